@@ -1,0 +1,58 @@
+#include "engine/text/localization.h"
+
+#include <nlohmann/json.hpp>
+
+namespace pool::text {
+
+void Localization::AddTerm(std::string_view language, std::string_view term, std::string text) {
+  auto it = terms_.find(language);
+  if (it == terms_.end()) it = terms_.emplace(std::string(language), std::map<std::string, std::string, std::less<>>{}).first;
+  it->second.insert_or_assign(std::string(term), std::move(text));
+}
+
+bool Localization::LoadTable(std::string_view json, std::string* error) {
+  const nlohmann::json table = nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false);
+  if (table.is_discarded() || !table.is_object()) {
+    if (error) *error = "not a JSON object of languages";
+    return false;
+  }
+  std::string skipped;
+  for (const auto& [language, entries] : table.items()) {
+    if (!entries.is_object()) {
+      skipped += (skipped.empty() ? "" : ", ") + language;
+      continue;
+    }
+    for (const auto& [term, text] : entries.items()) {
+      if (!text.is_string()) {
+        skipped += (skipped.empty() ? "" : ", ") + language + "/" + term;
+        continue;
+      }
+      AddTerm(language, term, text.get<std::string>());
+    }
+  }
+  if (error) *error = skipped.empty() ? "" : "skipped entries that are not texts: " + skipped;
+  return true;
+}
+
+std::string Localization::Translate(std::string_view term, std::string_view language) const {
+  const auto lang = terms_.find(language);
+  if (lang != terms_.end()) {
+    const auto text = lang->second.find(term);
+    if (text != lang->second.end()) return text->second;
+  }
+  return std::string(term);
+}
+
+bool Localization::HasTranslation(std::string_view term, std::string_view language) const {
+  const auto lang = terms_.find(language);
+  return lang != terms_.end() && lang->second.find(term) != lang->second.end();
+}
+
+std::vector<std::string> Localization::Languages() const {
+  std::vector<std::string> names;
+  for (const auto& [name, entries] : terms_)
+    if (!entries.empty()) names.push_back(name);
+  return names;
+}
+
+}  // namespace pool::text
