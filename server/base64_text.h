@@ -1,6 +1,6 @@
 #pragma once
-// Base64 of the account code: the standard alphabet for sealed values at rest,
-// the URL alphabet without padding for web tokens.
+// Base64 in the URL alphabet without padding, as web tokens carry it. The
+// standard alphabet is engine/net's.
 
 #include <optional>
 #include <string>
@@ -8,11 +8,9 @@
 
 namespace pool::base64_text {
 
-std::string Encode(std::string_view bytes);
-/// Standard alphabet, padding required when the length needs it; empty on any other character.
-std::optional<std::string> Decode(std::string_view text);
 /// URL alphabet ("-", "_"), padding optional.
 std::optional<std::string> DecodeUrl(std::string_view text);
+/// URL alphabet, no padding.
 std::string EncodeUrl(std::string_view bytes);
 
 }  // namespace pool::base64_text

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "server/base64_text.h"
+#include "engine/net/digest.h"
 
 namespace pool {
 
@@ -111,12 +111,12 @@ std::string InstallKey::Seal(std::string_view plain, std::string_view label) con
             EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTag), out + kNonce + plain.size()) == 1;
   EVP_CIPHER_CTX_free(ctx);
   if (!ok) return "";
-  return std::string(kPrefix) + base64_text::Encode(box);
+  return std::string(kPrefix) + net::Base64Encode(box);
 }
 
 std::optional<std::string> InstallKey::Open(std::string_view sealed, std::string_view label) const {
   if (!LooksSealed(sealed)) return std::nullopt;
-  std::optional<std::string> box = base64_text::Decode(sealed.substr(kPrefix.size()));
+  std::optional<std::string> box = net::Base64Decode(sealed.substr(kPrefix.size()));
   if (!box || box->size() < kNonce + kTag) return std::nullopt;
   const auto* in = reinterpret_cast<const unsigned char*>(box->data());
   const size_t size = box->size() - kNonce - kTag;

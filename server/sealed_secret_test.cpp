@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/net/digest.h"
 #include "server/base64_text.h"
 
 namespace pool {
@@ -50,7 +51,7 @@ TEST_F(SealedSecret, SealedTextHoldsNoClearTextAndDiffersEachTime) {
   EXPECT_TRUE(InstallKey::LooksSealed(a));
   EXPECT_NE(a, b) << "a fresh nonce each time";
   EXPECT_EQ(a.find("correct"), std::string::npos);
-  auto box = base64_text::Decode(a.substr(5));
+  auto box = net::Base64Decode(a.substr(5));
   ASSERT_TRUE(box);
   EXPECT_EQ(box->find("correct"), std::string::npos);
   EXPECT_EQ(key.Open(key.Seal("", "pass"), "pass"), "");
@@ -94,18 +95,14 @@ TEST_F(SealedSecret, KeyFileOpenToOthersIsNarrowedAndBadFilesGiveNoKey) {
   EXPECT_FALSE(InstallKey::LoadOrCreate(Path("link"), log_)) << "a link is not followed";
 }
 
-TEST(Base64Text, RoundTripsAndRefusesStrayCharacters) {
+TEST(Base64Text, UrlAlphabetRoundTripsAndRefusesStrayCharacters) {
   const std::string samples[] = {"", "f", "fo", "foo", "foob", "fooba", "foobar", std::string("\0\xFF\x10", 3)};
-  for (const std::string& s : samples) {
-    EXPECT_EQ(base64_text::Decode(base64_text::Encode(s)), s);
-    EXPECT_EQ(base64_text::DecodeUrl(base64_text::EncodeUrl(s)), s);
-  }
-  EXPECT_EQ(base64_text::Encode("foobar"), "Zm9vYmFy");
-  EXPECT_EQ(base64_text::Encode("fo"), "Zm8=");
+  for (const std::string& s : samples) EXPECT_EQ(base64_text::DecodeUrl(base64_text::EncodeUrl(s)), s);
   EXPECT_EQ(base64_text::EncodeUrl("\xFB\xFF"), "-_8");
-  EXPECT_FALSE(base64_text::Decode("Zm8"));
-  EXPECT_FALSE(base64_text::Decode("Zm9v YmFy"));
+  EXPECT_EQ(base64_text::DecodeUrl("Zm8="), "fo");
   EXPECT_FALSE(base64_text::DecodeUrl("+/8"));
+  EXPECT_FALSE(base64_text::DecodeUrl("Zm9v YmFy"));
+  EXPECT_FALSE(base64_text::DecodeUrl("Z"));
 }
 
 }  // namespace
