@@ -1,0 +1,227 @@
+#include "engine/net/http.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace pool::net {
+namespace {
+
+/// A loopback server on a free port, serving on its own thread.
+template <class Server>
+class LoopbackServer {
+ public:
+  template <class... Args>
+  explicit LoopbackServer(Args&&... args) : server(std::forward<Args>(args)...) {}
+  void Start() {
+    port = server.bind_to_any_port("127.0.0.1");
+    thread = std::thread([this] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~LoopbackServer() {
+    server.stop();
+    if (thread.joinable()) thread.join();
+  }
+  std::string Url(const std::string& scheme, const std::string& path) const {
+    return scheme + "://127.0.0.1:" + std::to_string(port) + path;
+  }
+  Server server;
+  int port = 0;
+  std::thread thread;
+};
+
+HttpRequest Get(std::string url, double timeout = 0, std::string downloadPath = "") {
+  HttpRequest r;
+  r.url = std::move(url);
+  r.timeoutSeconds = timeout;
+  r.downloadPath = std::move(downloadPath);
+  return r;
+}
+
+HttpRequest Post(std::string url, HttpMethod method) {
+  HttpRequest r;
+  r.url = std::move(url);
+  r.method = method;
+  return r;
+}
+
+std::shared_ptr<const HttpTransfer> RunToEnd(HttpClient& client, HttpRequest request) {
+  auto t = client.Start(std::move(request));
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!t->finished() && std::chrono::steady_clock::now() < until) client.Wait(50);
+  return t;
+}
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto& s = web.server;
+    s.Get("/text", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_header("Date", "Sun, 06 Nov 1994 08:49:37 GMT");
+      res.set_content("hello " + req.get_param_value("who"), "text/plain");
+    });
+    s.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+    s.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      res.set_content("late", "text/plain");
+    });
+    s.Post("/form", [](const httplib::Request& req, httplib::Response& res) {
+      std::string echo;
+      for (const auto& [k, v] : req.params) echo += k + "=" + v + ";";
+      res.set_content(echo, "text/plain");
+    });
+    s.Post("/upload", [](const httplib::Request& req, httplib::Response& res) {
+      std::string echo;
+      for (const auto& [name, f] : req.files) {
+        echo += name + "|" + f.filename + "|" + f.content_type + "|" + f.content + ";";
+      }
+      res.set_content(echo, "text/plain");
+    });
+    web.Start();
+  }
+  LoopbackServer<httplib::Server> web;
+  HttpClient client;
+};
+
+TEST_F(HttpClientTest, GetReturnsBodyStatusAndHeaders) {
+  auto t = RunToEnd(client, Get(web.Url("http", "/text?who=pool")));
+  ASSERT_TRUE(t->ok()) << t->ErrorText();
+  EXPECT_EQ(t->status, 200);
+  EXPECT_EQ(t->body, "hello pool");
+  EXPECT_EQ(t->Header("date"), "Sun, 06 Nov 1994 08:49:37 GMT");
+  EXPECT_FALSE(t->Header("X-None").has_value());
+  EXPECT_EQ(client.Running(), 0u);
+}
+
+TEST_F(HttpClientTest, ErrorStatusIsFinishedButNotOk) {
+  auto t = RunToEnd(client, Get(web.Url("http", "/missing")));
+  EXPECT_EQ(t->state, TransferState::Done);
+  EXPECT_FALSE(t->ok());
+  EXPECT_EQ(t->ErrorText(), "HTTP 404");
+}
+
+TEST_F(HttpClientTest, FormPostSendsEncodedFields) {
+  HttpRequest r = Post(web.Url("http", "/form"), HttpMethod::PostForm);
+  r.fields = {{"userId", "7"}, {"name", "a b&c=d"}};
+  auto t = RunToEnd(client, r);
+  ASSERT_TRUE(t->ok()) << t->ErrorText();
+  EXPECT_NE(t->body.find("userId=7;"), std::string::npos) << t->body;
+  EXPECT_NE(t->body.find("name=a b&c=d;"), std::string::npos) << t->body;
+}
+
+TEST_F(HttpClientTest, MultipartUploadCarriesTextAndFileParts) {
+  HttpRequest r = Post(web.Url("http", "/upload"), HttpMethod::PostMultipart);
+  r.parts = {{"frameCount", "120", "", ""}, {"fileUpload", std::string("\x89PNG\0x", 6), "avatar_7", "image/png"}};
+  auto t = RunToEnd(client, r);
+  ASSERT_TRUE(t->ok()) << t->ErrorText();
+  EXPECT_NE(t->body.find("frameCount||"), std::string::npos) << t->body;
+  EXPECT_NE(t->body.find("fileUpload|avatar_7|image/png|" + std::string("\x89PNG\0x", 6)), std::string::npos);
+}
+
+TEST_F(HttpClientTest, DownloadWritesTheBodyToTheFile) {
+  auto dir = std::filesystem::temp_directory_path() / ("pool_http_" + std::to_string(web.port));
+  std::filesystem::create_directories(dir);
+  auto path = (dir / "a.txt").string();
+  auto t = RunToEnd(client, Get(web.Url("http", "/text?who=file"), 0, path));
+  ASSERT_TRUE(t->ok()) << t->ErrorText();
+  std::ifstream in(path);
+  std::string content((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(content, "hello file");
+  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(HttpClientTest, TimeOutFailsTheTransfer) {
+  auto t = RunToEnd(client, Get(web.Url("http", "/slow"), 0.2));
+  EXPECT_EQ(t->state, TransferState::Failed);
+  EXPECT_FALSE(t->error.empty());
+}
+
+TEST_F(HttpClientTest, PollingNeverBlocksWhileATransferRuns) {
+  auto t = client.Start(Get(web.Url("http", "/slow")));
+  auto before = std::chrono::steady_clock::now();
+  client.Poll();
+  client.Poll();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
+  EXPECT_FALSE(t->finished());
+}
+
+TEST(HttpClientRules, RefusesPlainHttpBeyondLoopbackAndOtherSchemes) {
+  struct Case { const char* url; bool refused; };
+  const Case cases[] = {
+      {"http://example.com/x", true},     {"http://10.0.0.1/x", true},
+      {"http://127.0.0.1.example.com/", true}, {"ftp://127.0.0.1/x", true},
+      {"file:///etc/passwd", true},       {"not a url", true},
+  };
+  HttpClient client;
+  for (const auto& c : cases) {
+    auto t = client.Start(Get(c.url));
+    EXPECT_EQ(t->state == TransferState::Failed, c.refused) << c.url;
+  }
+  EXPECT_EQ(client.Running(), 0u);
+  for (const char* url : {"http://127.0.0.1:1/", "http://localhost/", "http://[::1]:8/", "http://127.1.2.3/"}) {
+    EXPECT_TRUE(IsLoopbackUrl(url)) << url;
+  }
+  EXPECT_FALSE(IsLoopbackUrl("https://example.com/"));
+}
+
+// A self-signed certificate for 127.0.0.1, written to PEM files.
+void MakeSelfSignedCertificate(const std::string& certPath, const std::string& keyPath) {
+  EVP_PKEY* key = EVP_RSA_gen(2048);
+  X509* cert = X509_new();
+  ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+  X509_gmtime_adj(X509_getm_notBefore(cert), -60);
+  X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+  X509_set_pubkey(cert, key);
+  X509_NAME* name = X509_get_subject_name(cert);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+  X509_set_issuer_name(cert, name);
+  X509V3_CTX ctx;
+  X509V3_set_ctx_nodb(&ctx);
+  X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+  X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, "IP:127.0.0.1");
+  X509_add_ext(cert, san, -1);
+  X509_EXTENSION_free(san);
+  X509_sign(cert, key, EVP_sha256());
+  FILE* f = fopen(certPath.c_str(), "w");
+  PEM_write_X509(f, cert);
+  fclose(f);
+  f = fopen(keyPath.c_str(), "w");
+  PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr);
+  fclose(f);
+  X509_free(cert);
+  EVP_PKEY_free(key);
+}
+
+TEST(HttpClientTls, ChecksTheServerCertificate) {
+  auto dir = std::filesystem::temp_directory_path() / ("pool_tls_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
+  MakeSelfSignedCertificate(cert, key);
+  {
+    LoopbackServer<httplib::SSLServer> tls(cert.c_str(), key.c_str());
+    tls.server.Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("secure", "text/plain"); });
+    tls.Start();
+
+    HttpClient untrusting;
+    auto refused = RunToEnd(untrusting, Get(tls.Url("https", "/ok")));
+    EXPECT_EQ(refused->state, TransferState::Failed) << "a self-signed certificate must not pass";
+
+    HttpClient trusting;
+    trusting.SetCaFile(cert);
+    auto accepted = RunToEnd(trusting, Get(tls.Url("https", "/ok")));
+    ASSERT_TRUE(accepted->ok()) << accepted->ErrorText();
+    EXPECT_EQ(accepted->body, "secure");
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace pool::net
