@@ -1,0 +1,123 @@
+#include "server/net_settings.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/log.h"
+#include "engine/net/http.h"
+
+namespace pool {
+namespace {
+
+std::string Trim(const std::string& s) {
+  std::size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return {};
+  std::size_t e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+struct Key {
+  const char* name;
+  const char* env;
+};
+const Key kKeys[] = {
+    {"server_scheme", "POOL_SERVER_SCHEME"}, {"server_host", "POOL_SERVER_HOST"},
+    {"server_port", "POOL_SERVER_PORT"},     {"master_key", "POOL_MASTER_KEY"},
+    {"ca_file", "POOL_CA_FILE"},
+};
+
+bool ValidHost(const std::string& host) {
+  if (host.empty()) return false;
+  if (host == "[::1]") return true;
+  for (char c : host) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string NetSettings::root() const {
+  std::string out = scheme + "://" + host;
+  if (port != 0) out += ":" + std::to_string(port);
+  return out + "/";
+}
+
+std::string NetSettings::urlbase() const { return root() + "Corvello/index.php/myapp/"; }
+std::string NetSettings::t_urlbase() const { return root() + "Corvello/index.php/tournamentapp/"; }
+
+std::optional<NetSettings> LoadNetSettings(const std::string& configPath, Log& log,
+                                           const std::function<const char*(const char*)>& getenv) {
+  std::map<std::string, std::string> values;
+  if (!configPath.empty()) {
+    std::ifstream in(configPath);
+    if (!in) {
+      log.Error("settings: cannot read " + configPath);
+      return std::nullopt;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+      ++number;
+      std::string t = Trim(line);
+      if (t.empty() || t[0] == '#') continue;
+      std::size_t eq = t.find('=');
+      if (eq == std::string::npos) {
+        log.Error("settings: line " + std::to_string(number) + " of " + configPath + " is not key = value");
+        return std::nullopt;
+      }
+      values[Trim(t.substr(0, eq))] = Trim(t.substr(eq + 1));
+    }
+  }
+  for (const auto& k : kKeys) {
+    const char* v = getenv ? getenv(k.env) : std::getenv(k.env);
+    if (v) values[k.name] = v;
+  }
+
+  NetSettings s;
+  if (auto it = values.find("master_key"); it != values.end()) {
+    s.masterKey = it->second;
+    log.Protect(s.masterKey);
+  }
+  if (auto it = values.find("server_scheme"); it != values.end()) s.scheme = it->second;
+  if (auto it = values.find("server_host"); it != values.end()) s.host = it->second;
+  if (auto it = values.find("ca_file"); it != values.end()) s.caFile = it->second;
+  if (auto it = values.find("server_port"); it != values.end()) {
+    const std::string& p = it->second;
+    auto [end, ec] = std::from_chars(p.data(), p.data() + p.size(), s.port);
+    if (ec != std::errc() || end != p.data() + p.size() || s.port < 0 || s.port > 65535) {
+      log.Error("settings: server_port must be 0 to 65535");
+      return std::nullopt;
+    }
+  }
+
+  if (s.scheme != "https" && s.scheme != "http") {
+    log.Error("settings: server_scheme must be https or http");
+    return std::nullopt;
+  }
+  if (!ValidHost(s.host)) {
+    log.Error("settings: server_host must be a host name or address");
+    return std::nullopt;
+  }
+  if (s.scheme == "http" && !net::IsLoopbackUrl(s.root())) {
+    log.Error("settings: plain http is allowed only for a loopback server_host");
+    return std::nullopt;
+  }
+  if (s.masterKey.size() < 8) {
+    log.Error("settings: master_key must be set (8 or more ASCII characters)");
+    return std::nullopt;
+  }
+  for (unsigned char c : s.masterKey) {
+    if (c < 0x21 || c > 0x7e) {
+      log.Error("settings: master_key must be printable ASCII without blanks");
+      return std::nullopt;
+    }
+  }
+  return s;
+}
+
+}  // namespace pool

@@ -1,0 +1,44 @@
+#pragma once
+// Where the game server is and the signing master key: from a config file of
+// "key = value" lines ("#" starts a comment; the file may be shared with the
+// game server, whose keys are ignored here), then environment variables, which
+// win. Never in the code, never in the log.
+//
+//   key            environment          meaning
+//   server_scheme  POOL_SERVER_SCHEME   "https" (default), or "http" for a loopback host only
+//   server_host    POOL_SERVER_HOST     host name or address of the game server (required)
+//   server_port    POOL_SERVER_PORT     port; 0 (default) is the scheme's own
+//   master_key     POOL_MASTER_KEY      signing master key shared with the server (required,
+//                                       8 or more printable ASCII characters)
+//   ca_file        POOL_CA_FILE         PEM certificates to trust instead of the system's
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace pool {
+
+class Log;
+
+struct NetSettings {
+  std::string scheme = "https";
+  std::string host;
+  int port = 0;
+  std::string masterKey;
+  std::string caFile;
+
+  /// The server root: scheme "://" host [":" port] "/"; the account scripts live here.
+  std::string root() const;
+  /// The API base path: root + "Corvello/index.php/myapp/".
+  std::string urlbase() const;
+  /// The older bracket API: root + "Corvello/index.php/tournamentapp/".
+  std::string t_urlbase() const;
+};
+
+/// Reads the settings from `configPath` (skipped when empty) and the
+/// environment (`getenv`, the process's by default). A bad or missing value is
+/// logged and gives nothing. The master key is protected in `log` at once.
+std::optional<NetSettings> LoadNetSettings(const std::string& configPath, Log& log,
+                                           const std::function<const char*(const char*)>& getenv = {});
+
+}  // namespace pool
