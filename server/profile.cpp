@@ -128,11 +128,4 @@ void Profile::SetSpinInfo(int spin1, int spin2, int spin3, int spin4, Log& log) 
             std::to_string(spin4));
 }
 
-std::vector<std::pair<std::string, std::string>> PutSpinForm(int32_t id, bool spin1, bool spin2, bool spin3,
-                                                             bool spin4) {
-  auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
-  return {{"userId", std::to_string(id)}, {"spin1", flag(spin1)}, {"spin2", flag(spin2)},
-          {"spin3", flag(spin3)},         {"spin4", flag(spin4)}};
-}
-
 }  // namespace pool

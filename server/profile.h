@@ -103,13 +103,6 @@ class Profile {
   void SetSpinInfo(int spin1, int spin2, int spin3, int spin4, Log& log);
 };
 
-/// Web path of the wheel-flag form post (no "index.php/" in it).
-inline constexpr std::string_view kPutSpinPath = "/Corvello/myapp/PutSpin";
-
-/// Fields of the wheel-flag form post, in order: "userId", "spin1" .. "spin4".
-std::vector<std::pair<std::string, std::string>> PutSpinForm(int32_t id, bool spin1, bool spin2, bool spin3,
-                                                             bool spin4);
-
 /// A uniform integer in [lo, hi); lo itself when the range is empty.
 int RandomRange(std::mt19937& random, int lo, int hi);
 

@@ -256,13 +256,5 @@ TEST(Profile, SpinInfoTakesOnlyOnesAndLogsTheNumbers) {
   EXPECT_NE(lines[0].find("1 0 2 1"), std::string::npos);
 }
 
-TEST(Profile, SpinFormListsItsFieldsInOrder) {
-  const auto form = PutSpinForm(321, true, false, false, true);
-  const std::vector<std::pair<std::string, std::string>> expected = {
-      {"userId", "321"}, {"spin1", "1"}, {"spin2", "0"}, {"spin3", "0"}, {"spin4", "1"}};
-  EXPECT_EQ(form, expected);
-  EXPECT_EQ(kPutSpinPath, "/Corvello/myapp/PutSpin");
-}
-
 }  // namespace
 }  // namespace pool

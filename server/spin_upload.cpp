@@ -1,0 +1,35 @@
+#include "server/spin_upload.h"
+
+#include <string>
+#include <utility>
+
+#include "engine/log.h"
+#include "server/net_settings.h"
+
+namespace pool {
+
+void SpinUpload::Start(net::HttpTransport& http, const NetSettings& settings, int32_t id, bool spin1, bool spin2,
+                       bool spin3, bool spin4) {
+  auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
+  net::HttpRequest request;
+  request.url = settings.root() + std::string(kPutSpinPath);
+  request.method = net::HttpMethod::PostForm;
+  request.fields = {{"userId", std::to_string(id)}, {"spin1", flag(spin1)}, {"spin2", flag(spin2)},
+                    {"spin3", flag(spin3)},         {"spin4", flag(spin4)}};
+  transfer_ = http.Start(std::move(request));
+  reported_ = false;
+}
+
+bool SpinUpload::Poll(Log& log) {
+  if (!transfer_ || !transfer_->finished()) return false;
+  if (!reported_) {
+    reported_ = true;
+    if (transfer_->ok())
+      log.Info("Form upload complete!");
+    else
+      log.Warning(transfer_->ErrorText());
+  }
+  return true;
+}
+
+}  // namespace pool
