@@ -1,0 +1,471 @@
+#include "engine/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace pool {
+namespace {
+
+// What happened, in order, on one engine.
+struct Trace {
+  std::vector<std::string> lines;
+  void Add(std::string s) { lines.push_back(std::move(s)); }
+  std::vector<std::string> Take() {
+    std::vector<std::string> out;
+    out.swap(lines);
+    return out;
+  }
+};
+
+// Records every callback as "<label>.<callback>".
+class Recorder : public Component {
+ public:
+  explicit Recorder(std::string label, bool updates = true) : label_(std::move(label)), updates_(updates) {}
+  std::string label_;
+  bool updates_;
+  int starts = 0;
+
+ protected:
+  void Note(const char* what) { engine().Context<Trace>().Add(label_ + "." + what); }
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override {
+    ++starts;
+    Note("Start");
+  }
+  void FixedUpdate() override {
+    if (updates_) Note("FixedUpdate");
+  }
+  void Update() override {
+    if (updates_) Note("Update");
+  }
+  void LateUpdate() override {
+    if (updates_) Note("LateUpdate");
+  }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+  void OnApplicationPause(bool paused) override { Note(paused ? "Pause" : "Resume"); }
+};
+
+using Lines = std::vector<std::string>;
+
+TEST(Engine, SceneLoadRunsTheLifecycleInOrder) {
+  Engine engine;
+  engine.RegisterScene("Table", [](Engine& e) {
+    auto& a = e.CreateObject("A");
+    a.AddComponent<Recorder>("a1");
+    a.AddComponent<Recorder>("a2");
+    e.CreateObject("B", &a).AddComponent<Recorder>("b");
+  });
+  ASSERT_TRUE(engine.LoadScene("Table"));
+  EXPECT_EQ(engine.activeSceneName(), "Table");
+  auto& trace = engine.Context<Trace>();
+  // Awake and OnEnable per component, only after the builder made every object.
+  EXPECT_EQ(trace.Take(), (Lines{"a1.Awake", "a1.OnEnable", "a2.Awake", "a2.OnEnable", "b.Awake", "b.OnEnable"}));
+  engine.Step(0.02f);
+  EXPECT_EQ(trace.Take(), (Lines{"a1.Start", "a2.Start", "b.Start", "a1.FixedUpdate", "a2.FixedUpdate",
+                                 "b.FixedUpdate", "a1.Update", "a2.Update", "b.Update", "a1.LateUpdate",
+                                 "a2.LateUpdate", "b.LateUpdate"}));
+  engine.Step(0.02f);
+  EXPECT_EQ(trace.Take(), (Lines{"a1.FixedUpdate", "a2.FixedUpdate", "b.FixedUpdate", "a1.Update", "a2.Update",
+                                 "b.Update", "a1.LateUpdate", "a2.LateUpdate", "b.LateUpdate"}));
+}
+
+// Finds its partner in Awake, which works because the whole scene exists first.
+class Seeker : public Component {
+ public:
+  GameObject* found = nullptr;
+
+ protected:
+  void Awake() override { found = engine().Find("Late"); }
+};
+
+TEST(Engine, AwakeSeesEveryObjectOfItsScene) {
+  Engine engine;
+  engine.RegisterScene("S", [](Engine& e) {
+    e.CreateObject("Early").AddComponent<Seeker>();
+    e.CreateObject("Late");
+  });
+  engine.LoadScene("S");
+  EXPECT_NE(engine.Find("Early")->GetComponent<Seeker>()->found, nullptr);
+}
+
+TEST(Engine, StartRunsOnceAcrossDisableAndDeactivate) {
+  Engine engine;
+  auto& obj = engine.CreateObject("O");
+  auto& rec = obj.AddComponent<Recorder>("r", false);
+  auto& trace = engine.Context<Trace>();
+  EXPECT_EQ(trace.Take(), (Lines{"r.Awake", "r.OnEnable"}));
+  engine.Step(0.02f);
+  obj.SetActive(false);
+  obj.SetActive(true);
+  rec.SetEnabled(false);
+  rec.SetEnabled(true);
+  engine.Step(0.02f);
+  EXPECT_EQ(rec.starts, 1);
+  EXPECT_EQ(trace.Take(), (Lines{"r.Start", "r.OnDisable", "r.OnEnable", "r.OnDisable", "r.OnEnable"}));
+}
+
+TEST(Engine, EnabledGatesTheUpdates) {
+  Engine engine;
+  auto& rec = engine.CreateObject("O").AddComponent<Recorder>("r");
+  rec.SetEnabled(false);
+  auto& trace = engine.Context<Trace>();
+  trace.Take();
+  engine.Advance(0.1f);
+  EXPECT_TRUE(trace.Take().empty());  // no Start and no updates while disabled
+  rec.SetEnabled(true);
+  engine.Step(0.02f);
+  EXPECT_EQ(trace.Take(), (Lines{"r.OnEnable", "r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+}
+
+TEST(Engine, AnInactiveObjectWakesWhenFirstActivated) {
+  Engine engine;
+  auto& parent = engine.CreateObject("P");
+  parent.SetActive(false);
+  engine.CreateObject("C", &parent).AddComponent<Recorder>("c", false);
+  auto& trace = engine.Context<Trace>();
+  EXPECT_TRUE(trace.Take().empty());
+  EXPECT_FALSE(engine.Find("P")) << "inactive objects are not found";
+  parent.SetActive(true);
+  EXPECT_EQ(trace.Take(), (Lines{"c.Awake", "c.OnEnable"}));
+  EXPECT_TRUE(engine.Find("C"));
+}
+
+TEST(Engine, DestroyWaitsForTheEndOfTheFrame) {
+  Engine engine;
+  auto& obj = engine.CreateObject("Doomed");
+  obj.AddComponent<Recorder>("d", false);
+  engine.CreateObject("Child", &obj).AddComponent<Recorder>("child", false);
+  engine.Step(0.02f);
+  auto& trace = engine.Context<Trace>();
+  trace.Take();
+  ObjectId id = obj.id();
+  engine.Destroy(obj);
+  EXPECT_TRUE(engine.FindById(id)) << "still there until the frame ends";
+  engine.Step(0.02f);
+  EXPECT_EQ(trace.Take(), (Lines{"d.OnDisable", "child.OnDisable", "d.OnDestroy", "child.OnDestroy"}));
+  EXPECT_FALSE(engine.FindById(id));
+  EXPECT_FALSE(engine.Find("Child"));
+}
+
+// The app-wide object pattern: the first copy is kept, later copies remove themselves.
+struct KeeperSlot {
+  class Keeper* instance = nullptr;
+};
+class Keeper : public Component {
+ protected:
+  void Awake() override {
+    auto& slot = engine().Context<KeeperSlot>();
+    if (slot.instance) {
+      engine().Destroy(gameObject());
+      return;
+    }
+    slot.instance = this;
+    engine().DontDestroyOnLoad(gameObject());
+  }
+};
+
+TEST(Engine, KeptObjectsSurviveALoadAndOthersDoNot) {
+  Engine engine;
+  auto build = [](Engine& e) {
+    auto& app = e.CreateObject("App");
+    app.AddComponent<Keeper>();
+    e.CreateObject("AppChild", &app);
+    e.CreateObject("Local").AddComponent<Recorder>("local", false);
+  };
+  engine.RegisterScene("First", build);
+  engine.RegisterScene("Second", build);
+  engine.LoadScene("First");
+  engine.Step(0.02f);
+  ObjectId app = engine.Find("App")->id();
+  ObjectId local = engine.Find("Local")->id();
+  engine.LoadScene("Second");
+  engine.Step(0.02f);
+  EXPECT_EQ(engine.activeSceneName(), "Second");
+  ASSERT_TRUE(engine.FindById(app));
+  EXPECT_TRUE(engine.FindById(app)->FindChild("AppChild")) << "a kept object keeps its children";
+  EXPECT_FALSE(engine.FindById(local));
+  EXPECT_TRUE(engine.Find("Local")) << "the new scene's own copy";
+  // The second scene's App copy removed itself: exactly one App is left.
+  int apps = 0;
+  for (GameObject* o : engine.FindObjectsWithTag("Untagged")) apps += o->name == "App";
+  EXPECT_EQ(apps, 1);
+  EXPECT_EQ(engine.Context<KeeperSlot>().instance->gameObject().id(), app);
+}
+
+TEST(Engine, LoadDuringAFrameHappensAtItsEnd) {
+  Engine engine;
+  engine.RegisterScene("A", [](Engine& e) { e.CreateObject("InA"); });
+  engine.RegisterScene("B", [](Engine& e) { e.CreateObject("InB"); });
+  engine.LoadScene("A");
+  struct StillA {
+    bool seen = false;
+  };
+  struct Loader : Component {
+    void Update() override {
+      engine().LoadScene("B");
+      engine().Context<StillA>().seen = engine().Find("InA") != nullptr;
+    }
+  };
+  engine.Find("InA")->AddComponent<Loader>();
+  engine.Step(0.02f);
+  EXPECT_TRUE(engine.Context<StillA>().seen);
+  EXPECT_EQ(engine.activeSceneName(), "B");
+  EXPECT_TRUE(engine.Find("InB"));
+  EXPECT_FALSE(engine.Find("InA"));
+  EXPECT_FLOAT_EQ(engine.clock().timeSinceLevelLoad(), 0.0f);
+  engine.Step(0.02f);
+  EXPECT_FLOAT_EQ(engine.clock().timeSinceLevelLoad(), 0.02f);
+}
+
+TEST(Engine, AnUnknownSceneIsLoggedAndChangesNothing) {
+  Engine engine;
+  std::vector<std::string> lines;
+  engine.log().SetSink([&](LogLevel, const std::string& l) { lines.push_back(l); });
+  engine.RegisterScene("A", [](Engine& e) { e.CreateObject("InA"); });
+  engine.LoadScene("A");
+  EXPECT_FALSE(engine.LoadScene("Nowhere"));
+  EXPECT_EQ(engine.LoadSceneAsync("Nowhere"), nullptr);
+  engine.Step(0.02f);
+  EXPECT_EQ(engine.activeSceneName(), "A");
+  EXPECT_TRUE(engine.Find("InA"));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("Nowhere"), std::string::npos);
+}
+
+// Notes the active scene in each LateUpdate, and allows a held load when told to.
+class SceneWatcher : public Component {
+ public:
+  std::vector<std::string> seen;
+  std::shared_ptr<SceneLoad> allowInFrame;
+
+ protected:
+  void Update() override {
+    if (allowInFrame) {
+      allowInFrame->allowSceneActivation = true;
+      allowInFrame.reset();
+    }
+  }
+  void LateUpdate() override { seen.push_back(engine().activeSceneName()); }
+};
+
+TEST(Engine, BackgroundLoadHoldsAtNineTenthsUntilAllowed) {
+  Engine engine({.sceneLoadFrames = 5});
+  engine.RegisterScene("Splash", [](Engine& e) { e.CreateObject("Boot"); });
+  engine.RegisterScene("MainLobby0", [](Engine& e) { e.CreateObject("Lobby"); });
+  engine.LoadScene("Splash");
+  auto& watcher = engine.CreateObject("Watcher").AddComponent<SceneWatcher>();
+  engine.DontDestroyOnLoad(watcher.gameObject());
+
+  auto op = engine.LoadSceneAsync("MainLobby0", false);
+  ASSERT_TRUE(op);
+  EXPECT_EQ(op->progress(), 0.0f);
+  float last = 0;
+  for (int frame = 0; frame < 5; ++frame) {
+    engine.Step(0.02f);
+    EXPECT_GT(op->progress(), last);
+    last = op->progress();
+  }
+  EXPECT_EQ(op->progress(), 0.9f) << "exactly 0.9, so that half of it is exactly 0.45";
+  EXPECT_EQ(op->progress() * 0.5f, 0.45f);
+  engine.Advance(2.0f);
+  EXPECT_EQ(op->progress(), 0.9f);
+  EXPECT_FALSE(op->isDone());
+  EXPECT_EQ(engine.activeSceneName(), "Splash");
+  EXPECT_TRUE(engine.Find("Boot"));
+
+  // Allowed during a frame: that frame still runs in the old scene, the boundary after it switches.
+  watcher.seen.clear();
+  watcher.allowInFrame = op;
+  engine.Step(0.02f);
+  EXPECT_EQ(watcher.seen, (Lines{"Splash"}));
+  EXPECT_TRUE(op->isDone());
+  EXPECT_EQ(op->progress(), 1.0f);
+  EXPECT_EQ(engine.activeSceneName(), "MainLobby0");
+  EXPECT_TRUE(engine.Find("Lobby"));
+  EXPECT_FALSE(engine.Find("Boot"));
+  engine.Step(0.02f);
+  EXPECT_EQ(watcher.seen, (Lines{"Splash", "MainLobby0"}));
+}
+
+TEST(Engine, AnAllowedBackgroundLoadActivatesOnceLoaded) {
+  Engine engine({.sceneLoadFrames = 3});
+  engine.RegisterScene("A", [](Engine& e) { e.CreateObject("InA"); });
+  auto op = engine.LoadSceneAsync("A");
+  engine.Step(0.02f);
+  engine.Step(0.02f);
+  EXPECT_FALSE(op->isDone());
+  engine.Step(0.02f);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_TRUE(engine.Find("InA"));
+}
+
+TEST(Engine, ClockCountsFramesFixedStepsAndTime) {
+  struct Case {
+    const char* what;
+    std::vector<float> frames;
+    int fixedSteps;
+    float time;
+  };
+  const Case kCases[] = {
+      {"50 frames of 0.02 s are one second and 50 fixed steps", std::vector<float>(50, 0.02f), 50, 1.0f},
+      {"short frames share a fixed step", std::vector<float>(5, 0.01f), 2, 0.05f},
+      {"a long frame runs two fixed steps", {0.05f}, 2, 0.05f},
+      {"60 frames a second still give 50 fixed steps", std::vector<float>(60, 1.0f / 60), 50, 1.0f},
+      {"a pause of 5 s counts as a third of a second", {5.0f}, 16, 1.0f / 3},
+      {"a negative frame counts as none", {-1.0f}, 0, 0.0f},
+  };
+  for (const Case& c : kCases) {
+    Engine engine;
+    struct Fixed : Component {
+      int steps = 0;
+      float dt = 0;
+      void FixedUpdate() override {
+        ++steps;
+        dt = engine().clock().deltaTime();
+      }
+    };
+    auto& fixed = engine.CreateObject("F").AddComponent<Fixed>();
+    for (float dt : c.frames) engine.Step(dt);
+    EXPECT_EQ(fixed.steps, c.fixedSteps) << c.what;
+    EXPECT_NEAR(engine.clock().time(), c.time, 1e-4) << c.what;
+    EXPECT_EQ(engine.clock().frameCount(), static_cast<std::int64_t>(c.frames.size())) << c.what;
+    if (c.fixedSteps > 0) {
+      EXPECT_EQ(fixed.dt, 0.02f) << c.what;
+    }
+  }
+}
+
+TEST(Engine, TargetFrameRateIsKept) {
+  Engine engine;
+  EXPECT_EQ(engine.clock().targetFrameRate(), -1);
+  engine.SetTargetFrameRate(50);
+  EXPECT_EQ(engine.clock().targetFrameRate(), 50);
+}
+
+struct Counter : Component {
+  int value = 0;
+  int awakes = 0;
+  int updates = 0;
+  void Awake() override { ++awakes; }
+  void Update() override { ++updates; }
+};
+
+TEST(Engine, InstantiateCopiesATemplateAsAClone) {
+  Engine engine;
+  auto& tmpl = engine.CreateTemplate("Ball");
+  tmpl.tag = "Ball";
+  tmpl.transform().localPosition = {1, 2, 3};
+  tmpl.AddComponent<Counter>().value = 7;
+  engine.CreateObject("Shadow", &tmpl);
+  engine.Advance(0.1f);
+  EXPECT_EQ(tmpl.GetComponent<Counter>()->awakes, 0) << "a template never runs";
+  EXPECT_EQ(tmpl.GetComponent<Counter>()->updates, 0);
+  EXPECT_FALSE(engine.Find("Ball"));
+
+  GameObject& copy = engine.Instantiate(tmpl);
+  EXPECT_EQ(copy.name, "Ball(Clone)");
+  EXPECT_EQ(copy.tag, "Ball");
+  EXPECT_EQ(copy.transform().localPosition, (Vec3{1, 2, 3}));
+  ASSERT_TRUE(copy.GetComponent<Counter>());
+  EXPECT_EQ(copy.GetComponent<Counter>()->value, 7);
+  EXPECT_EQ(copy.GetComponent<Counter>()->awakes, 1);
+  EXPECT_TRUE(copy.FindChild("Shadow")) << "children keep their names";
+  EXPECT_EQ(engine.Find("Ball(Clone)"), &copy);
+  engine.Step(0.02f);
+  EXPECT_EQ(copy.GetComponent<Counter>()->updates, 1);
+  EXPECT_EQ(engine.Instantiate(copy).name, "Ball(Clone)(Clone)");
+}
+
+TEST(Engine, LookupByNameTagTypeAndChild) {
+  Engine engine;
+  auto& table = engine.CreateObject("Table");
+  auto& rail = engine.CreateObject("Rail", &table);
+  auto& pocket = engine.CreateObject("Pocket", &rail);
+  pocket.tag = "Hole";
+  pocket.AddComponent<Counter>();
+  auto& hidden = engine.CreateObject("Hidden", &table);
+  hidden.AddComponent<Counter>();
+  hidden.SetActive(false);
+
+  EXPECT_EQ(engine.Find("Pocket"), &pocket);
+  EXPECT_EQ(engine.Find("Hidden"), nullptr);
+  EXPECT_EQ(table.FindChild("Pocket"), &pocket) << "searched through grandchildren";
+  EXPECT_EQ(table.FindChild("Hidden"), &hidden) << "inactive children are found by a child search";
+  EXPECT_EQ(table.FindChild("Table"), nullptr);
+  EXPECT_EQ(engine.FindWithTag("Hole"), &pocket);
+  EXPECT_TRUE(pocket.CompareTag("Hole"));
+  EXPECT_FALSE(table.CompareTag("Hole"));
+  EXPECT_EQ(engine.FindComponents<Counter>().size(), 1u);
+  EXPECT_EQ(engine.FindComponents<Counter>(true).size(), 2u);
+  EXPECT_EQ(table.GetComponentInChildren<Counter>(), pocket.GetComponent<Counter>());
+  EXPECT_EQ(table.GetComponentsInChildren<Counter>(true).size(), 2u);
+  EXPECT_EQ(table.GetComponent<Counter>(), nullptr);
+}
+
+TEST(Engine, PauseAndResumeReachLiveComponents) {
+  Engine engine;
+  engine.CreateObject("On").AddComponent<Recorder>("on", false);
+  auto& off = engine.CreateObject("Off");
+  off.AddComponent<Recorder>("off", false);
+  off.SetActive(false);
+  auto& trace = engine.Context<Trace>();
+  trace.Take();
+  engine.Pause(true);
+  engine.Pause(true);
+  engine.Pause(false);
+  EXPECT_EQ(trace.Take(), (Lines{"on.Pause", "on.Resume"}));
+}
+
+TEST(Engine, AThrowingCallbackIsLoggedAndTheFrameGoesOn) {
+  Engine engine;
+  std::vector<std::string> lines;
+  engine.log().SetSink([&](LogLevel, const std::string& l) { lines.push_back(l); });
+  struct Broken : Component {
+    void Update() override { throw std::runtime_error("bad reply"); }
+  };
+  engine.CreateObject("Broken").AddComponent<Broken>();
+  auto& after = engine.CreateObject("After").AddComponent<Counter>();
+  engine.Step(0.02f);
+  EXPECT_EQ(after.updates, 1);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "Update of Broken failed: bad reply");
+}
+
+TEST(Engine, TwoEnginesShareNothing) {
+  Engine a, b;
+  a.RegisterScene("S", [](Engine& e) { e.CreateObject("Only"); });
+  a.LoadScene("S");
+  a.Context<Trace>().Add("in a");
+  a.prefs().SetInt("coins", 5);
+  a.SetTargetFrameRate(50);
+  a.Advance(1.0f);
+
+  EXPECT_FALSE(b.HasScene("S"));
+  EXPECT_EQ(b.Find("Only"), nullptr);
+  EXPECT_TRUE(b.Context<Trace>().lines.empty());
+  EXPECT_FALSE(b.prefs().HasKey("coins"));
+  EXPECT_EQ(b.clock().frameCount(), 0);
+  EXPECT_EQ(b.clock().targetFrameRate(), -1);
+  EXPECT_EQ(b.activeSceneName(), "");
+  EXPECT_NE(&a.Context<KeeperSlot>(), &b.Context<KeeperSlot>());
+}
+
+TEST(Engine, DeviceStateIsMadeOnceAndCanTakeTheEngine) {
+  struct WithEngine {
+    explicit WithEngine(Engine& e) : engine(&e) {}
+    Engine* engine;
+  };
+  Engine engine;
+  EXPECT_FALSE(engine.HasContext<Trace>());
+  Trace& t = engine.Context<Trace>();
+  EXPECT_EQ(&engine.Context<Trace>(), &t);
+  EXPECT_TRUE(engine.HasContext<Trace>());
+  EXPECT_EQ(engine.Context<WithEngine>().engine, &engine);
+}
+
+}  // namespace
+}  // namespace pool
