@@ -1,0 +1,338 @@
+#include "physics/step.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/log.h"
+#include "physics/contacts.h"
+#include "physics/quaternion.h"
+
+namespace pool::Physics0 {
+
+using namespace Maths;
+
+namespace {
+
+constexpr float kPi = 3.14159274f;
+
+int BallsToStep(const PhysicsContext& ctx, const Frame& frame) {
+  return std::min(ctx.setup.ballsCount, static_cast<int>(frame.Balls.size()));
+}
+
+// --- Pairs that cannot touch ---------------------------------------------------------
+// The search tests every ball against 46 elements and every other ball after each
+// contact. Most of those pairs are far apart; an axis-aligned box around what each
+// ball swept in the interval, grown by its radius and a margin far above rounding,
+// rules them out without changing which contact is found.
+
+constexpr float kMargin = 0.01f;
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+struct Box {
+  Vec3 lo, hi;
+};
+
+bool Apart(const Box& a, const Box& b) {
+  return a.hi.x < b.lo.x || b.hi.x < a.lo.x || a.hi.y < b.lo.y || b.hi.y < a.lo.y || a.hi.z < b.lo.z ||
+         b.hi.z < a.lo.z;
+}
+
+struct BorderBoxes {
+  std::array<Box, 46> box;
+  BorderBoxes() {
+    for (int k = 0; k < 46; ++k) {
+      const Border& b = *Borders::GetBorder(0, k);
+      Box x{b.r1, b.r1};
+      auto grow = [&](const Vec3& p) {
+        x.lo = {std::min(x.lo.x, p.x), std::min(x.lo.y, p.y), std::min(x.lo.z, p.z)};
+        x.hi = {std::max(x.hi.x, p.x), std::max(x.hi.y, p.y), std::max(x.hi.z, p.z)};
+      };
+      grow(b.r2);
+      if (b.pnr == kBorderFace || b.pnr == kBorderWall) grow(b.r3);
+      if (b.pnr == kBorderWall) {
+        // An unbounded plane: endless along every axis it does not face.
+        if (b.n.x == 0) x.lo.x = -kInf, x.hi.x = kInf;
+        if (b.n.y == 0) x.lo.y = -kInf, x.hi.y = kInf;
+        if (b.n.z == 0) x.lo.z = -kInf, x.hi.z = kInf;
+      }
+      box[k] = x;
+    }
+  }
+};
+
+const BorderBoxes& TheBorderBoxes() {
+  static const BorderBoxes boxes;
+  return boxes;
+}
+
+// Every element lies on or outside the cushion lines, so a ball whose grown box
+// stays inside them reaches none.
+constexpr float kInnerX = 17.256252f;
+constexpr float kInnerZ = 8.628126f;
+
+bool InsideCushions(const Box& b) {
+  return b.lo.x > -kInnerX && b.hi.x < kInnerX && b.lo.z > -kInnerZ && b.hi.z < kInnerZ;
+}
+
+Box SweptBox(const Ball& b, float T) {
+  Vec3 p0 = b.r + b.v * T;
+  float e = b.d / 2 + kMargin;
+  return {{std::min(p0.x, b.r.x) - e, std::min(p0.y, b.r.y) - e, std::min(p0.z, b.r.z) - e},
+          {std::max(p0.x, b.r.x) + e, std::max(p0.y, b.r.y) + e, std::max(p0.z, b.r.z) + e}};
+}
+
+bool TakeWall(const Ball& ball, int k, float T, float& best) {
+  const Border& border = *Borders::GetBorder(0, k);
+  float t = calc_wall_collision_time(ball, border);
+  if (T < t && t < best && !wall_dv_pos(ball, border, T)) {
+    best = t;
+    return true;
+  }
+  return false;
+}
+
+bool TakeBall(const Ball& bi, const Ball& bj, float T, float& best) {
+  float t = calc_ball_collision_time(bi, bj);
+  if (T < t && t < best && !ball_dv_pos(bj, bi, T)) {
+    best = t;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Contact find_first_contact_all_pairs(const Frame& frame, float dt, int n) {
+  const float T = -dt;
+  Contact c;
+  float best = 0;
+  const int borders = Borders::GetBorderNum(0);
+  for (int i = 0; i < n; ++i) {
+    const Ball& bi = frame.Balls[i];
+    for (int k = 0; k < borders; ++k)
+      if (TakeWall(bi, k, T, best)) c = {Contact::kWall, i, k, best};
+    for (int j = 0; j < n; ++j)
+      if (j != i && TakeBall(bi, frame.Balls[j], T, best)) c = {Contact::kBalls, i, j, best};
+  }
+  return c;
+}
+
+Contact find_first_contact(const Frame& frame, float dt, int n) {
+  const float T = -dt;
+  Contact c;
+  float best = 0;
+  const BorderBoxes& bb = TheBorderBoxes();
+  std::array<Box, 32> boxes;
+  n = std::min(n, static_cast<int>(boxes.size()));
+  for (int i = 0; i < n; ++i) boxes[i] = SweptBox(frame.Balls[i], T);
+  for (int i = 0; i < n; ++i) {
+    const Ball& bi = frame.Balls[i];
+    if (!InsideCushions(boxes[i])) {
+      for (int k = 0; k < 46; ++k)
+        if (!Apart(boxes[i], bb.box[k]) && TakeWall(bi, k, T, best)) c = {Contact::kWall, i, k, best};
+    }
+    // The contact time and the approach test are the same both ways round, and of
+    // equal times the first found wins, so pair (i, j) with j < i never replaces the
+    // one found earlier as (j, i): only j > i needs testing.
+    for (int j = i + 1; j < n; ++j)
+      if (!Apart(boxes[i], boxes[j]) && TakeBall(bi, frame.Balls[j], T, best)) c = {Contact::kBalls, i, j, best};
+  }
+  return c;
+}
+
+Vec3 perimeter_speed(const Ball& ball) { return vec_cross(ball.w, Vec3(0, -ball.d / 2, 0)); }
+
+void proceed_dt_only(Frame& frame, float dt, int n) {
+  for (int i = 0; i < n; ++i) {
+    Ball& b = frame.Balls[i];
+    if (!b.in_game) continue;
+    b.r += b.v * dt;
+    if (vec_abs(b.w) * dt > 1e-30f) {
+      float angle = vec_abs(b.w * dt * 180.0f / kPi);
+      Quaternion q = Quaternion::AngleAxis(angle, b.w) * Quaternion::Euler(b.rp);
+      b.rp = q.eulerAngles();
+    }
+  }
+}
+
+int proceed_dt_euler(PhysicsContext& ctx, Frame& frame, int /*border_type*/, float dt, int depth) {
+  const int n = BallsToStep(ctx, frame);
+  int contacts = 0;
+  while (true) {
+    proceed_dt_only(frame, dt, n);
+    if (contacts >= kMaxContactsPerStep) {
+      // A chain this long is a ball wedged between others; the rest of the step is
+      // travelled freely rather than spin here for ever.
+      if (ctx.log) ctx.log->Warning("contact loop cut after " + std::to_string(contacts) + " contacts in one step");
+      break;
+    }
+    Contact c = find_first_contact(frame, dt, n);
+    if (c.kind == Contact::kNone) break;
+    proceed_dt_only(frame, c.t, n);
+    Ball& bi = frame.Balls[c.i];
+    if (c.kind == Contact::kBalls) {
+      Ball& bj = frame.Balls[c.k];
+      ball_ball_interaction(bj, bi);
+      ctx.events.record_move_log_event(BALL_BALL, bj.nr, bi.nr, frame, frame.time);
+      frame.ballballcollisionvolume = (vec_abs(bj.v) + vec_abs(bi.v)) * 0.05f / 3;
+    } else {
+      ball_wall_interaction(bi, *Borders::GetBorder(0, c.k));
+      // Only the horizontal part of a rebound acts on a ball on the cloth: a
+      // vertical part would lift it past the cushion faces.
+      if (bi.r.y > -bi.d) bi.v.y = 0;
+      ctx.events.AddCollideWall();
+      ctx.events.record_move_log_event(BALL_WALL, c.k, bi.nr, frame, frame.time);
+      frame.ballwallcollisionvolume = vec_abs(bi.v) * 0.05f;
+    }
+    ++contacts;
+    ++depth;
+    dt = -c.t;
+  }
+  return contacts;
+}
+
+namespace {
+
+void Friction(Ball& b, float dt, int& moving) {
+  const float d = b.d;
+  Vec3 u = b.v + perimeter_speed(b);
+  if (vec_abs(u) > SLIDE_THRESH_SPEED) {
+    Vec3 a = vec_unit(u) * (-MU_SLIDE) * GRAVITY;
+    b.w += (vec_cross(a, Vec3(0, -d / 2, 0)) * b.m * (-1.0f) / b.I) * dt;
+    b.v += a * dt;
+    Vec3 u2 = b.v + perimeter_speed(b);
+    Vec3 du = u - u2;
+    float a1 = vec_mul(u, du), a2 = vec_mul(u2, du);
+    if (vec_ndist(Vec3(), u, u2) <= SLIDE_THRESH_SPEED && ((a1 >= 0 && a2 <= 0) || (a1 <= 0 && a2 >= 0))) {
+      // The contact point's velocity passed through zero: the ball rolls.
+      b.v = (b.v + vec_cross(b.w, Vec3(0, d / 2, 0))) / 2;
+      b.w = vec_cross(Vec3(0, 2 / d, 0), b.v);
+      b.v = vec_cross(b.w, Vec3(0, d / 2, 0));
+    }
+    if (vec_abs(b.w) < OMEGA_MIN && vec_abs(b.v) < SLIDE_THRESH_SPEED) {
+      b.v = {0, b.v.y, 0};
+      b.w = {};
+    }
+    return;
+  }
+  Vec3 T;
+  if (std::fabs(b.w.y) > OMEGA_MIN) T = Vec3(0, b.w.y, 0) * MU_SLIDE * b.m * GRAVITY * SPOT_R;
+  Vec3 R = vec_cross(Vec3(0, MU_ROLL * b.I / b.m / d * (b.m * GRAVITY), 0), vec_unit(b.v));
+  Vec3 alpha = (T + R) * (-1.0f) / b.I;
+  if (b.w.y * (alpha.y * dt + b.w.y) < 0) {
+    b.w += alpha * dt;
+    b.w.y = 0;
+  } else {
+    b.w += alpha * dt;
+  }
+  b.v = vec_cross(b.w, Vec3(0, d / 2, 0));
+  bool stopped = vec_abs(b.w) < OMEGA_MIN && vec_abs(b.v) < SLIDE_THRESH_SPEED;
+  // A vertical spin just under the spot threshold gets no friction and would keep
+  // the ball turning for ever; stop it once the rest of its motion has died.
+  float wh = std::sqrt(b.w.x * b.w.x + b.w.z * b.w.z);
+  bool stuckSpin = vec_abs(b.v) < SLIDE_THRESH_SPEED && std::fabs(b.w.y) <= OMEGA_MIN && wh < OMEGA_MIN;
+  if (stopped || stuckSpin) {
+    b.v = {0, b.v.y, 0};
+    b.w = {};
+    --moving;
+  }
+}
+
+void UnderTable(Ball& b, int i, float dt) {
+  const float d = b.d;
+  if (b.r.y < -4 * d) {
+    if (!vec_equal(b.v, Vec3())) {
+      if (b.r.x > -2.465179f) b.v = {b.v.x, 0, 0};
+      else b.v = vec_cross(Vec3(0, -3, 0), b.r - Vec3(-2.465179f, -5.251675f, -9.792958f));
+    }
+    b.w = vec_cross(Vec3(0, 2 / d, 0), b.v);
+  } else if (b.r.y > -3 * d) {
+    if (i == 0) b.r = {-100, -100, 0};
+    else b.v += Vec3(0, -GRAVITY, 0) * dt * 20;
+  }
+}
+
+bool Finite(const Ball& b) { return vec_finite(b.r) && vec_finite(b.v) && vec_finite(b.w) && vec_finite(b.rp); }
+
+}  // namespace
+
+void proceed_dt(PhysicsContext& ctx, Frame& frame, int border_type, float dt) {
+  const int n = BallsToStep(ctx, frame);
+  int moving = ctx.setup.ballsCount;
+  frame.ballballcollisionvolume = 0;
+
+  std::array<Vec3, 32> savedR, savedRp;
+  for (int i = 0; i < n && i < 32; ++i) {
+    Ball& b = frame.Balls[i];
+    savedR[i] = b.r;
+    savedRp[i] = b.rp;
+    if (!b.in_game) continue;
+    if (!vec_finite(b.v) || !vec_finite(b.w)) {
+      if (ctx.log) ctx.log->Warning("ball " + std::to_string(i) + " had no finite motion; stopped");
+      b.v = b.w = {};
+    }
+    // Only the horizontal part of a strike acts on a ball on the cloth.
+    if (b.r.y > -b.d) b.v.y = 0;
+  }
+
+  proceed_dt_euler(ctx, frame, border_type, dt, 0);
+
+  for (int i = 0; i < n; ++i) {
+    Ball& b = frame.Balls[i];
+    if (!b.in_game) --moving;
+    else if (b.r.y < -b.d) UnderTable(b, i, dt);
+    else Friction(b, dt, moving);
+    if (b.r.y > -b.d) {
+      b.r.y = 0;
+      b.v.y = 0;
+    }
+    if (!Finite(b) && i < 32) {
+      // A NaN must not reach the other balls or the other device: the ball stays
+      // where the step found it, at rest.
+      if (ctx.log) ctx.log->Warning("ball " + std::to_string(i) + " left the step with no finite state; stopped");
+      if (!vec_finite(b.r)) b.r = savedR[i];
+      if (!vec_finite(b.rp)) b.rp = savedRp[i];
+      b.v = b.w = {};
+    }
+  }
+  if (moving == 0) frame.is_playing = false;
+  remove_balls_from_game(ctx, frame);
+}
+
+}  // namespace pool::Physics0
+
+namespace pool {
+
+Frame Frame::GetNextFrame(PhysicsContext& ctx) const {
+  Frame next = CopyOf(*this);
+  Physics0::proceed_dt(ctx, next, 0, timeFrame);
+  next.time = time + timeFrame;
+  return next;
+}
+
+void StopShotAtCap(Frame& frame) {
+  for (Ball& b : frame.Balls) {
+    if (!b.in_game) continue;
+    if (b.r.y < -b.d) b.in_game = false;
+    b.v = {};
+    b.w = {};
+  }
+  frame.is_playing = false;
+}
+
+Frame SimulateToRest(PhysicsContext& ctx, const Frame& start, int* frames) {
+  Frame f = start;
+  int k = 0;
+  while (f.is_playing) {
+    ++k;
+    f = f.GetNextFrame(ctx);
+    if (k >= kMaxShotFrames && f.is_playing) StopShotAtCap(f);
+  }
+  if (frames) *frames = k;
+  return f;
+}
+
+}  // namespace pool
