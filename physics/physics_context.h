@@ -49,6 +49,8 @@ class PhysicsContext {
   float fixedTime = 0;
   /// Where warnings go; none when null.
   Log* log = nullptr;
+  /// Contacts resolved in one step at most; a longer chain is cut with a log line.
+  int maxContactsPerStep = 1000;
 };
 
 }  // namespace pool

@@ -163,7 +163,7 @@ int proceed_dt_euler(PhysicsContext& ctx, Frame& frame, int /*border_type*/, flo
   int contacts = 0;
   while (true) {
     proceed_dt_only(frame, dt, n);
-    if (contacts >= kMaxContactsPerStep) {
+    if (contacts >= ctx.maxContactsPerStep) {
       // A chain this long is a ball wedged between others; the rest of the step is
       // travelled freely rather than spin here for ever.
       if (ctx.log) ctx.log->Warning("contact loop cut after " + std::to_string(contacts) + " contacts in one step");
@@ -270,6 +270,14 @@ void proceed_dt(PhysicsContext& ctx, Frame& frame, int border_type, float dt) {
     savedR[i] = b.r;
     savedRp[i] = b.rp;
     if (!b.in_game) continue;
+    if (!vec_finite(b.r)) {
+      // No position to go on from: the ball leaves play, away from the table.
+      if (ctx.log) ctx.log->Warning("ball " + std::to_string(i) + " had no finite position; taken out of play");
+      b.r = savedR[i] = {-100, -100, 0};
+      b.v = b.w = {};
+      b.in_game = false;
+      continue;
+    }
     if (!vec_finite(b.v) || !vec_finite(b.w)) {
       if (ctx.log) ctx.log->Warning("ball " + std::to_string(i) + " had no finite motion; stopped");
       b.v = b.w = {};

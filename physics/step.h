@@ -19,8 +19,6 @@ constexpr float MU_SLIDE = 3.3799999f;
 constexpr float SPOT_R = 0.20279999f;
 /// Angular speed below which a ball may stop (SLIDE_THRESH_SPEED / SPOT_R).
 constexpr float OMEGA_MIN = 0.8333333f;
-/// Contacts resolved in one step at most; a longer chain is cut with a log line.
-constexpr int kMaxContactsPerStep = 1000;
 
 /// One step of length dt (0.02 in use) of the frame, in place.
 void proceed_dt(PhysicsContext& ctx, Frame& frame, int border_type, float dt);
