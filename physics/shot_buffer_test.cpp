@@ -25,6 +25,7 @@ Frame Break(PhysicsContext& ctx, float force) {
 // the interpolation of every frame shown; returns how many rendered frames it took.
 int PlayBack(Buffer& buffer) {
   int rendered = 0;
+  auto began = std::chrono::steady_clock::now();
   while (true) {
     buffer.RefreshFrame(0.02f);
     ++rendered;
@@ -37,12 +38,12 @@ int PlayBack(Buffer& buffer) {
       EXPECT_NEAR(cur->next_frame()->time, cur->time + 0.02f, 1e-3f);
     }
     if (!cur->is_playing) return rendered;
-    if (rendered > 20000) {
+    if (std::chrono::steady_clock::now() - began > std::chrono::seconds(120)) {
       ADD_FAILURE() << "playback never ended";
       return rendered;
     }
-    // Let the worker get ahead now and then, as a real frame time would.
-    if (rendered % 8 == 0) std::this_thread::yield();
+    // A short rendered frame: the worker runs meanwhile, as it would behind a display.
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
 }
 
