@@ -9,7 +9,7 @@
 // booleans by the conversion table below, records in place, arrays rebuilt
 // element by element (existing elements are filled in place, new ones start
 // from their default values), std::optional records stay empty once a JSON
-// null has emptied them.
+// null has emptied them, and a Reported<T> member also notes that its key came.
 //
 // Conversions (JSON value -> member):
 //   integer  -> int: the value (out of range: error); text: its digits; bool: non-zero
@@ -64,6 +64,15 @@ class JsonFields {
   bool matched_ = false;
 };
 
+/// A member that remembers whether the reply carried its key, for values that
+/// must stay as they were when the key is missing (balances).
+template <class T>
+struct Reported {
+  T value{};
+  bool present = false;
+  operator const T&() const { return value; }
+};
+
 namespace json_detail {
 template <class T>
 concept MemberBound = requires(T& t, JsonFields& f) { t.BindJson(f); };
@@ -75,6 +84,10 @@ template <class T>
 struct IsVector : std::false_type {};
 template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsReported : std::false_type {};
+template <class T>
+struct IsReported<Reported<T>> : std::true_type {};
 template <class T>
 struct IsOptional : std::false_type {};
 template <class T>
@@ -165,7 +178,10 @@ void JsonAnalysis::SetArray(const nlohmann::ordered_json& array, std::vector<T>&
 template <class T>
 void JsonAnalysis::GetValue(const nlohmann::ordered_json& v, T& target) {
   using nlohmann::ordered_json;
-  if constexpr (json_detail::IsOptional<T>::value) {
+  if constexpr (json_detail::IsReported<T>::value) {
+    target.present = true;
+    GetValue(v, target.value);
+  } else if constexpr (json_detail::IsOptional<T>::value) {
     if (!target.has_value()) return;  // nothing to fill: the value is skipped whole
     if (v.is_null()) {
       target.reset();
