@@ -1,0 +1,151 @@
+#pragma once
+// The OpenGL renderer: the table, balls and cue lit in 3D, world-space lines
+// and particles, and the interface drawn over them in layout coordinates.
+// Needs a current OpenGL 3.3 core or OpenGL ES 3 context (see Window).
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/sdl/camera.h"
+#include "engine/sdl/font.h"
+#include "engine/sdl/image.h"
+#include "engine/sdl/mesh.h"
+#include "engine/sdl/scene.h"
+#include "engine/sdl/window.h"
+
+namespace pool {
+
+/// A rectangle in layout coordinates (origin bottom left, y up).
+struct LayoutRect {
+  float x = 0, y = 0, width = 0, height = 0;
+  float Right() const { return x + width; }
+  float Top() const { return y + height; }
+  bool Contains(gfx::Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+  bool operator==(const LayoutRect&) const = default;
+};
+
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Middle, Bottom };
+enum class FillMethod { Horizontal, Vertical, Radial360 };
+
+struct SpriteDraw {
+  std::string sprite = "white";
+  gfx::Color color{1, 1, 1, 1};
+  float fill_amount = 1;  // 0..1: the part of the picture shown
+  FillMethod fill_method = FillMethod::Horizontal;
+  bool fill_from_end = false;  // fill from the right/top instead of the left/bottom
+  bool sliced = false;         // keep the sprite's borders unstretched (nine-slice)
+};
+
+struct TextDraw {
+  float size = 24;
+  gfx::Color color{1, 1, 1, 1};
+  HAlign h_align = HAlign::Left;
+  VAlign v_align = VAlign::Middle;
+  bool wrap = true;
+  bool bold = false;
+};
+
+class Renderer {
+ public:
+  /// Builds shaders and the built-in pictures; null with a log line when the
+  /// context cannot run them.
+  static std::unique_ptr<Renderer> Create(Log& log, bool gles);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Looks (all swappable at any time).
+  void SetTable(const TableShape& shape);
+  void SetBallTexture(int number, const Image& image);
+  void SetClothTexture(const Image& image);
+  void SetFrameTexture(const Image& image);
+  void SetCueTexture(const Image& image);
+  /// Adds or replaces a named interface picture; `border` is the nine-slice inset in pixels.
+  void AddSprite(const std::string& name, const Image& image, int border = 0);
+  bool HasSprite(const std::string& name) const;
+
+  Font* font(bool bold = false) const { return bold ? bold_font_.get() : font_.get(); }
+
+  /// Starts a frame: clears the window and sets the 16:9 viewport.
+  void BeginFrame(int drawable_width, int drawable_height);
+  PixelRect viewport() const { return viewport_; }
+  gfx::Vec2 ScreenSize() const { return {kLayoutWidth, kLayoutHeight}; }
+
+  void DrawScene(const Camera& camera, const SceneView& scene);
+
+  // Interface drawing, batched until FlushUi (or the end of the frame's UI).
+  void PushClip(const LayoutRect& rect);
+  void PopClip();
+  void DrawRect(const LayoutRect& rect, gfx::Color color);
+  void DrawSprite(const LayoutRect& rect, const SpriteDraw& sprite);
+  void DrawText(const LayoutRect& rect, std::string_view text, const TextDraw& style);
+  /// Draws a caret-sized bar after the given number of code points of a text laid out like DrawText.
+  LayoutRect CaretRect(const LayoutRect& rect, std::string_view text, const TextDraw& style, size_t code_points);
+  void FlushUi();
+
+  /// Triangles drawn in the last frame (for benchmarks).
+  size_t TrianglesLastFrame() const { return triangles_; }
+
+ private:
+  explicit Renderer(Log& log);
+  struct Gl;
+  struct GpuMesh;
+  struct Texture;
+  struct UiVertex {
+    float x, y, u, v, r, g, b, a;
+  };
+  struct UiBatch {
+    int texture = 0;  // 0 sprites, 1 glyphs
+    bool clipped = false;
+    LayoutRect clip;
+    size_t first = 0, count = 0;
+  };
+  struct SpriteRect {
+    int x = 0, y = 0, w = 0, h = 0, border = 0;
+  };
+  struct GlyphSlot {
+    int x = 0, y = 0, w = 0, h = 0, xoff = 0, yoff = 0;
+    float advance = 0;
+  };
+
+  bool Init(bool gles);
+  void AddUiQuad(int texture, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                 gfx::Color c);
+  void AddUiTriangle(int texture, const UiVertex& a, const UiVertex& b, const UiVertex& c);
+  UiBatch& BatchFor(int texture);
+  bool PackSprite(const std::string& name, const Image& image, int border);
+  const GlyphSlot* Glyph(Font& font, uint32_t cp, float pixel_size, bool bold);
+  float UiScale() const { return viewport_.height > 0 ? viewport_.height / kLayoutHeight : 1.0f; }
+
+  Log& log_;
+  std::unique_ptr<Gl> gl_;
+  std::unique_ptr<Font> font_, bold_font_;
+  PixelRect viewport_;
+  int drawable_w_ = 0, drawable_h_ = 0;
+  size_t triangles_ = 0;
+
+  // Interface batching.
+  std::vector<UiVertex> ui_vertices_;
+  std::vector<UiBatch> ui_batches_;
+  std::vector<LayoutRect> clips_;
+
+  // Sprite atlas (CPU copy, uploaded when changed).
+  Image sprite_atlas_;
+  std::map<std::string, SpriteRect> sprites_;
+  std::map<std::string, std::pair<Image, int>> sprite_sources_;
+  int shelf_x_ = 0, shelf_y_ = 0, shelf_h_ = 0;
+  bool sprites_dirty_ = true;
+
+  // Glyph atlas.
+  std::vector<uint8_t> glyph_atlas_;
+  std::map<std::tuple<bool, uint32_t, int>, GlyphSlot> glyphs_;
+  int gshelf_x_ = 0, gshelf_y_ = 0, gshelf_h_ = 0;
+  bool glyphs_dirty_ = true;
+};
+
+}  // namespace pool

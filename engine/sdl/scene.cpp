@@ -1,0 +1,65 @@
+#include "engine/sdl/scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pool {
+
+using gfx::Vec3;
+
+void ParticleSystem::Spawn(Vec3 at, Vec3 velocity) {
+  if (particles_.size() >= max_particles) particles_.erase(particles_.begin());
+  Particle p;
+  p.position = at;
+  p.velocity = velocity;
+  p.color = color;
+  p.size = start_size;
+  p.life = p.lifetime = lifetime;
+  particles_.push_back(p);
+}
+
+void ParticleSystem::Burst(Vec3 at, int count) {
+  if (!active) return;
+  std::uniform_real_distribution<float> angle(0, 6.2831853f), up(0.3f, 1.0f), mag(0.4f, 1.0f);
+  for (int i = 0; i < count; ++i) {
+    float a = angle(rng_), u = up(rng_), m = mag(rng_) * speed;
+    float h = std::sqrt(std::max(0.0f, 1 - u * u));
+    Spawn(at, Vec3{std::cos(a) * h, u, std::sin(a) * h} * m);
+  }
+}
+
+void ParticleSystem::Follow(Vec3 at, float per_unit) {
+  if (!active) return;
+  if (!has_last_) {
+    has_last_ = true;
+    last_ = at;
+    carry_ = 0;
+    Spawn(at, {});
+    return;
+  }
+  Vec3 d = at - last_;
+  float len = gfx::Length(d);
+  float step = 1.0f / std::max(per_unit, 0.01f);
+  float t = step - carry_;
+  while (t <= len) {
+    Spawn(last_ + d * (t / len), {});
+    t += step;
+  }
+  carry_ = len - (t - step);
+  last_ = at;
+}
+
+void ParticleSystem::Update(float dt) {
+  for (Particle& p : particles_) {
+    p.life -= dt;
+    p.velocity.y += gravity * dt;
+    p.position = p.position + p.velocity * dt;
+    float k = std::max(0.0f, p.life / p.lifetime);
+    p.size = start_size * (0.4f + 0.6f * k);
+    p.color.a = color.a * k;
+  }
+  particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.life <= 0; }),
+                   particles_.end());
+}
+
+}  // namespace pool
