@@ -155,13 +155,13 @@ TextLayout Font::Layout(std::string_view text, float pixel_size, float max_width
         // Move the word being written to a new line.
         std::vector<PlacedGlyph> word(line.glyphs.begin() + line_start_word, line.glyphs.end());
         line.glyphs.resize(line_start_word);
-        float shift = word_start_pen;
+        float shift = word_start_pen, word_pen = pen - word_start_pen;
         finish();
         for (PlacedGlyph& g : word) {
           g.x -= shift;
           line.glyphs.push_back(g);
         }
-        pen -= shift;
+        pen = word_pen;
       } else {
         finish();  // one long word: break it where it overflows
       }

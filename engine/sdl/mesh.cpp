@@ -96,7 +96,8 @@ namespace {
 // A horizontal quad facing up, corners given in any order around it.
 void AddUpQuad(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, float uv_scale) {
   Vec3 up{0, 1, 0};
-  Vec3 n = gfx::Cross(b - a, c - a);  // up when a, b, c turn counter-clockwise about +y
+  // The diagonals' cross product stays right when one corner pair coincides.
+  Vec3 n = gfx::Cross(c - a, d - b);  // up when a, b, c, d turn counter-clockwise about +y
   Vertex va = V(a, up, PlanUv(a, uv_scale)), vb = V(b, up, PlanUv(b, uv_scale)),
          vc = V(c, up, PlanUv(c, uv_scale)), vd = V(d, up, PlanUv(d, uv_scale));
   if (n.y >= 0) m.AddQuad(va, vb, vc, vd);

@@ -11,13 +11,13 @@ namespace pool {
 PixelRect LayoutViewport(int w, int h) {
   PixelRect r;
   if (w <= 0 || h <= 0) return r;
-  const double aspect = kLayoutWidth / kLayoutHeight;
-  if (static_cast<double>(w) / h > aspect) {
+  // Integer maths, rounding halves up, so a size always gives the same pixels.
+  if (static_cast<long>(w) * 9 > static_cast<long>(h) * 16) {
     r.height = h;
-    r.width = static_cast<int>(std::lround(h * aspect));
+    r.width = static_cast<int>((static_cast<long>(h) * 32 + 9) / 18);
   } else {
     r.width = w;
-    r.height = static_cast<int>(std::lround(w / aspect));
+    r.height = static_cast<int>((static_cast<long>(w) * 18 + 16) / 32);
   }
   r.x = (w - r.width) / 2;
   r.y = (h - r.height) / 2;
