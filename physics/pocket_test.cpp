@@ -111,6 +111,23 @@ TEST(Pocket, CueBallLeavesPlayTheStepAfterItDrops) {
   EXPECT_FALSE(b.GetNextFrame(ctx).is_playing);
 }
 
+TEST(Pocket, ABallStoppingAsItDropsKeepsTheShotGoing) {
+  // Rolling slowly over the corner pocket's edge: the rolling stop test and the
+  // capture fall in the same step.
+  PhysicsContext ctx(TableSetup::EightBall(), 1);
+  Frame f = Empty(ctx);
+  Place(f, 0, {17.21881f, 0, 8.625998f}, {-0.02202675f, 0, 0.1717143f});
+  f.Balls[0].w = {0.326971f, 0, 0.0419423f};
+  Place(f, 6, {17.21881f, 0, 8.625998f});
+  f.Balls[6].r = {0, 0, 0};
+  Frame next = f.GetNextFrame(ctx);
+  ASSERT_EQ(ctx.events.BM_get_ball_out(0), 2);
+  EXPECT_TRUE(next.is_playing) << "the ball is still in play under the table";
+  Frame end = SimulateToRest(ctx, next);
+  EXPECT_FALSE(end.Balls[0].in_game);
+  EXPECT_EQ(end.Balls_in_game(ctx, BALL_ANY), 1) << "only the 6 is left";
+}
+
 TEST(Pocket, AnObjectBallRunsThePathUnderTheTable) {
   PhysicsContext ctx(TableSetup::EightBall(), 1);
   Frame f = Empty(ctx);

@@ -308,6 +308,15 @@ void proceed_dt(PhysicsContext& ctx, Frame& frame, int border_type, float dt) {
   }
   if (moving == 0) frame.is_playing = false;
   remove_balls_from_game(ctx, frame);
+  // A ball that stopped on the cloth in the very step it dropped into a pocket is
+  // still in play below the table: the shot goes on until the rail takes it out,
+  // or the rules would count it as still on the table.
+  if (!frame.is_playing) {
+    for (int i = 0; i < n; ++i) {
+      const Ball& b = frame.Balls[i];
+      if (b.in_game && b.r.y < -b.d) frame.is_playing = true;
+    }
+  }
 }
 
 }  // namespace pool::Physics0
