@@ -217,14 +217,15 @@ RoutineId Engine::StartRoutine(Component& owner, Routine routine) {
   return raw->id;
 }
 
+// By index: tearing a routine down runs its locals' destructors, which may start others.
 void Engine::StopRoutine(Component& owner, RoutineId id) {
-  for (auto& s : routines_)
-    if (s->owner == &owner && s->id == id) Kill(*s);
+  for (size_t i = 0; i < routines_.size(); ++i)
+    if (routines_[i]->owner == &owner && routines_[i]->id == id) Kill(*routines_[i]);
 }
 
 void Engine::StopRoutines(Component& owner) {
-  for (auto& s : routines_)
-    if (s->owner == &owner) Kill(*s);
+  for (size_t i = 0; i < routines_.size(); ++i)
+    if (routines_[i]->owner == &owner) Kill(*routines_[i]);
 }
 
 void Engine::Kill(detail::RoutineState& s) {

@@ -47,6 +47,7 @@ class Recorder : public Component {
   void OnDisable() override { Note("OnDisable"); }
   void OnDestroy() override { Note("OnDestroy"); }
   void OnApplicationPause(bool paused) override { Note(paused ? "Pause" : "Resume"); }
+  void OnApplicationFocus(bool focused) override { Note(focused ? "Focus" : "Blur"); }
 };
 
 using Lines = std::vector<std::string>;
@@ -303,6 +304,24 @@ TEST(Engine, AnAllowedBackgroundLoadActivatesOnceLoaded) {
   EXPECT_TRUE(engine.Find("InA"));
 }
 
+TEST(Engine, AHeldLoadHoldsBackTheLoadsAfterIt) {
+  Engine engine({.sceneLoadFrames = 2});
+  engine.RegisterScene("A", [](Engine& e) { e.CreateObject("InA"); });
+  engine.RegisterScene("B", [](Engine& e) { e.CreateObject("InB"); });
+  auto held = engine.LoadSceneAsync("A", false);
+  auto next = engine.LoadSceneAsync("B");
+  engine.Advance(0.2f);
+  EXPECT_EQ(held->progress(), 0.9f);
+  EXPECT_EQ(next->progress(), 0.0f);
+  EXPECT_EQ(engine.activeSceneName(), "");
+  held->allowSceneActivation = true;
+  engine.Step(0.02f);
+  EXPECT_EQ(engine.activeSceneName(), "A");
+  engine.Advance(0.04f);
+  EXPECT_TRUE(next->isDone());
+  EXPECT_EQ(engine.activeSceneName(), "B");
+}
+
 TEST(Engine, ClockCountsFramesFixedStepsAndTime) {
   struct Case {
     const char* what;
@@ -414,10 +433,12 @@ TEST(Engine, PauseAndResumeReachLiveComponents) {
   off.SetActive(false);
   auto& trace = engine.Context<Trace>();
   trace.Take();
+  engine.Focus(false);
   engine.Pause(true);
   engine.Pause(true);
   engine.Pause(false);
-  EXPECT_EQ(trace.Take(), (Lines{"on.Pause", "on.Resume"}));
+  engine.Focus(true);
+  EXPECT_EQ(trace.Take(), (Lines{"on.Blur", "on.Pause", "on.Resume", "on.Focus"}));
 }
 
 TEST(Engine, AThrowingCallbackIsLoggedAndTheFrameGoesOn) {
