@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "engine/routine.h"
 
@@ -21,6 +22,21 @@ namespace pool {
 class Engine;
 class GameObject;
 class Transform;
+
+/// Originals to copies for one Instantiate: objects and components of the copied hierarchy.
+class CloneMap {
+ public:
+  /// The copy of `original` when it was copied, else `original` itself (it lies outside the copy).
+  template <class T>
+  T* Of(T* original) const {
+    auto it = map_.find(original);
+    return it == map_.end() ? original : static_cast<T*>(it->second);
+  }
+
+ private:
+  friend class Engine;
+  std::unordered_map<const void*, void*> map_;
+};
 
 class Component {
  public:
@@ -66,6 +82,9 @@ class Component {
   virtual void OnApplicationPause(bool paused) { (void)paused; }
   /// The app's window gained (true) or lost (false) the focus.
   virtual void OnApplicationFocus(bool focused) { (void)focused; }
+  /// On a copy made by Instantiate, before its Awake: point references into the
+  /// copied hierarchy at the copies (`field = map.Of(field);`).
+  virtual void OnCloned(const CloneMap& map) { (void)map; }
 
  private:
   friend class Engine;

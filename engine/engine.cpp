@@ -312,9 +312,11 @@ GameObject& Engine::CreateTemplate(std::string name) {
   return *templates_.back();
 }
 
-GameObject& Engine::Copy(const GameObject& original, GameObject* parent, std::vector<GameObject*>& made) {
+GameObject& Engine::Copy(const GameObject& original, GameObject* parent, std::vector<GameObject*>& made,
+                         CloneMap& map) {
   GameObject& o = CreateObject(original.name, parent);
   made.push_back(&o);
+  map.map_[&original] = &o;
   o.tag = original.tag;
   o.activeSelf_ = original.activeSelf_;
   o.transform_.localPosition = original.transform_.localPosition;
@@ -327,18 +329,26 @@ GameObject& Engine::Copy(const GameObject& original, GameObject* parent, std::ve
       log_.Error("Instantiate: a component of " + original.name + " cannot be copied; it is left out");
       continue;
     }
-    o.Attach(c->cloner_(*c), c->cloner_);
+    std::unique_ptr<Component> copy = c->cloner_(*c);
+    map.map_[c.get()] = copy.get();
+    o.Attach(std::move(copy), c->cloner_);
   }
-  for (GameObject* child : original.children_) Copy(*child, &o, made);
+  for (GameObject* child : original.children_) Copy(*child, &o, made, map);
   return o;
 }
 
 GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent) {
   std::vector<GameObject*> made;
+  CloneMap map;
   ++building_;  // wake the copy only once it is whole
-  GameObject& copy = Copy(original, parent, made);
-  --building_;
+  GameObject& copy = Copy(original, parent, made, map);
   copy.name = original.name + "(Clone)";
+  for (GameObject* o : made)
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      Guarded(log_, c, "OnCloned", [&] { c.OnCloned(map); });
+    }
+  --building_;
   if (building_ == 0)  // inside a scene builder the scene wakes it with the rest
     for (GameObject* o : made) Wake(*o);
   return copy;

@@ -171,7 +171,7 @@ class Engine {
   void AdvanceLoads();
   void MarkDoomed(GameObject& object);
   void Unlink(GameObject& object);
-  GameObject& Copy(const GameObject& original, GameObject* parent, std::vector<GameObject*>& made);
+  GameObject& Copy(const GameObject& original, GameObject* parent, std::vector<GameObject*>& made, CloneMap& map);
   std::vector<Component*> LiveComponents() const;
 
   EngineOptions options_;

@@ -399,6 +399,35 @@ TEST(Engine, InstantiateCopiesATemplateAsAClone) {
   EXPECT_EQ(engine.Instantiate(copy).name, "Ball(Clone)(Clone)");
 }
 
+// A row that points at its own label and at a shared list outside itself.
+struct Row : Component {
+  GameObject* label = nullptr;
+  GameObject* list = nullptr;
+  Counter* counter = nullptr;
+  void OnCloned(const CloneMap& map) override {
+    label = map.Of(label);
+    list = map.Of(list);
+    counter = map.Of(counter);
+  }
+};
+
+TEST(Engine, ACopyPointsAtItsOwnParts) {
+  Engine engine;
+  auto& list = engine.CreateObject("List");
+  auto& tmpl = engine.CreateTemplate("Row");
+  auto& label = engine.CreateObject("Label", &tmpl);
+  auto& row = tmpl.AddComponent<Row>();
+  row.label = &label;
+  row.list = &list;
+  row.counter = &label.AddComponent<Counter>();
+  GameObject& copy = engine.Instantiate(tmpl, &list);
+  Row* copied = copy.GetComponent<Row>();
+  EXPECT_EQ(copied->label, copy.FindChild("Label"));
+  EXPECT_EQ(copied->counter, copy.FindChild("Label")->GetComponent<Counter>());
+  EXPECT_EQ(copied->list, &list) << "outside the copy: unchanged";
+  EXPECT_EQ(copy.parent(), &list);
+}
+
 TEST(Engine, LookupByNameTagTypeAndChild) {
   Engine engine;
   auto& table = engine.CreateObject("Table");
