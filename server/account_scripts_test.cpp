@@ -6,44 +6,12 @@
 #include <set>
 
 #include "engine/log.h"
+#include "server/fake_http_transport.h"
 
 namespace pool {
 namespace {
 
-// A transport whose transfers the test finishes by hand.
-class FakeTransport : public net::HttpTransport {
- public:
-  struct Sent {
-    net::HttpRequest request;
-    std::shared_ptr<net::HttpTransfer> transfer;
-  };
-  std::shared_ptr<const net::HttpTransfer> Start(net::HttpRequest request) override {
-    auto t = std::make_shared<net::HttpTransfer>();
-    sent.push_back({std::move(request), t});
-    return t;
-  }
-  void Poll() override {}
-  void Reply(size_t i, std::string body, long status = 200) {
-    sent[i].transfer->state = net::TransferState::Done;
-    sent[i].transfer->status = status;
-    sent[i].transfer->body = std::move(body);
-  }
-  void Fail(size_t i, std::string error) {
-    sent[i].transfer->state = net::TransferState::Failed;
-    sent[i].transfer->error = std::move(error);
-  }
-  std::string Field(size_t i, const std::string& name) const {
-    for (const auto& f : sent[i].request.fields)
-      if (f.name == name) return f.value;
-    return "<none>";
-  }
-  std::vector<std::string> FieldNames(size_t i) const {
-    std::vector<std::string> names;
-    for (const auto& f : sent[i].request.fields) names.push_back(f.name);
-    return names;
-  }
-  std::vector<Sent> sent;
-};
+using FakeTransport = FakeHttpTransport;
 
 class AccountScripts : public ::testing::Test {
  protected:
