@@ -8,6 +8,7 @@
 #include "server/net_test_support.h"
 #include "server/session.h"
 #include "server/shop_requests.h"
+#include "server/tournament_manager_requests.h"
 #include "server/user_requests.h"
 
 namespace pool {
@@ -420,6 +421,35 @@ TEST(Session, AfterLogoutTheUserIdIsZeroAndTheHeartbeatStops) {
   EXPECT_FALSE(f.net.onlineStatusRunning());
   EXPECT_EQ(f.Address(UserManager::GetOnlineStatus(nullptr, "x", "g")),
             std::string(kBase) + "checkstatus?username=x&appguid=g&userId=0");
+}
+
+}  // namespace
+}  // namespace pool
+
+namespace pool {
+namespace {
+
+TEST(TournamentManagerRequests, UseTheOlderBracketApi) {
+  RequestFixture f;
+  const std::string t = "https://game.test/Corvello/index.php/tournamentapp/";
+  std::vector<std::string> players;
+  std::vector<int32_t> joined;
+  auto status = std::make_unique<TournamentManager::GetTournamentStatus>(5, 7, [&](TournamentManager::GetTournamentStatus& r) {
+    for (const auto& g : r.t_games) players.push_back(g.player1.ToString() + " / " + g.player2.ToString());
+  });
+  EXPECT_EQ(f.Address(*status), t + "GetTrStatus?tournamentId=5&userId=7&userId=7");
+  f.Exchange(std::move(status), R"({"state": 1, "t_info": {"tr_state": 2},
+      "t_games": [{"player1_id": 3, "player1_AI": 0, "player1_nickname": "Ann", "player1_level": 4,
+                   "player1_rank": 2, "player1_avatar": "12", "player2_id": 611, "player2_AI": 1,
+                   "player2_nickname": "Bruno", "player2_avatar": "3"}]})");
+  EXPECT_EQ(players, std::vector<std::string>{"ID: 3, IsAI: False, Nickname: Ann, Level: 4, Rank: 2, Avatar: 12 / "
+                                              "ID: 611, IsAI: True, Nickname: Bruno, Level: 0, Rank: 0, Avatar: 3"});
+
+  auto join = [&] { return std::make_unique<TournamentManager::JoinTournament>(2, 7, [&](int32_t id) { joined.push_back(id); }); };
+  EXPECT_EQ(f.Address(*join()), t + "JoinTournament?betAmount=2&userId=7&userId=7");
+  f.Exchange(join(), R"({"tournament_id": 44})");
+  f.FailNext(join());
+  EXPECT_EQ(joined, (std::vector<int32_t>{44, -1}));
 }
 
 }  // namespace
