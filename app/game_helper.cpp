@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/abbrevation_utility.h"
+#include "engine/engine.h"
 
 namespace pool {
 
@@ -21,6 +22,25 @@ std::string TwoDigits(int64_t value) {
 }
 
 }  // namespace
+
+Routine GameHelper::ActivateDeactivateObject(GameObject& obj, float delay, bool objectActive) {
+  // By id, not by reference: the object may be removed during the wait.
+  Engine& engine = obj.engine();
+  const ObjectId id = obj.id();
+  co_await Wait(delay);
+  if (GameObject* target = engine.FindById(id)) target->SetActive(objectActive);
+}
+
+Routine GameHelper::WaitAndCallBack(float time, std::function<void()> action) {
+  co_await Wait(time);
+  if (action) action();
+}
+
+Routine GameHelper::PerformAction(float time, std::function<void()> actionFirst, std::function<void()> ActionSecond) {
+  if (actionFirst) actionFirst();
+  co_await Wait(time);
+  if (ActionSecond) ActionSecond();
+}
 
 std::string GameHelper::GetTimeFormat(float time) {
   const double seconds = static_cast<double>(time);

@@ -1,13 +1,27 @@
 #pragma once
-// Small operations many screens share: clock text, short amounts, a share of
-// the coin balance.
+// Small operations many screens share: delays, clock text, short amounts, a
+// share of the coin balance, a fade. The delays are routines the caller starts
+// on one of its own components, so they end with it.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include "engine/routine.h"
 
 namespace pool {
 
+class GameObject;
+
 struct GameHelper {
+  /// Waits `delay` seconds, then shows (`objectActive`) or hides `obj`; an
+  /// object removed meanwhile is left alone.
+  static Routine ActivateDeactivateObject(GameObject& obj, float delay, bool objectActive);
+  /// Waits `time` seconds, then runs `action` if it is set.
+  static Routine WaitAndCallBack(float time, std::function<void()> action);
+  /// Runs `actionFirst` at once, waits `time` seconds, runs `ActionSecond`.
+  static Routine PerformAction(float time, std::function<void()> actionFirst, std::function<void()> ActionSecond);
+
   /// "mm:ss" of `time` seconds, rounded to whole milliseconds; hours are
   /// dropped (65.7 -> "01:05", 3605 -> "00:05").
   static std::string GetTimeFormat(float time);

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/engine.h"
+
 namespace pool::text {
 
 void Localization::AddTerm(std::string_view language, std::string_view term, std::string text) {
@@ -53,6 +55,20 @@ std::vector<std::string> Localization::Languages() const {
   for (const auto& [name, entries] : terms_)
     if (!entries.empty()) names.push_back(name);
   return names;
+}
+
+std::string CurrentLanguage(const Preferences& prefs) {
+  const std::string key(kLanguagePreference);
+  return prefs.HasKey(key) ? prefs.GetString(key) : std::string(kDefaultLanguage);
+}
+
+void SetCurrentLanguage(Preferences& prefs, std::string_view language) {
+  prefs.SetString(std::string(kLanguagePreference), std::string(language));
+  prefs.Save();
+}
+
+std::string Localize(Engine& engine, std::string_view term) {
+  return engine.Context<Localization>().Translate(term, CurrentLanguage(engine.prefs()));
 }
 
 }  // namespace pool::text

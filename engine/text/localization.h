@@ -11,8 +11,19 @@
 #include <string_view>
 #include <vector>
 
+namespace pool {
+class Engine;
+class Preferences;
+}  // namespace pool
+
 namespace pool::text {
 
+/// The preference that holds the current language's name.
+inline constexpr std::string_view kLanguagePreference = "I2 Language";
+/// The language of a device that has stored none.
+inline constexpr std::string_view kDefaultLanguage = "English (United States)";
+
+/// The device's interface texts (engine.Context<Localization>()).
 class Localization {
  public:
   /// Adds or replaces the text of a term in one language.
@@ -34,5 +45,12 @@ class Localization {
  private:
   std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> terms_;
 };
+
+/// The current language: the stored name, or the default when none is stored.
+std::string CurrentLanguage(const Preferences& prefs);
+/// Makes `language` current; it is stored at once.
+void SetCurrentLanguage(Preferences& prefs, std::string_view language);
+/// The term's text in the device's current language (the term itself when it has none).
+std::string Localize(Engine& engine, std::string_view term);
 
 }  // namespace pool::text

@@ -5,19 +5,29 @@
 
 namespace pool::tween {
 
-Timeline::Timeline(float duration, TweenOptions options) : duration_(duration), options_(std::move(options)) {}
+namespace {
+
+std::int64_t Micros(float seconds) {
+  if (!(seconds > 0)) return 0;  // negative and NaN lengths count as none
+  return std::llround(std::min(static_cast<double>(seconds), 1e9) * 1e6);
+}
+
+}  // namespace
+
+Timeline::Timeline(float duration, TweenOptions options)
+    : durationMicros_(Micros(duration)), delayMicros_(Micros(options.delay)), options_(std::move(options)) {}
 
 float Timeline::Advance(float dt) {
   if (finished_) return 1.0f;
-  elapsed_ += std::max(dt, 0.0f);
-  const float run = elapsed_ - options_.delay;
+  elapsedMicros_ += Micros(dt);
+  const std::int64_t run = elapsedMicros_ - delayMicros_;
   if (run < 0) return -1.0f;
   // A tween of no length goes straight to its end.
-  if (!(duration_ > 0)) {
+  if (durationMicros_ == 0) {
     finished_ = options_.loop == Loop::Once;
     return Evaluate(options_.ease, 1.0f);
   }
-  float t = run / duration_;
+  float t = static_cast<float>(static_cast<double>(run) / static_cast<double>(durationMicros_));
   switch (options_.loop) {
     case Loop::Once:
       if (t >= 1.0f) {
@@ -26,11 +36,12 @@ float Timeline::Advance(float dt) {
       }
       break;
     case Loop::Restart:
-      t = std::fmod(t, 1.0f);
+      t = static_cast<float>(run % durationMicros_) / static_cast<float>(durationMicros_);
       break;
     case Loop::PingPong: {
-      const float cycle = std::fmod(t, 2.0f);
-      t = cycle <= 1.0f ? cycle : 2.0f - cycle;
+      const std::int64_t cycle = run % (2 * durationMicros_);
+      const std::int64_t along = cycle <= durationMicros_ ? cycle : 2 * durationMicros_ - cycle;
+      t = static_cast<float>(along) / static_cast<float>(durationMicros_);
       break;
     }
   }

@@ -50,6 +50,8 @@ struct TweenOptions {
 };
 
 /// The timing of one tween: elapsed time to the curve's share of the way.
+/// Time is counted in whole microseconds, as the engine clock counts it, so
+/// ten frames of 0.02 s end a tween of 0.2 s exactly on the tenth.
 class Timeline {
  public:
   Timeline(float duration, TweenOptions options);
@@ -60,15 +62,24 @@ class Timeline {
   const TweenOptions& options() const { return options_; }
 
  private:
-  float duration_;
+  std::int64_t durationMicros_;
+  std::int64_t delayMicros_;
   TweenOptions options_;
-  float elapsed_ = 0;
+  std::int64_t elapsedMicros_ = 0;
   bool finished_ = false;
 };
 
 /// The tweens of one owner.
 class TweenSet {
  public:
+  TweenSet() = default;
+  // A copy (of a component that holds the set) starts with no tweens: the
+  // running ones write into their own owner's objects.
+  TweenSet(const TweenSet&) {}
+  TweenSet& operator=(const TweenSet&) = delete;
+  TweenSet(TweenSet&&) = default;
+  TweenSet& operator=(TweenSet&&) = default;
+
   /// Tweens a value from `from` to `to` over `duration` seconds, calling
   /// `apply` with each new value (the first on the first update).
   template <typename T>

@@ -1,0 +1,53 @@
+#include "app/dialog_ui.h"
+
+#include "app/audio_souces_manager.h"
+#include "app/game_manager.h"
+#include "app/shell_links.h"
+#include "engine/engine.h"
+#include "engine/text/localization.h"
+
+namespace pool {
+
+void DialogUI::Open(const std::string& term, std::function<void()> cb) {
+  ++opens_;
+  callback = std::move(cb);
+  messageTerm = term;
+  messageFontTerm = "CustomFont";
+  message = text::Localize(engine(), term);
+  gameObject().SetActive(true);
+  if (LobbyLink* lobby = engine().Context<ShellLinks>().lobby) {
+    if (GameObject* updating = lobby->Updating(); updating != nullptr && updating->activeSelf())
+      updating->SetActive(false);
+  }
+}
+
+void DialogUI::OnOk() {
+  if (AudioSoucesManager* audio = AudioSoucesManager::Instance(engine())) audio->PlayButtonClickAudio();
+  // Taken before it runs, so a second press cannot run it again.
+  std::function<void()> action = std::move(callback);
+  callback = {};
+  const std::uint64_t opensBefore = opens_;
+  if (action) {
+    action();
+  } else if (engine().Context<ShellLinks>().lobby != nullptr) {
+    MainMenuChanges();
+  }
+  // A callback that showed a new message keeps the dialog up with it.
+  if (opens_ != opensBefore) return;
+  gameObject().SetActive(false);
+}
+
+void DialogUI::MainMenuChanges() {
+  LobbyLink* lobby = engine().Context<ShellLinks>().lobby;
+  if (lobby == nullptr) return;
+  if (GameObject* cover = lobby->loginGrayOut(); cover != nullptr && cover->activeSelf()) cover->SetActive(false);
+  GameObject* loggedInView = lobby->MMLoggedIN();
+  GameObject* loginView = lobby->MMLogin();
+  const bool anyShown = (loggedInView != nullptr && loggedInView->activeSelf()) ||
+                        (loginView != nullptr && loginView->activeSelf());
+  if (anyShown) return;
+  GameObject* view = GameManager::statics(engine()).loggedIn ? loggedInView : loginView;
+  if (view != nullptr) view->SetActive(true);
+}
+
+}  // namespace pool

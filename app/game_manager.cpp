@@ -1,0 +1,194 @@
+#include "app/game_manager.h"
+
+#include "app/abbrevation_utility.h"
+#include "app/default_value_for_game.h"
+#include "app/dialog_ui.h"
+#include "app/shell_links.h"
+#include "app/sound_output.h"
+#include "engine/engine.h"
+#include "engine/net/digest.h"
+#include "server/global_info.h"
+#include "server/net_settings.h"
+
+namespace pool {
+
+namespace {
+
+using Keys = DefaultValueForGame;
+
+bool IsMatchScene(std::string_view name) { return name == "Game0" || name == "Game0_Merged"; }
+
+std::string Key(std::string_view key) { return std::string(key); }
+
+}  // namespace
+
+GameManager::Statics& GameManager::statics(Engine& engine) { return engine.Context<Statics>(); }
+
+// ---- Creation and first run ------------------------------------------------------
+
+void GameManager::Awake() {
+  Preferences& prefs = engine().prefs();
+  if (!prefs.HasKey(Key(Keys::prefs_firstTimeUser))) {
+    prefs.SetString(Key(Keys::prefs_language), Key(Keys::defaultLanguage));
+    prefs.SetFloat(Key(Keys::prefs_sensCoef), Keys::defaultSensCoef);
+    prefs.SetString(Key(Keys::prefs_firstTimeUser), "yes");
+    // "AddFriend" stays absent: letting others add the player is off until chosen.
+    for (std::string_view key : {Keys::prefs_tapToAim, Keys::prefs_gameSound, Keys::prefs_inGameChat,
+                                 Keys::prefs_showParticleEffect, Keys::prefs_friendNotifiucation})
+      prefs.SetString(Key(key), "true");
+  }
+  isNineBallTutorialShown = prefs.GetString(Key(Keys::prefs_nineBallForFirstTime)) == "true";
+  engine().Context<AppAudio>().out().SetMasterVolume(IsSoundOn() ? 1.0f : 0.0f);
+  prefs.Save();
+
+  Statics& s = statics(engine());
+  if (s.instance != nullptr && s.instance != this) {
+    engine().Destroy(gameObject());
+    return;
+  }
+  engine().SetTargetFrameRate(50);
+  s.noPhysics = s.isMobile;
+  s.instanceID = net::NewGuid();
+  // The launcher keeps the loaded settings in the device context.
+  s.masterKey = engine().Context<NetSettings>().masterKey;
+  if (s.masterKey.empty()) engine().log().Warning("no signing master key in the settings; signed requests will fail");
+  engine().log().Protect(s.masterKey);
+  s.instance = this;
+  engine().DontDestroyOnLoad(gameObject());
+  InitApplication();
+}
+
+void GameManager::Start() {
+  if (statics(engine()).instance != this) return;
+  const Preferences& prefs = engine().prefs();
+  isOnePlayerTutorialShown = prefs.GetInt(Key(Keys::prefs_OneBallTutorialShown)) > 0;
+  isFirstTutorialComplete = isOnePlayerTutorialShown;
+  isTutorialShown = prefs.GetInt(Key(Keys::prefs_tutorialShown)) > 0;
+}
+
+void GameManager::OnDestroy() {
+  Statics& s = statics(engine());
+  if (s.instance == this) s.instance = nullptr;
+}
+
+void GameManager::InitApplication() {
+  Statics& s = statics(engine());
+  s.runInBackground = true;
+  s.screenNeverSleeps = true;
+}
+
+// ---- Settings --------------------------------------------------------------------
+
+bool GameManager::ReadSetting(std::string_view key) const { return engine().prefs().GetString(Key(key)) == "true"; }
+
+void GameManager::WriteSetting(std::string_view key, bool on) {
+  engine().prefs().SetString(Key(key), on ? "true" : "false");
+  engine().prefs().Save();
+}
+
+bool GameManager::IsSoundOn() const { return ReadSetting(Keys::prefs_gameSound); }
+void GameManager::SetSoundOn(bool on) { WriteSetting(Keys::prefs_gameSound, on); }
+bool GameManager::IsTapToAimOn() const { return ReadSetting(Keys::prefs_tapToAim); }
+void GameManager::SetTapToAimOn(bool on) { WriteSetting(Keys::prefs_tapToAim, on); }
+bool GameManager::IsInGameChatOn() const { return ReadSetting(Keys::prefs_inGameChat); }
+void GameManager::SetInGameChatOn(bool on) { WriteSetting(Keys::prefs_inGameChat, on); }
+bool GameManager::IsAddFriendOn() const { return ReadSetting(Keys::prefs_addAsFriend); }
+void GameManager::AddFriendSet(bool on) { WriteSetting(Keys::prefs_addAsFriend, on); }
+bool GameManager::NotifyWhenFriendOnline() const { return ReadSetting(Keys::prefs_friendNotifiucation); }
+void GameManager::SetNotifyWhenFriendOnline(bool on) { WriteSetting(Keys::prefs_friendNotifiucation, on); }
+bool GameManager::IsParticleEffectOn() const { return ReadSetting(Keys::prefs_showParticleEffect); }
+void GameManager::SetParticleEffectOn(bool on) { WriteSetting(Keys::prefs_showParticleEffect, on); }
+
+// ---- Scenes and presence -------------------------------------------------------------
+
+std::string GameManager::SceneName(std::string_view name) {
+  std::string scene(name);
+  if (scene.find('0') == std::string::npos) scene += "0";
+  return scene;
+}
+
+void GameManager::PresenceStep(const std::string& newName) {
+  if (IsMatchScene(engine().activeSceneName())) {
+    SendStatus(1);
+  } else if (IsMatchScene(newName)) {
+    SendStatus(2);
+  }
+}
+
+void GameManager::LoadScene(std::string_view name) {
+  const std::string scene = SceneName(name);
+  PresenceStep(scene);
+  engine().LoadScene(scene);
+}
+
+std::shared_ptr<SceneLoad> GameManager::LoadSceneAsynch(std::string_view name, bool allow) {
+  const std::string scene = SceneName(name);
+  if (!engine().Context<GlobalInfo>().IsPlayGuest()) PresenceStep(scene);
+  loadingOfScene = engine().LoadSceneAsync(scene, allow);
+  return loadingOfScene;
+}
+
+void GameManager::LoadSceneAsync(std::string_view name) { StartRoutine(LoadExactly(std::string(name))); }
+
+Routine GameManager::LoadExactly(std::string name) {
+  std::shared_ptr<SceneLoad> load = engine().LoadSceneAsync(name, true);
+  while (load != nullptr && !load->isDone()) co_await NextFrame();
+}
+
+bool GameManager::IsScene(std::string_view name) const {
+  const std::string& active = engine().activeSceneName();
+  return active == name || active == std::string(name) + "0";
+}
+
+void GameManager::SendStatus(int32_t status) { statics(engine()).status = status; }
+
+// ---- OK dialog ---------------------------------------------------------------------------
+
+void GameManager::PopupMessage(const std::string& message, std::function<void()> callback) {
+  if (dialog == nullptr) {
+    engine().log().Warning("OK dialog missing; message not shown: " + message);
+    return;
+  }
+  dialog->Open(message, std::move(callback));
+}
+
+// ---- Money text ------------------------------------------------------------------------------
+
+std::string GameManager::CoinsConverter(int32_t amount) { return AbbrevationUtility::AbbreviateNumber(static_cast<float>(amount)); }
+std::string GameManager::CoinsConverter(int64_t amount) { return AbbrevationUtility::AbbreviateNumber(static_cast<float>(amount)); }
+std::string GameManager::CoinsConverter(float amount) { return AbbrevationUtility::AbbreviateNumber(amount); }
+
+// ---- Duplicate-login check ---------------------------------------------------------------------
+
+void GameManager::OnApplicationPause(bool paused) {
+  if (paused || statics(engine()).instance != this) return;
+  Statics& s = statics(engine());
+  if (!s.loggedIn) return;
+  ShellLinks& links = engine().Context<ShellLinks>();
+  if (!links.getOnlineStatus) {
+    engine().log().Warning("duplicate-login check skipped: no request hub");
+    return;
+  }
+  const std::string username = links.usernameLogin ? links.usernameLogin() : std::string();
+  Engine* device = &engine();
+  // The reply finds the app object again: nothing here outlives the engine.
+  links.getOnlineStatus(username, s.instanceID, [device](int32_t status) {
+    if (GameManager* manager = GameManager::instance(*device)) manager->RecvOnlineCheck(status);
+  });
+}
+
+void GameManager::RecvOnlineCheck(int32_t status) {
+  if (status == 0) return;
+  Statics& s = statics(engine());
+  s.connectionLosted = true;
+  if (LobbyLink* lobby = engine().Context<ShellLinks>().lobby) {
+    lobby->ResetMainLobby();
+  } else {
+    // Outside the lobby there is no controller to reset; log out and go back to it.
+    s.loggedIn = false;
+    LoadScene("MainLobby");
+  }
+  PopupMessage("You already Signed in with this account! Please try another one.");
+}
+
+}  // namespace pool
