@@ -1,0 +1,244 @@
+#include "poolserver/database.h"
+
+#include <sqlite3.h>
+
+namespace pool::poolserver {
+
+namespace {
+
+// Each entry moves the schema from version i to i + 1. Never edit a shipped
+// entry: append a new one, so every old data folder is brought forward in order.
+const char* const kMigrations[] = {
+    // 1: accounts, their belongings, sessions, matches and brackets.
+    R"sql(
+    CREATE TABLE users (
+      id INTEGER PRIMARY KEY AUTOINCREMENT,
+      username TEXT NOT NULL UNIQUE COLLATE NOCASE,
+      email TEXT UNIQUE COLLATE NOCASE,
+      password TEXT,
+      type INTEGER NOT NULL DEFAULT 0,
+      extid INTEGER NOT NULL UNIQUE,
+      nickname TEXT NOT NULL DEFAULT '',
+      country INTEGER NOT NULL DEFAULT -1,
+      rank INTEGER NOT NULL DEFAULT 1,
+      level INTEGER NOT NULL DEFAULT 1,
+      point INTEGER NOT NULL DEFAULT 0,
+      max_point INTEGER NOT NULL DEFAULT 100,
+      coin INTEGER NOT NULL DEFAULT 0,
+      cash INTEGER NOT NULL DEFAULT 0,
+      avatar TEXT NOT NULL DEFAULT '1',
+      avatar_chksum TEXT NOT NULL DEFAULT '',
+      cue INTEGER NOT NULL DEFAULT -1,
+      t_color INTEGER NOT NULL DEFAULT 1,
+      t_frame INTEGER NOT NULL DEFAULT -1,
+      t_pattern INTEGER NOT NULL DEFAULT -1,
+      play_cnt INTEGER NOT NULL DEFAULT 0,
+      win_cnt INTEGER NOT NULL DEFAULT 0,
+      t_win INTEGER NOT NULL DEFAULT 0,
+      t_cnt INTEGER NOT NULL DEFAULT 0,
+      spin1 INTEGER NOT NULL DEFAULT 0,
+      spin2 INTEGER NOT NULL DEFAULT 0,
+      spin3 INTEGER NOT NULL DEFAULT 0,
+      spin4 INTEGER NOT NULL DEFAULT 0,
+      active INTEGER NOT NULL DEFAULT 1,
+      created INTEGER NOT NULL DEFAULT 0
+    );
+    CREATE TABLE owned (
+      user_id INTEGER NOT NULL, catalogue TEXT NOT NULL, num INTEGER NOT NULL,
+      PRIMARY KEY (user_id, catalogue, num));
+    CREATE TABLE boosts (
+      user_id INTEGER NOT NULL, kind INTEGER NOT NULL, quantity INTEGER NOT NULL,
+      PRIMARY KEY (user_id, kind));
+    CREATE TABLE trophies (
+      user_id INTEGER NOT NULL, num INTEGER NOT NULL, PRIMARY KEY (user_id, num));
+    CREATE TABLE cups (
+      id INTEGER PRIMARY KEY AUTOINCREMENT, user_id INTEGER NOT NULL, cup INTEGER NOT NULL);
+    CREATE INDEX cups_user ON cups (user_id);
+    CREATE TABLE friends (
+      user_id INTEGER NOT NULL, friend_id INTEGER NOT NULL, PRIMARY KEY (user_id, friend_id));
+    CREATE TABLE sessions (
+      user_id INTEGER PRIMARY KEY, appguid TEXT NOT NULL, bound_at INTEGER NOT NULL);
+    CREATE TABLE matches (
+      id INTEGER PRIMARY KEY AUTOINCREMENT, user_id INTEGER NOT NULL,
+      kind INTEGER NOT NULL, tier INTEGER NOT NULL, started INTEGER NOT NULL);
+    CREATE INDEX matches_user ON matches (user_id);
+    CREATE TABLE ai_players (
+      id INTEGER PRIMARY KEY, play_cnt INTEGER NOT NULL DEFAULT 0,
+      win_cnt INTEGER NOT NULL DEFAULT 0, t_cnt INTEGER NOT NULL DEFAULT 0,
+      t_win INTEGER NOT NULL DEFAULT 0);
+    CREATE TABLE tournaments (
+      id INTEGER PRIMARY KEY AUTOINCREMENT, owner INTEGER NOT NULL, created INTEGER NOT NULL);
+    CREATE TABLE tournament_games (
+      t_id INTEGER NOT NULL, pos INTEGER NOT NULL, game INTEGER NOT NULL,
+      PRIMARY KEY (t_id, pos));
+    CREATE TABLE tournament_winners (
+      t_id INTEGER NOT NULL, slot INTEGER NOT NULL, pos0 INTEGER NOT NULL,
+      PRIMARY KEY (t_id, slot));
+    CREATE TABLE tournament_balls (
+      id INTEGER PRIMARY KEY AUTOINCREMENT, t_id INTEGER NOT NULL,
+      pos INTEGER NOT NULL, i INTEGER NOT NULL, num INTEGER NOT NULL);
+    CREATE INDEX tournament_balls_t ON tournament_balls (t_id);
+    )sql",
+};
+
+}  // namespace
+
+int64_t DbRow::Int(size_t column) const {
+  const DbValue& v = values_.at(column);
+  if (auto* i = std::get_if<int64_t>(&v)) return *i;
+  if (auto* s = std::get_if<std::string>(&v)) return std::stoll(*s);
+  return 0;
+}
+
+std::string DbRow::Text(size_t column) const {
+  const DbValue& v = values_.at(column);
+  if (auto* s = std::get_if<std::string>(&v)) return *s;
+  if (auto* i = std::get_if<int64_t>(&v)) return std::to_string(*i);
+  return {};
+}
+
+bool DbRow::IsNull(size_t column) const { return std::holds_alternative<std::monostate>(values_.at(column)); }
+
+Database::Database(const std::string& path) {
+  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                      nullptr) != SQLITE_OK) {
+    std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw DbError{"cannot open " + path + ": " + message};
+  }
+  sqlite3_busy_timeout(db_, 5000);
+  Exec("PRAGMA journal_mode=WAL");
+  Exec("PRAGMA synchronous=FULL");
+  Exec("PRAGMA foreign_keys=ON");
+  Migrate();
+}
+
+Database::~Database() {
+  for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
+  if (db_) sqlite3_close(db_);
+}
+
+sqlite3_stmt* Database::Prepare(std::string_view sql) {
+  for (auto& [text, stmt] : cache_) {
+    if (text == sql) {
+      sqlite3_reset(stmt);
+      sqlite3_clear_bindings(stmt);
+      return stmt;
+    }
+  }
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+    throw DbError{std::string("prepare failed: ") + sqlite3_errmsg(db_)};
+  }
+  cache_.emplace_back(std::string(sql), stmt);
+  return stmt;
+}
+
+std::vector<DbRow> Database::Query(std::string_view sql, const std::vector<DbValue>& params) {
+  std::lock_guard lock(mutex_);
+  sqlite3_stmt* stmt = Prepare(sql);
+  for (size_t i = 0; i < params.size(); ++i) {
+    int index = static_cast<int>(i) + 1;
+    const DbValue& p = params[i];
+    int rc = SQLITE_OK;
+    if (auto* n = std::get_if<int64_t>(&p)) {
+      rc = sqlite3_bind_int64(stmt, index, *n);
+    } else if (auto* s = std::get_if<std::string>(&p)) {
+      rc = sqlite3_bind_text(stmt, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+    } else {
+      rc = sqlite3_bind_null(stmt, index);
+    }
+    if (rc != SQLITE_OK) throw DbError{std::string("bind failed: ") + sqlite3_errmsg(db_)};
+  }
+  std::vector<DbRow> rows;
+  for (;;) {
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) {
+      std::string message = sqlite3_errmsg(db_);
+      sqlite3_reset(stmt);
+      throw DbError{"step failed: " + message};
+    }
+    int columns = sqlite3_column_count(stmt);
+    std::vector<DbValue> values;
+    values.reserve(columns);
+    for (int c = 0; c < columns; ++c) {
+      switch (sqlite3_column_type(stmt, c)) {
+        case SQLITE_INTEGER:
+          values.emplace_back(static_cast<int64_t>(sqlite3_column_int64(stmt, c)));
+          break;
+        case SQLITE_NULL:
+          values.emplace_back(std::monostate{});
+          break;
+        default: {
+          const unsigned char* text = sqlite3_column_text(stmt, c);
+          int size = sqlite3_column_bytes(stmt, c);
+          values.emplace_back(std::string(reinterpret_cast<const char*>(text), size));
+        }
+      }
+    }
+    rows.emplace_back(std::move(values));
+  }
+  sqlite3_reset(stmt);
+  return rows;
+}
+
+std::optional<DbRow> Database::QueryOne(std::string_view sql, const std::vector<DbValue>& params) {
+  auto rows = Query(sql, params);
+  if (rows.empty()) return std::nullopt;
+  return std::move(rows.front());
+}
+
+int Database::Exec(std::string_view sql, const std::vector<DbValue>& params) {
+  std::lock_guard lock(mutex_);
+  Query(sql, params);
+  return sqlite3_changes(db_);
+}
+
+int64_t Database::LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+
+int Database::SchemaVersion() {
+  auto row = QueryOne("PRAGMA user_version");
+  return row ? static_cast<int>(row->Int(0)) : 0;
+}
+
+void Database::Migrate() {
+  std::lock_guard lock(mutex_);
+  const int newest = static_cast<int>(std::size(kMigrations));
+  int version = SchemaVersion();
+  if (version > newest) {
+    throw DbError{"the data folder was written by a newer server (schema " + std::to_string(version) + ")"};
+  }
+  for (; version < newest; ++version) {
+    Transaction tx(*this);
+    char* error = nullptr;
+    if (sqlite3_exec(db_, kMigrations[version], nullptr, nullptr, &error) != SQLITE_OK) {
+      std::string message = error ? error : "unknown error";
+      sqlite3_free(error);
+      throw DbError{"migration to schema " + std::to_string(version + 1) + " failed: " + message};
+    }
+    // PRAGMA takes no bound parameters; the number is ours, not outside input.
+    std::string pragma = "PRAGMA user_version=" + std::to_string(version + 1);
+    sqlite3_exec(db_, pragma.c_str(), nullptr, nullptr, nullptr);
+    tx.Commit();
+  }
+}
+
+Transaction::Transaction(Database& db) : db_(db), lock_(db.mutex()) { db_.Exec("BEGIN IMMEDIATE"); }
+
+Transaction::~Transaction() {
+  if (!done_) {
+    try {
+      db_.Exec("ROLLBACK");
+    } catch (const DbError&) {
+    }
+  }
+}
+
+void Transaction::Commit() {
+  db_.Exec("COMMIT");
+  done_ = true;
+}
+
+}  // namespace pool::poolserver

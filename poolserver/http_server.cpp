@@ -1,0 +1,151 @@
+#include "poolserver/http_server.h"
+
+#include <httplib.h>
+
+#include <ctime>
+
+namespace pool::poolserver {
+
+namespace {
+
+void Send(httplib::Response& res, const Reply& reply) {
+  res.status = reply.status;
+  res.set_content(reply.body, reply.content_type.c_str());
+}
+
+// The query exactly as it travelled: the request target after the first "?".
+std::string RawQuery(const httplib::Request& req) {
+  size_t q = req.target.find('?');
+  return q == std::string::npos ? std::string() : req.target.substr(q + 1);
+}
+
+bool IsForm(const httplib::Request& req) {
+  return req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0;
+}
+
+}  // namespace
+
+std::string HttpDate(int64_t seconds) {
+  static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char text[40];
+  std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", kDays[tm.tm_wday], tm.tm_mday,
+                kMonths[tm.tm_mon], tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
+  return text;
+}
+
+GameServer::GameServer(const Settings& settings, Log& log, Clock clock)
+    : settings_(settings), log_(log), clock_(clock), service_(settings, log, clock) {
+  log_.Protect(settings_.master_key);
+  if (!settings_.tls_cert.empty()) {
+    auto tls = std::make_unique<httplib::SSLServer>(settings_.tls_cert.c_str(), settings_.tls_key.c_str());
+    tls_ = tls->is_valid();
+    if (tls_) {
+      http_ = std::move(tls);
+    } else {
+      log_.Error("poolserver: the TLS certificate or key cannot be used");
+    }
+  } else {
+    http_ = std::make_unique<httplib::Server>();
+  }
+  if (http_) Route();
+}
+
+GameServer::~GameServer() { Stop(); }
+
+void GameServer::Route() {
+  httplib::Server& s = *http_;
+  int threads = settings_.threads;
+  s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+  s.set_payload_max_length(kMaxBodyBytes);
+  s.set_read_timeout(10, 0);
+  s.set_write_timeout(10, 0);
+  s.set_keep_alive_max_count(1000);
+
+  // Every reply, errors included, carries network time.
+  s.set_post_routing_handler([this](const httplib::Request&, httplib::Response& res) {
+    if (!res.has_header("Date")) res.set_header("Date", HttpDate(clock_()));
+  });
+  s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    if (res.body.empty()) res.set_content("error", "text/plain");
+  });
+  s.set_exception_handler([this](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+    log_.Error("poolserver: a request failed inside the server");
+    res.status = 500;
+    res.set_content("server error", "text/plain");
+    if (!res.has_header("Date")) res.set_header("Date", HttpDate(clock_()));
+  });
+
+  s.Get(R"(/Corvello/index\.php/myapp/([A-Za-z]+))", [this](const httplib::Request& req, httplib::Response& res) {
+    Send(res, service_.Api(req.matches[1].str(), RawQuery(req)));
+  });
+
+  // The game puts the script after the web root's "/", so the path may start "//".
+  auto script = [this](const httplib::Request& req, httplib::Response& res) {
+    std::string name = req.matches[1].str();
+    Form form;
+    if (!req.body.empty()) {
+      auto parsed = IsForm(req) ? ParseForm(req.body) : std::nullopt;
+      if (!parsed) return Send(res, Reply{400, "bad request", "text/plain"});
+      form = std::move(*parsed);
+    }
+    Send(res, service_.AccountScript(name, form));
+  };
+  s.Post(R"(/+(checklogin\.php|checkloginsc\.php|register\.php|requestpasswordreset\.php))", script);
+  s.Get(R"(/+(getregistrationform\.php))", script);
+  s.Post(R"(/+(getregistrationform\.php))", script);
+
+  s.Post("/Corvello/myapp/PutSpin", [this](const httplib::Request& req, httplib::Response& res) {
+    auto form = IsForm(req) ? ParseForm(req.body) : std::nullopt;
+    if (!form) return Send(res, Reply{400, "bad request", "text/plain"});
+    Send(res, service_.PutSpin(*form));
+  });
+
+  s.Get("/Corvello/download.php", [this](const httplib::Request& req, httplib::Response& res) {
+    if (req.params.size() != 1 || !req.has_param("avatar")) return Send(res, Reply{400, "bad request", "text/plain"});
+    Send(res, service_.DownloadAvatar(req.get_param_value("avatar")));
+  });
+
+  s.Post("/Corvello/upload.php", [this](const httplib::Request& req, httplib::Response& res) {
+    if (!req.has_file("fileUpload")) return Send(res, Reply{400, "bad request", "text/plain"});
+    const httplib::MultipartFormData file = req.get_file_value("fileUpload");
+    Send(res, service_.UploadAvatar(file.filename, file.content));
+  });
+
+  s.Get(R"(/json/(promotion_[12]\.json))", [this](const httplib::Request& req, httplib::Response& res) {
+    Send(res, service_.PromotionFile(req.matches[1].str()));
+  });
+  s.Get("/json/", [this](const httplib::Request& req, httplib::Response& res) {
+    Send(res, service_.GeoIp(req.remote_addr));
+  });
+}
+
+int GameServer::Bind() {
+  if (!http_) return -1;
+  if (settings_.port == 0) return http_->bind_to_any_port(settings_.host);
+  return http_->bind_to_port(settings_.host, settings_.port) ? settings_.port : -1;
+}
+
+void GameServer::Run() {
+  if (http_) http_->listen_after_bind();
+}
+
+int GameServer::Start() {
+  int port = Bind();
+  if (port < 0) return port;
+  // The socket listens from Bind on, so a client that connects before the
+  // thread accepts simply waits in the backlog.
+  thread_ = std::thread([this] { Run(); });
+  return port;
+}
+
+void GameServer::Stop() {
+  if (http_) http_->stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace pool::poolserver

@@ -1,0 +1,67 @@
+#pragma once
+// The game server on HTTP (or HTTPS when a certificate and key are set): routes
+// every address the game uses to GameService and stamps each reply with a
+// "Date" header, which the game reads as network time.
+//
+// Addresses served:
+//   GET  /Corvello/index.php/myapp/<endpoint>?...   JSON API
+//   POST /checklogin.php, /checkloginsc.php, /register.php, /requestpasswordreset.php
+//   GET  /getregistrationform.php                   account scripts (also with "//" before the name)
+//   POST /Corvello/myapp/PutSpin                    spin flags
+//   GET  /Corvello/download.php?avatar=<name>.png   avatar download
+//   POST /Corvello/upload.php                       avatar upload (multipart "fileUpload")
+//   GET  /json/promotion_1.json, /json/promotion_2.json
+//   GET  /json/                                     country lookup stand-in
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/log.h"
+#include "poolserver/service.h"
+#include "poolserver/settings.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace pool::poolserver {
+
+/// The "Date" header text for a time: "Sun, 06 Nov 1994 08:49:37 GMT".
+std::string HttpDate(int64_t seconds_since_epoch);
+
+class GameServer {
+ public:
+  /// Opens the data folder and the database. Throws DbError when that fails.
+  GameServer(const Settings& settings, Log& log, Clock clock = SystemClock());
+  ~GameServer();
+  GameServer(const GameServer&) = delete;
+  GameServer& operator=(const GameServer&) = delete;
+
+  /// Binds the host and port of the settings (port 0: a free one); returns the
+  /// port, or -1 when binding or the TLS files failed.
+  int Bind();
+  /// Serves until Stop; blocks.
+  void Run();
+  /// Bind, then Run on a thread of its own; returns the port or -1.
+  int Start();
+  void Stop();
+
+  bool tls() const { return tls_; }
+
+ private:
+  void Route();
+
+  Settings settings_;
+  Log& log_;
+  Clock clock_;
+  GameService service_;
+  std::unique_ptr<httplib::Server> http_;
+  std::thread thread_;
+  bool tls_ = false;
+};
+
+/// Largest request body accepted (an avatar picture with its form), in bytes.
+constexpr size_t kMaxBodyBytes = 1024 * 1024;
+
+}  // namespace pool::poolserver

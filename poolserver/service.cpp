@@ -1,0 +1,294 @@
+#include "poolserver/service.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/net/digest.h"
+#include "poolserver/password.h"
+#include "poolserver/service_util.h"
+
+namespace pool::poolserver {
+
+namespace fs = std::filesystem;
+
+Clock SystemClock() {
+  return [] {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+  };
+}
+
+std::optional<Form> ParseForm(std::string_view body) {
+  Form form;
+  size_t start = 0;
+  while (start <= body.size()) {
+    size_t end = body.find('&', start);
+    if (end == std::string_view::npos) end = body.size();
+    std::string item(body.substr(start, end - start));
+    start = end + 1;
+    if (item.empty()) continue;
+    for (char& c : item) {
+      if (c == '+') c = ' ';
+    }
+    size_t eq = item.find('=');
+    std::string raw_name = eq == std::string::npos ? item : item.substr(0, eq);
+    std::string raw_value = eq == std::string::npos ? "" : item.substr(eq + 1);
+    auto name = PercentDecode(raw_name);
+    auto value = PercentDecode(raw_value);
+    if (!name || !value) return std::nullopt;
+    if (!form.emplace(*name, *value).second) return std::nullopt;
+  }
+  return form;
+}
+
+GameService::GameService(const Settings& settings, Log& log, Clock clock)
+    : settings_(settings), log_(log), clock_(std::move(clock)) {
+  fs::create_directories(settings_.data_dir);
+  fs::create_directories(DataPath("avatars"));
+  db_ = std::make_unique<Database>(DataPath("pool.db"));
+  // Verified against when a login names no account, so that a missing account
+  // takes as long to refuse as a wrong password.
+  dummy_password_record_ = HashPassword("-", settings_.pbkdf2_iterations);
+}
+
+GameService::~GameService() = default;
+
+std::string GameService::DataPath(std::string_view relative) const {
+  return (fs::path(settings_.data_dir) / fs::path(std::string(relative))).string();
+}
+
+const std::vector<GameService::Endpoint>& GameService::Endpoints() {
+  static const std::vector<Endpoint> endpoints = {
+      {"checkstatus", false, &GameService::CheckStatus},
+      {"checklogin", false, &GameService::CheckLogin},
+      {"OnlineStatus", false, &GameService::OnlineStatus},
+      {"GetSpin", false, &GameService::GetSpin},
+      {"AddCash", true, &GameService::AddCash},
+      {"AddCoin", true, &GameService::AddCoin},
+      {"AddFriend", false, &GameService::AddFriend},
+      {"GetAIInfo", false, &GameService::GetAIInfo},
+      {"GetCupInfo", false, &GameService::GetCupInfo},
+      {"GetFriendOnlineStatus", false, &GameService::GetFriendOnlineStatus},
+      {"GetUserInfo", false, &GameService::GetUserInfo},
+      {"ProcessFBPurchase", true, &GameService::ProcessFBPurchase},
+      {"SearchFriend", false, &GameService::SearchFriend},
+      {"GameStart", true, &GameService::GameStart},
+      {"GameEnd", true, &GameService::GameEnd},
+      {"GameEndAI", false, &GameService::GameEndAI},
+      {"TournamentStart", true, &GameService::TournamentStart},
+      {"TournamentStartAI", false, &GameService::TournamentStartAI},
+      {"GetMaxTournamentId", false, &GameService::GetMaxTournamentId},
+      {"CheckTournamentGame", false, &GameService::CheckTournamentGame},
+      {"GetTournamentBall", false, &GameService::GetTournamentBall},
+      {"SetTournamentBall", false, &GameService::SetTournamentBall},
+      {"SetTournamentGame", false, &GameService::SetTournamentGame},
+      {"SetTournamentWinner", false, &GameService::SetTournamentWinner},
+      {"GetTournamentWinner", false, &GameService::GetTournamentWinner},
+      {"BuyTable", true, &GameService::BuyTable},
+      {"SetBoosts", false, &GameService::SetBoosts},
+      {"SetCue", false, &GameService::SetCue},
+      {"SetTable", false, &GameService::SetTable},
+      {"SetAvatar", false, &GameService::SetAvatar},
+  };
+  return endpoints;
+}
+
+Reply GameService::Api(std::string_view endpoint, std::string_view query) {
+  const Endpoint* found = nullptr;
+  for (const Endpoint& e : Endpoints()) {
+    if (endpoint == e.name) found = &e;
+  }
+  if (!found) return TextReply(404, "no such endpoint");
+  try {
+    if (query.size() > kMaxQueryLength) throw BadRequest{"query too long"};
+    ApiQuery q = ParseApiQuery(query);
+    if (found->is_signed) {
+      if (!q.chksum) return Forbidden(log_, std::string(endpoint) + ": unsigned call to a signed endpoint");
+      if (!CheckSignature(q)) return Forbidden(log_, std::string(endpoint) + ": checksum does not match the session");
+    } else if (q.chksum) {
+      throw BadRequest{"chksum on an unsigned endpoint"};
+    }
+    return (this->*(found->handler))(q, q.user_id);
+  } catch (const BadRequest& bad) {
+    log_.Warning("poolserver: 400 " + std::string(endpoint) + ": " + bad.reason);
+    return TextReply(400, "bad request");
+  } catch (const DbError& error) {
+    log_.Error("poolserver: database: " + error.message);
+    return TextReply(500, "server error");
+  }
+}
+
+bool GameService::CheckSignature(const ApiQuery& q) {
+  auto guid = SessionGuid(q.user_id);
+  if (!guid) return false;
+  std::string key = net::LaunchKey(settings_.master_key, *guid);
+  std::string expected = net::QueryChecksum(key, q.signed_text);
+  return net::ConstantTimeEquals(expected, *q.chksum);
+}
+
+std::optional<std::string> GameService::SessionGuid(int32_t user_id) {
+  auto row = db_->QueryOne("SELECT appguid FROM sessions WHERE user_id = ?", {int64_t{user_id}});
+  if (!row) return std::nullopt;
+  return row->Text(0);
+}
+
+void GameService::Touch(int32_t user_id, const std::string& appguid, int status, int tpos, int tid) {
+  std::lock_guard lock(presence_mutex_);
+  Presence& p = presence_[user_id];
+  p.appguid = appguid;
+  p.last_seen = clock_();
+  p.status = status;
+  p.tpos = tpos;
+  p.tid = tid;
+}
+
+bool GameService::IsOnline(int32_t user_id, const std::string& other_than_guid) {
+  std::lock_guard lock(presence_mutex_);
+  auto it = presence_.find(user_id);
+  if (it == presence_.end()) return false;
+  if (!other_than_guid.empty() && it->second.appguid == other_than_guid) return false;
+  return clock_() - it->second.last_seen <= kPresenceTimeout;
+}
+
+void GameService::Grant(int32_t user_id) {
+  std::lock_guard lock(presence_mutex_);
+  grants_[user_id] = clock_();
+}
+
+bool GameService::UserExists(int32_t user_id) {
+  return db_->QueryOne("SELECT 1 FROM users WHERE id = ?", {int64_t{user_id}}).has_value();
+}
+
+bool GameService::Owns(int32_t user_id, std::string_view catalogue, int num) {
+  return db_
+      ->QueryOne("SELECT 1 FROM owned WHERE user_id = ? AND catalogue = ? AND num = ?",
+                 {int64_t{user_id}, std::string(catalogue), int64_t{num}})
+      .has_value();
+}
+
+bool GameService::OfferGrants(std::string_view catalogue, int num) {
+  // The offers the store sells are the ones in the promotion file this server
+  // serves; an item may be granted at price 0 only when an active offer holds it.
+  static const std::map<std::string_view, std::string_view> kOfferKeys = {
+      {"data_cue", "cues"},         {"tablecolor", "tableColor"}, {"tableframe", "tableFrame"},
+      {"tablepattern", "tablePattern"}, {"data_avatar", "avatar"},
+  };
+  auto key = kOfferKeys.find(catalogue);
+  if (key == kOfferKeys.end()) return false;
+  std::ifstream in(DataPath("json/promotion_1.json"));
+  if (!in) return false;
+  auto doc = nlohmann::json::parse(in, nullptr, false);
+  if (!doc.is_object() || !doc.contains("promotionLinks") || !doc["promotionLinks"].is_array()) return false;
+  for (const auto& offer : doc["promotionLinks"]) {
+    if (!offer.is_object() || offer.value("status", "") != "1") continue;
+    auto list = offer.find(std::string(key->second));
+    if (list == offer.end() || !list->is_array()) continue;
+    for (const auto& item : *list) {
+      if (item.is_string() && ParseDecimal(item.get<std::string>()) == num) return true;
+    }
+  }
+  return false;
+}
+
+Reply GameService::PutSpin(const Form& form) {
+  static const char* const kFields[] = {"userId", "spin1", "spin2", "spin3", "spin4"};
+  for (const auto& [name, value] : form) {
+    bool known = false;
+    for (const char* f : kFields) known = known || name == f;
+    if (!known) return TextReply(400, "bad request");
+  }
+  int64_t values[5] = {};
+  for (int i = 0; i < 5; ++i) {
+    auto it = form.find(kFields[i]);
+    if (it == form.end()) return TextReply(400, "bad request");
+    auto v = ParseDecimal(it->second);
+    if (!v || (i > 0 && *v != 0 && *v != 1)) return TextReply(400, "bad request");
+    values[i] = *v;
+  }
+  try {
+    Transaction tx(*db_);
+    int changed = db_->Exec("UPDATE users SET spin1 = ?, spin2 = ?, spin3 = ?, spin4 = ? WHERE id = ?",
+                            {values[1], values[2], values[3], values[4], values[0]});
+    if (changed == 0) return TextReply(404, "no such user");
+    tx.Commit();
+  } catch (const DbError& error) {
+    log_.Error("poolserver: database: " + error.message);
+    return TextReply(500, "server error");
+  }
+  return TextReply(200, "ok");
+}
+
+namespace {
+
+// Avatar names reach a file path only when they are plain: ASCII letters, digits
+// and underscores, no longer than 64 characters.
+bool IsPlainName(std::string_view name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (char c : name) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+}  // namespace
+
+Reply GameService::DownloadAvatar(std::string_view file_name) {
+  constexpr std::string_view kSuffix = ".png";
+  if (file_name.size() <= kSuffix.size() || file_name.substr(file_name.size() - kSuffix.size()) != kSuffix) {
+    return TextReply(400, "bad request");
+  }
+  std::string_view name = file_name.substr(0, file_name.size() - kSuffix.size());
+  if (!IsPlainName(name)) return TextReply(400, "bad request");
+  auto bytes = ReadFile(DataPath("avatars/" + std::string(name) + ".png"));
+  if (!bytes) return TextReply(404, "no such picture");
+  return Reply{200, std::move(*bytes), "image/png"};
+}
+
+Reply GameService::UploadAvatar(std::string_view name, std::string_view bytes) {
+  if (!IsPlainName(name) || bytes.empty() || bytes.size() > kMaxAvatarBytes) return TextReply(400, "bad request");
+  // Written beside and renamed, so a reader never sees half a picture.
+  std::string path = DataPath("avatars/" + std::string(name) + ".png");
+  std::string temp = path + ".part";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) return TextReply(500, "server error");
+  }
+  std::error_code ec;
+  fs::rename(temp, path, ec);
+  if (ec) return TextReply(500, "server error");
+  return TextReply(200, "ok");
+}
+
+Reply GameService::PromotionFile(std::string_view file_name) {
+  if (file_name != "promotion_1.json" && file_name != "promotion_2.json") return TextReply(404, "not found");
+  auto bytes = ReadFile(DataPath("json/" + std::string(file_name)));
+  if (!bytes) return TextReply(404, "not found");
+  return Reply{200, std::move(*bytes), "application/json"};
+}
+
+Reply GameService::GeoIp(std::string_view remote_address) {
+  // A stand-in that knows no addresses: the game then treats the country as
+  // unknown, which is what a real lookup answers for a loopback caller.
+  nlohmann::ordered_json j = {
+      {"ip", std::string(remote_address)}, {"country_code", ""}, {"country_name", ""}, {"region_code", ""},
+      {"region_name", ""}, {"city", ""}, {"zip_code", ""}, {"time_zone", ""}, {"latitude", 0.0},
+      {"longitude", 0.0}, {"metro_code", 0},
+  };
+  return Reply{200, j.dump(), "application/json"};
+}
+
+}  // namespace pool::poolserver

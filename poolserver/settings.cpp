@@ -1,0 +1,131 @@
+#include "poolserver/settings.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace pool::poolserver {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return {};
+  size_t e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+bool ParseInt(const std::string& text, int lo, int hi, int* out) {
+  int v = 0;
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || p != text.data() + text.size() || v < lo || v > hi) return false;
+  *out = v;
+  return true;
+}
+
+struct EnvKey {
+  const char* env;
+  const char* key;
+};
+const EnvKey kEnvKeys[] = {
+    {"POOLSERVER_HOST", "host"},
+    {"POOLSERVER_PORT", "port"},
+    {"POOLSERVER_DATA_DIR", "data_dir"},
+    {"POOL_MASTER_KEY", "master_key"},
+    {"POOLSERVER_TLS_CERT", "tls_cert"},
+    {"POOLSERVER_TLS_KEY", "tls_key"},
+    {"POOLSERVER_THREADS", "threads"},
+    {"POOLSERVER_PBKDF2_ITERATIONS", "pbkdf2_iterations"},
+};
+
+}  // namespace
+
+std::optional<std::map<std::string, std::string>> ParseConfigText(const std::string& text, std::string* error) {
+  std::map<std::string, std::string> pairs;
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    std::string t = Trim(line);
+    if (t.empty() || t[0] == '#') continue;
+    size_t eq = t.find('=');
+    if (eq == std::string::npos || Trim(t.substr(0, eq)).empty()) {
+      *error = "config line " + std::to_string(number) + " is not key = value";
+      return std::nullopt;
+    }
+    pairs[Trim(t.substr(0, eq))] = Trim(t.substr(eq + 1));
+  }
+  return pairs;
+}
+
+bool ApplySettings(const std::map<std::string, std::string>& pairs, Settings* s, std::string* error) {
+  for (const auto& [key, value] : pairs) {
+    if (key == "host") {
+      s->host = value;
+    } else if (key == "port") {
+      if (!ParseInt(value, 0, 65535, &s->port)) return *error = "port must be 0 to 65535", false;
+    } else if (key == "data_dir") {
+      s->data_dir = value;
+    } else if (key == "master_key") {
+      s->master_key = value;
+    } else if (key == "tls_cert") {
+      s->tls_cert = value;
+    } else if (key == "tls_key") {
+      s->tls_key = value;
+    } else if (key == "threads") {
+      if (!ParseInt(value, 1, 1024, &s->threads)) return *error = "threads must be 1 to 1024", false;
+    } else if (key == "pbkdf2_iterations") {
+      if (!ParseInt(value, 1000, 10000000, &s->pbkdf2_iterations)) {
+        return *error = "pbkdf2_iterations must be 1000 to 10000000", false;
+      }
+    } else {
+      // Keys read by the game's side of a shared config are not the server's concern.
+      continue;
+    }
+  }
+  return true;
+}
+
+std::optional<Settings> LoadSettings(const std::string& config_path, std::string* error) {
+  Settings settings;
+  if (!config_path.empty()) {
+    std::ifstream in(config_path);
+    if (!in) {
+      *error = "cannot read config file " + config_path;
+      return std::nullopt;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    auto pairs = ParseConfigText(buffer.str(), error);
+    if (!pairs || !ApplySettings(*pairs, &settings, error)) return std::nullopt;
+  }
+  std::map<std::string, std::string> env;
+  for (const auto& [name, key] : kEnvKeys) {
+    if (const char* v = std::getenv(name)) env[key] = v;
+  }
+  if (!ApplySettings(env, &settings, error)) return std::nullopt;
+
+  if (settings.master_key.size() < 8) {
+    *error = "master_key must be set (8 or more ASCII characters)";
+    return std::nullopt;
+  }
+  for (unsigned char c : settings.master_key) {
+    if (c < 0x21 || c > 0x7e) {
+      *error = "master_key must be printable ASCII without blanks";
+      return std::nullopt;
+    }
+  }
+  if (settings.tls_cert.empty() != settings.tls_key.empty()) {
+    *error = "tls_cert and tls_key go together";
+    return std::nullopt;
+  }
+  if (settings.data_dir.empty()) {
+    *error = "data_dir must not be empty";
+    return std::nullopt;
+  }
+  return settings;
+}
+
+}  // namespace pool::poolserver
