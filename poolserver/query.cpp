@@ -64,7 +64,7 @@ std::optional<int64_t> ParseDecimal(std::string_view text) {
   return v;
 }
 
-ApiQuery ParseApiQuery(std::string_view query) {
+ApiQuery ParseApiQuery(std::string_view query, bool is_signed) {
   ApiQuery out;
   for (unsigned char c : query) {
     if (c < 0x21 || c > 0x7e) throw BadRequest{"query holds a byte that is not printable ASCII"};
@@ -76,8 +76,9 @@ ApiQuery ParseApiQuery(std::string_view query) {
   out.user_id = static_cast<int32_t>(*user);
   items.pop_back();
 
-  // "chksum" may only stand right before "userId".
-  if (!items.empty() && items.back().substr(0, 7) == "chksum=") {
+  // On a signed call "chksum" stands right before "userId"; elsewhere it is an
+  // ordinary parameter (the avatar request has one of that name).
+  if (is_signed && !items.empty() && items.back().substr(0, 7) == "chksum=") {
     std::string_view sum = items.back().substr(7);
     if (sum.size() != 64 || !IsLowerHex(sum)) throw BadRequest{"chksum is not 64 lowercase hexadecimal digits"};
     out.chksum = std::string(sum);
@@ -94,7 +95,7 @@ ApiQuery ParseApiQuery(std::string_view query) {
     auto name = PercentDecode(item.substr(0, eq));
     auto value = PercentDecode(item.substr(eq + 1));
     if (!name || !value) throw BadRequest{"a broken percent escape"};
-    if (*name == "userId" || *name == "chksum") throw BadRequest{"userId or chksum out of place"};
+    if (*name == "userId" || (is_signed && *name == "chksum")) throw BadRequest{"userId or chksum out of place"};
     if (!out.params.emplace(*name, *value).second) throw BadRequest{"parameter " + *name + " is repeated"};
   }
   return out;

@@ -34,11 +34,12 @@ struct ApiQuery {
   int32_t user_id = 0;
 };
 
-/// Parses the query part of a request target (the text after "?"). Empty items
-/// are allowed (the heartbeat sends two); a repeated name, an item without "=",
-/// a missing or misplaced "userId" or a "chksum" that is not followed by it
+/// Parses the query part of a request target (the text after "?") for a signed
+/// or an unsigned endpoint. Empty items are allowed (the heartbeat sends two); a
+/// repeated name, an item without "=", a missing or misplaced "userId", or on a
+/// signed endpoint a "chksum" that is malformed or not right before "userId",
 /// throws BadRequest.
-ApiQuery ParseApiQuery(std::string_view query);
+ApiQuery ParseApiQuery(std::string_view query, bool is_signed);
 
 /// Typed access to one endpoint's parameters. Every name the call carries must
 /// be one the endpoint knows, else BadRequest.

@@ -105,12 +105,10 @@ Reply GameService::Api(std::string_view endpoint, std::string_view query) {
   if (!found) return TextReply(404, "no such endpoint");
   try {
     if (query.size() > kMaxQueryLength) throw BadRequest{"query too long"};
-    ApiQuery q = ParseApiQuery(query);
+    ApiQuery q = ParseApiQuery(query, found->is_signed);
     if (found->is_signed) {
       if (!q.chksum) return Forbidden(log_, std::string(endpoint) + ": unsigned call to a signed endpoint");
       if (!CheckSignature(q)) return Forbidden(log_, std::string(endpoint) + ": checksum does not match the session");
-    } else if (q.chksum) {
-      throw BadRequest{"chksum on an unsigned endpoint"};
     }
     return (this->*(found->handler))(q, q.user_id);
   } catch (const BadRequest& bad) {

@@ -1,0 +1,637 @@
+// The game server over real HTTP on loopback, driven the way the game drives it.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+
+#include "poolserver/database.h"
+#include "poolserver/http_server.h"
+#include "poolserver/test_client.h"
+
+namespace pool::poolserver {
+namespace {
+
+using testing::Address;
+using testing::Launch;
+using testing::Params;
+using testing::PostForm;
+using Json = nlohmann::json;
+namespace fs = std::filesystem;
+
+constexpr const char* kKey = "TESTKEY1";
+
+class ServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("poolserver_test_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    settings_.host = "127.0.0.1";
+    settings_.port = 0;
+    settings_.data_dir = dir_.string();
+    settings_.master_key = kKey;
+    settings_.pbkdf2_iterations = 1000;
+    settings_.threads = 8;
+    log_.SetSink([this](LogLevel, const std::string& line) {
+      std::lock_guard lock(log_mutex_);
+      log_lines_.push_back(line);
+    });
+    server_ = std::make_unique<GameServer>(settings_, log_, [this] { return now_.load(); });
+    port_ = server_->Start();
+    ASSERT_GT(port_, 0);
+    cli_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
+  }
+
+  void TearDown() override {
+    cli_.reset();
+    server_.reset();
+    fs::remove_all(dir_);
+  }
+
+  Launch Register(const std::string& email) {
+    Launch l = testing::RegisterAndLogin(*cli_, email);
+    EXPECT_GT(l.user_id, 0) << email;
+    return l;
+  }
+
+  httplib::Result Signed(const Launch& l, const std::string& endpoint, const Params& params) {
+    return cli_->Get(Address(endpoint, params, l.user_id, kKey, l.guid));
+  }
+  httplib::Result Unsigned(const Launch& l, const std::string& endpoint, const Params& params) {
+    return cli_->Get(Address(endpoint, params, l.user_id));
+  }
+
+  Json SignedJson(const Launch& l, const std::string& endpoint, const Params& params) {
+    auto res = Signed(l, endpoint, params);
+    EXPECT_TRUE(res && res->status == 200) << endpoint << " " << (res ? res->status : -1);
+    return res && res->status == 200 ? Json::parse(res->body) : Json();
+  }
+
+  /// A column of a user's row, read from the database file itself.
+  int64_t Column(int user_id, const std::string& column) {
+    Database db((dir_ / "pool.db").string());
+    auto row = db.QueryOne("SELECT " + column + " FROM users WHERE id = ?", {int64_t{user_id}});
+    return row ? row->Int(0) : -1;
+  }
+
+  void SetColumn(int user_id, const std::string& column, int64_t value) {
+    Database db((dir_ / "pool.db").string());
+    db.Exec("UPDATE users SET " + column + " = ? WHERE id = ?", {value, int64_t{user_id}});
+  }
+
+  void WritePromotion(const std::string& text) {
+    fs::create_directories(dir_ / "json");
+    std::ofstream(dir_ / "json" / "promotion_1.json") << text;
+  }
+
+  fs::path dir_;
+  Settings settings_;
+  Log log_;
+  std::mutex log_mutex_;
+  std::vector<std::string> log_lines_;
+  std::atomic<int64_t> now_{1'800'000'000};
+  std::unique_ptr<GameServer> server_;
+  int port_ = 0;
+  std::unique_ptr<httplib::Client> cli_;
+};
+
+TEST_F(ServerTest, LoginRoad_YieldsAFullProfile) {
+  Launch l = Register("ann@example.com");
+  ASSERT_GT(l.user_id, 0);
+  // The road again, in a new launch, to read the reply.
+  auto id = PostForm(*cli_, "//checklogin.php?&requiredForMobile=7",
+                     {{"username", "ann@example.com"}, {"password", net::Sha512HexUpper("secret")}});
+  ASSERT_TRUE(id);
+  EXPECT_EQ(id->body, std::to_string(l.user_id));
+  Launch again{l.user_id, l.username, net::NewGuid()};
+  auto [status, body] = testing::FinishLogin(*cli_, again);
+  ASSERT_EQ(status, 200);
+  Json j = Json::parse(body);
+  EXPECT_EQ(j["id"], l.user_id);
+  EXPECT_EQ(j["NickName"], "Nick");
+  EXPECT_EQ(j["Country"], 5);
+  EXPECT_EQ(j["coin"], 1000);
+  EXPECT_EQ(j["cash"], 10);
+  EXPECT_EQ(j["level"], 1);
+  EXPECT_GE(j["rank"].get<int>(), 0);
+  EXPECT_LE(j["rank"].get<int>(), 14);
+  EXPECT_EQ(j["boosts"].size(), 4u);
+  EXPECT_EQ(j["trophyList"].size(), 16u);
+  EXPECT_EQ(j["tColor"], 1);
+  EXPECT_EQ(j["tFrame"], -1);
+  EXPECT_EQ(j["cue"], -1);
+  ASSERT_EQ(j["tableColor"].size(), 1u);
+  EXPECT_EQ(j["tableColor"][0]["num"], 1);
+  EXPECT_TRUE(j["friends"].is_array());
+  EXPECT_GT(j["extid"].get<int64_t>(), 0);
+}
+
+TEST_F(ServerTest, GuestLogin_NewAccountThenTheSameOneByItsName) {
+  Launch g = testing::GuestLogin(*cli_);
+  ASSERT_GT(g.user_id, 0);
+  auto again = PostForm(*cli_, "//checkloginsc.php?",
+                        {{"type", "3"}, {"username", g.username}, {"nickname", g.username}, {"country", "-1"}});
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->body, std::to_string(g.user_id));
+  // A social login may not open an e-mail account by its name.
+  Register("bob@example.com");
+  auto social = PostForm(*cli_, "//checkloginsc.php?",
+                         {{"type", "0"}, {"username", "bob@example.com"}, {"nickname", "x"}, {"country", "1"}});
+  ASSERT_TRUE(social);
+  EXPECT_NE(social->body.find("Error"), std::string::npos);
+}
+
+TEST_F(ServerTest, CheckLogin_RefusedWithoutAnAccountLoginOrForAnotherAccount) {
+  Launch a = Register("a@example.com");
+  Launch b = Register("b@example.com");
+  // No account-script login came before: no session is bound.
+  Launch replay{a.user_id, a.username, net::NewGuid()};
+  EXPECT_EQ(testing::FinishLogin(*cli_, replay).first, 403);
+  // A's name with B's id.
+  PostForm(*cli_, "//checklogin.php?", {{"username", "a@example.com"}, {"password", net::Sha512HexUpper("secret")}});
+  Launch mixed{b.user_id, a.username, net::NewGuid()};
+  EXPECT_EQ(testing::FinishLogin(*cli_, mixed).first, 403);
+}
+
+TEST_F(ServerTest, SignedAddCoin_RaisesTheStoredBalance) {
+  Launch l = Register("coins@example.com");
+  Json j = SignedJson(l, "AddCoin", {{"value", "50"}, {"free", "0"}});
+  EXPECT_EQ(j["coin"], 1050);
+  EXPECT_EQ(Column(l.user_id, "coin"), 1050);
+  j = SignedJson(l, "AddCash", {{"value", "7"}});
+  EXPECT_EQ(j["cash"], 17);
+  EXPECT_EQ(Column(l.user_id, "cash"), 17);
+}
+
+TEST_F(ServerTest, SignedCall_RefusedUnlessItsChecksumMatchesTheCallersSession) {
+  Launch a = Register("sa@example.com");
+  Launch b = Register("sb@example.com");
+  std::string msg = "value=50&free=0";
+  std::string good = net::SignQuery(kKey, a.guid, msg);
+  std::string tampered = good;
+  tampered[0] = tampered[0] == 'a' ? 'b' : 'a';
+  struct Case {
+    const char* what;
+    std::string address;
+    int status;
+  };
+  const std::string base = testing::kApi + "AddCoin?";
+  const Case cases[] = {
+      {"the right checksum", base + msg + "&chksum=" + good + "&userId=" + std::to_string(a.user_id), 200},
+      {"a tampered checksum", base + msg + "&chksum=" + tampered + "&userId=" + std::to_string(a.user_id), 403},
+      {"another account's user id", base + msg + "&chksum=" + good + "&userId=" + std::to_string(b.user_id), 403},
+      {"a changed amount", base + "value=5000&free=0&chksum=" + good + "&userId=" + std::to_string(a.user_id), 403},
+      {"signed with another launch",
+       base + msg + "&chksum=" + net::SignQuery(kKey, net::NewGuid(), msg) + "&userId=" + std::to_string(a.user_id),
+       403},
+      {"signed with another master key",
+       base + msg + "&chksum=" + net::SignQuery("OTHERKEY", a.guid, msg) + "&userId=" + std::to_string(a.user_id),
+       403},
+      {"no checksum at all", base + msg + "&userId=" + std::to_string(a.user_id), 403},
+      {"an unknown user", base + msg + "&chksum=" + good + "&userId=999999", 403},
+  };
+  for (const Case& c : cases) {
+    auto res = cli_->Get(c.address);
+    ASSERT_TRUE(res) << c.what;
+    EXPECT_EQ(res->status, c.status) << c.what;
+  }
+  EXPECT_EQ(Column(a.user_id, "coin"), 1050) << "only the right call credits";
+  EXPECT_EQ(Column(b.user_id, "coin"), 1000);
+}
+
+TEST_F(ServerTest, MalformedOrUnknownParameters_Give400AndChangeNothing) {
+  Launch l = Register("bad@example.com");
+  struct Case {
+    const char* what;
+    std::string endpoint;
+    Params params;
+  };
+  const Case cases[] = {
+      {"an unknown parameter", "AddCoin", {{"value", "5"}, {"free", "0"}, {"extra", "1"}}},
+      {"a missing parameter", "AddCoin", {{"value", "5"}}},
+      {"a word for a number", "AddCoin", {{"value", "five"}, {"free", "0"}}},
+      {"a negative credit", "AddCoin", {{"value", "-5"}, {"free", "0"}}},
+      {"a number out of range", "AddCoin", {{"value", "99999999999"}, {"free", "0"}}},
+      {"a free flag of 2", "AddCoin", {{"value", "5"}, {"free", "2"}}},
+      {"tier 0", "GameStart", {{"entrance", "0"}}},
+      {"tier 19", "GameStart", {{"entrance", "19"}}},
+      {"an unknown catalogue", "BuyTable", {{"table", "chairs"}, {"price", "1"}, {"id", "0"}, {"type", "1"}}},
+      {"an item past the catalogue", "BuyTable", {{"table", "data_cue"}, {"price", "1"}, {"id", "50"}, {"type", "1"}}},
+  };
+  for (const Case& c : cases) {
+    auto res = Signed(l, c.endpoint, c.params);
+    ASSERT_TRUE(res) << c.what;
+    EXPECT_EQ(res->status, 400) << c.what;
+  }
+  const std::string raw[] = {
+      testing::kApi + "GetSpin?id=1",                            // no userId
+      testing::kApi + "GetSpin?userId=1&id=1",                   // userId not last
+      testing::kApi + "GetSpin?id=1&id=2&userId=1",              // a repeated name
+      testing::kApi + "GetSpin?id=%G1&userId=1",                 // a broken escape
+      testing::kApi + "GetSpin?id&userId=1",                     // no "="
+      testing::kApi + "GetSpin?id=1&chksum=" + std::string(64, 'a') + "&userId=1",  // checksum on an unsigned call
+      testing::kApi + "GetSpin?id=1&userId=" + std::string(5000, '1'),              // too long
+  };
+  for (const std::string& address : raw) {
+    auto res = cli_->Get(address);
+    ASSERT_TRUE(res) << address.substr(0, 80);
+    EXPECT_EQ(res->status, 400) << address.substr(0, 80);
+  }
+  EXPECT_EQ(Column(l.user_id, "coin"), 1000);
+  auto unknown = cli_->Get(testing::kApi + "NoSuchThing?userId=1");
+  ASSERT_TRUE(unknown);
+  EXPECT_EQ(unknown->status, 404);
+}
+
+TEST_F(ServerTest, GameStartAndGameEnd_ChargeAndPayByTier) {
+  struct Case {
+    const char* what;
+    int tier;
+    int64_t coins_before;
+    bool win;
+    int64_t sub_coin;
+    int64_t coins_after;
+  };
+  const Case cases[] = {
+      {"tier 1 won", 1, 1000, true, 50, 1050},
+      {"tier 1 lost", 1, 1000, false, 50, 950},
+      {"tier 5 won", 5, 6000, true, 5000, 11000},
+      {"tier 15 won pays twenty times", 15, 20000000, true, 20000000, 400000000},
+      {"tier 18 without the fee is refused", 18, 1000, true, 0, 1000},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    Launch l = Register("tier" + std::to_string(n++) + "@example.com");
+    SetColumn(l.user_id, "coin", c.coins_before);
+    Json start = SignedJson(l, "GameStart", {{"entrance", std::to_string(c.tier)}});
+    EXPECT_EQ(start["subCoin"], c.sub_coin) << c.what;
+    Json end = SignedJson(l, "GameEnd",
+                          {{"isWin", c.win ? "1" : "0"}, {"isTournament", "0"}, {"trophy_num", "0"},
+                           {"entrance", std::to_string(c.tier)}});
+    // A level-up bonus may come on top; the reply's coins are the stored coins.
+    EXPECT_EQ(end["coin"].get<int64_t>() - end["levelBonus"].get<int64_t>(), c.coins_after) << c.what;
+    EXPECT_EQ(Column(l.user_id, "coin"), end["coin"].get<int64_t>()) << c.what;
+    EXPECT_EQ(Column(l.user_id, "play_cnt"), 1) << c.what;
+    EXPECT_EQ(Column(l.user_id, "win_cnt"), c.win ? 1 : 0) << c.what;
+  }
+}
+
+TEST_F(ServerTest, GameEnd_PaysOnlyOncePerChargedMatch) {
+  Launch l = Register("once@example.com");
+  Params end = {{"isWin", "1"}, {"isTournament", "0"}, {"trophy_num", "0"}, {"entrance", "3"}};
+  Json unpaid = SignedJson(l, "GameEnd", end);
+  EXPECT_EQ(unpaid["coin"], 1000) << "a result without a start pays nothing";
+  SignedJson(l, "GameStart", {{"entrance", "3"}});
+  EXPECT_EQ(SignedJson(l, "GameEnd", end)["coin"], 1500);
+  EXPECT_EQ(SignedJson(l, "GameEnd", end)["coin"], 1500) << "the same match is not paid twice";
+}
+
+TEST_F(ServerTest, GameEnd_GrantsATrophyOnceAndLevelsUp) {
+  Launch l = Register("trophy@example.com");
+  Params end = {{"isWin", "1"}, {"isTournament", "0"}, {"trophy_num", "15"}, {"entrance", "1"}};
+  Json first = SignedJson(l, "GameEnd", end);
+  EXPECT_EQ(first["mis_id"], 15);
+  EXPECT_EQ(first["coin_bonus"], 500);
+  EXPECT_EQ(first["coin"], 1500);
+  Json second = SignedJson(l, "GameEnd", end);
+  EXPECT_EQ(second["coin_bonus"], 0);
+  EXPECT_EQ(second["mis_id"], 0);
+  // Level 1 needs 100 points; four wins of 30 pass it.
+  Json third = SignedJson(l, "GameEnd", end);
+  EXPECT_EQ(third["levelBonus"], 0);
+  Json fourth = SignedJson(l, "GameEnd", end);
+  EXPECT_EQ(fourth["level"], 2);
+  EXPECT_EQ(fourth["levelBonus"], 200);
+  EXPECT_EQ(fourth["point"], 20);
+  EXPECT_EQ(fourth["maxPoint"], 200);
+  EXPECT_EQ(Column(l.user_id, "level"), 2);
+}
+
+TEST_F(ServerTest, Tournament_ChargesTheTierAndPaysTheFinalWithACup) {
+  Launch l = Register("cup@example.com");
+  Json start = SignedJson(l, "TournamentStart", {{"entrance", "2"}});
+  EXPECT_EQ(start["subCoin"], 500);
+  EXPECT_EQ(Column(l.user_id, "t_cnt"), 1);
+  // A won game before the final reports tier 0 and settles nothing.
+  Json early = SignedJson(l, "GameEnd", {{"isWin", "1"}, {"isTournament", "1"}, {"trophy_num", "0"}, {"entrance", "0"}});
+  EXPECT_EQ(early["cup_id"], 0);
+  EXPECT_EQ(early["coin"], 500);
+  Json final_ = SignedJson(l, "GameEnd", {{"isWin", "1"}, {"isTournament", "1"}, {"trophy_num", "0"}, {"entrance", "2"}});
+  EXPECT_EQ(final_["cup_id"], 2);
+  EXPECT_EQ(final_["coin"].get<int64_t>() - final_["levelBonus"].get<int64_t>(), 3000);
+  EXPECT_GT(final_["cash_bonus"].get<int64_t>(), 0);
+  auto cups = Unsigned(l, "GetCupInfo", {{"id", std::to_string(l.user_id)}});
+  ASSERT_TRUE(cups);
+  EXPECT_EQ(Json::parse(cups->body)["tournamentList"][0]["status"], 2);
+}
+
+TEST_F(ServerTest, BuyTable_AtTheCataloguePriceOnly) {
+  Launch l = Register("shop@example.com");
+  SetColumn(l.user_id, "coin", 5000);
+  SetColumn(l.user_id, "cash", 100);
+  struct Case {
+    const char* what;
+    Params params;
+    int status;
+    int64_t value;
+  };
+  const Case cases[] = {
+      {"a coin cue at its price", {{"table", "data_cue"}, {"price", "950"}, {"id", "0"}, {"type", "1"}}, 200, 4050},
+      {"the same cue again is not charged", {{"table", "data_cue"}, {"price", "950"}, {"id", "0"}, {"type", "1"}}, 200, 4050},
+      {"a cash colour at its price", {{"table", "tablecolor"}, {"price", "18"}, {"id", "2"}, {"type", "0"}}, 200, 82},
+      {"a cheaper price", {{"table", "data_cue"}, {"price", "1"}, {"id", "6"}, {"type", "1"}}, 403, 0},
+      {"a zero price outside any offer", {{"table", "data_cue"}, {"price", "0"}, {"id", "6"}, {"type", "1"}}, 403, 0},
+      {"the wrong currency", {{"table", "data_cue"}, {"price", "3000"}, {"id", "6"}, {"type", "0"}}, 403, 0},
+      {"a tournament cue", {{"table", "data_cue"}, {"price", "0"}, {"id", "2"}, {"type", "1"}}, 403, 0},
+      {"more than the balance", {{"table", "data_cue"}, {"price", "7000"}, {"id", "5"}, {"type", "1"}}, 403, 0},
+      {"a price past 32 bits", {{"table", "data_cue"}, {"price", "10000000000"}, {"id", "48"}, {"type", "1"}}, 403, 0},
+  };
+  for (const Case& c : cases) {
+    auto res = Signed(l, "BuyTable", c.params);
+    ASSERT_TRUE(res) << c.what;
+    EXPECT_EQ(res->status, c.status) << c.what;
+    if (c.status == 200) {
+      EXPECT_EQ(Json::parse(res->body)["value"], c.value) << c.what;
+    }
+  }
+  EXPECT_EQ(Column(l.user_id, "coin"), 4050);
+  EXPECT_EQ(Column(l.user_id, "cash"), 82);
+}
+
+TEST_F(ServerTest, BuyTable_PriceZeroGrantsOnlyItemsOfAnActiveOffer) {
+  WritePromotion(R"({"system":"android","promotionLinks":[
+      {"inAppPurchaseId":"offer1","status":"1","cues":["6"],"avatar":["3"]},
+      {"inAppPurchaseId":"offer2","status":"0","cues":["12"]}]})");
+  Launch l = Register("offer@example.com");
+  auto granted = Signed(l, "BuyTable", {{"table", "data_cue"}, {"price", "0"}, {"id", "6"}, {"type", "1"}});
+  ASSERT_TRUE(granted);
+  EXPECT_EQ(granted->status, 200);
+  EXPECT_EQ(Json::parse(granted->body)["value"], 1000);
+  auto closed = Signed(l, "BuyTable", {{"table", "data_cue"}, {"price", "0"}, {"id", "12"}, {"type", "1"}});
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(closed->status, 403) << "an inactive offer grants nothing";
+  auto use = Unsigned(l, "SetCue", {{"cue", "6"}});
+  ASSERT_TRUE(use);
+  EXPECT_EQ(use->status, 200);
+  EXPECT_EQ(Column(l.user_id, "cue"), 6);
+}
+
+TEST_F(ServerTest, Equipping_NeedsTheItem) {
+  Launch l = Register("equip@example.com");
+  struct Case {
+    const char* what;
+    std::string endpoint;
+    Params params;
+    int status;
+  };
+  const Case cases[] = {
+      {"a cue not owned", "SetCue", {{"cue", "3"}}, 403},
+      {"the standard cue", "SetCue", {{"cue", "-1"}}, 200},
+      {"the standard cloth", "SetTable", {{"field", "tColor"}, {"id", "1"}}, 200},
+      {"a cloth not owned", "SetTable", {{"field", "tColor"}, {"id", "4"}}, 403},
+      {"no frame", "SetTable", {{"field", "tFrame"}, {"id", "-1"}}, 200},
+      {"an unknown field", "SetTable", {{"field", "tLegs"}, {"id", "1"}}, 400},
+      {"an avatar not owned", "SetAvatar", {{"avatar", "7"}, {"chksum", ""}}, 403},
+      {"the own picture", "SetAvatar", {{"avatar", "cavatar_" + std::to_string(l.user_id)}, {"chksum", "ab+c/="}}, 200},
+      {"another player's picture", "SetAvatar", {{"avatar", "cavatar_1" + std::to_string(l.user_id)}, {"chksum", ""}}, 400},
+  };
+  for (const Case& c : cases) {
+    auto res = Unsigned(l, c.endpoint, c.params);
+    ASSERT_TRUE(res) << c.what;
+    EXPECT_EQ(res->status, c.status) << c.what;
+  }
+}
+
+TEST_F(ServerTest, SetBoosts_ChargesCashAndCountsUses) {
+  Launch l = Register("boost@example.com");
+  struct Case {
+    const char* what;
+    std::string kind, change;
+    int status;
+    int64_t cash;
+  };
+  const Case cases[] = {
+      {"buy a masse boost for 3", "0", "1", 200, 7},
+      {"buy a power boost for 2", "1", "1", 200, 5},
+      {"use a masse boost", "0", "-1", 200, 5},
+      {"use the first starting masse boost", "0", "-1", 200, 5},
+      {"use the second starting masse boost", "0", "-1", 200, 5},
+      {"none left to use", "0", "-1", 403, 0},
+      {"buy a wall boost for 3", "3", "1", 200, 2},
+      {"too little cash", "3", "1", 403, 0},
+  };
+  for (const Case& c : cases) {
+    auto res = Unsigned(l, "SetBoosts", {{"id", c.kind}, {"value", c.change}});
+    ASSERT_TRUE(res) << c.what;
+    EXPECT_EQ(res->status, c.status) << c.what;
+    if (c.status == 200) {
+      EXPECT_EQ(Json::parse(res->body)["value"], c.cash) << c.what;
+    }
+  }
+  EXPECT_EQ(Column(l.user_id, "cash"), 2);
+}
+
+TEST_F(ServerTest, AccountScripts_AnswerTheTextsTheGameReads) {
+  Register("reg@example.com");
+  std::string hash = net::Sha512HexUpper("secret");
+  struct Case {
+    const char* what;
+    std::string path;
+    Params form;
+    std::string expect;  // the reply holds this
+  };
+  const Case cases[] = {
+      {"a wrong password", "//checklogin.php?&requiredForMobile=3",
+       {{"username", "reg@example.com"}, {"password", net::Sha512HexUpper("wrong")}}, "-2"},
+      {"an unknown e-mail", "//checklogin.php?", {{"username", "nobody@example.com"}, {"password", hash}}, "-2"},
+      {"a second account with the same e-mail", "//register.php?",
+       {{"newAccountInfo", testing::NewAccountInfo("reg@example.com", hash, "Other")}, {"requireEmailActivation", "false"}},
+       "1062: Duplicate entry for key 'email')"},
+      {"a password sent in clear", "//register.php?",
+       {{"newAccountInfo", testing::NewAccountInfo("new@example.com", "secret", "Other")}, {"requireEmailActivation", "false"}},
+       "Error"},
+      {"a reset for an unknown e-mail", "//requestpasswordreset.php?", {{"email", "who%40example.com"}},
+       "could not find the specified email"},
+      {"a reset without a mail service", "//requestpasswordreset.php?", {{"email", "reg%40example.com"}}, "could not send"},
+  };
+  for (const Case& c : cases) {
+    auto res = PostForm(*cli_, c.path, c.form);
+    ASSERT_TRUE(res) << c.what;
+    EXPECT_EQ(res->status, 200) << c.what;
+    EXPECT_NE(res->body.find(c.expect), std::string::npos) << c.what << ": " << res->body;
+  }
+  // An unknown registration field is refused, not stored.
+  std::string info = testing::NewAccountInfo("x@example.com", hash, "X") + testing::kFieldSeparator + "isadmin" +
+                     testing::kPartSeparator + "1";
+  auto extra = PostForm(*cli_, "//register.php?", {{"newAccountInfo", info}, {"requireEmailActivation", "false"}});
+  ASSERT_TRUE(extra);
+  EXPECT_EQ(extra->status, 400);
+}
+
+TEST_F(ServerTest, RegistrationForm_ListsTheFieldsInTheDownloadText) {
+  auto res = cli_->Get("//getregistrationform.php?&requiredForMobile=9");
+  ASSERT_TRUE(res);
+  ASSERT_EQ(res->status, 200);
+  const std::string& t = res->body;
+  for (const char* name : {"username", "email", "password", "NickName", "Country"}) {
+    EXPECT_NE(t.find(std::string(name) + testing::kPartSeparator), std::string::npos) << name;
+  }
+  EXPECT_NE(t.find("email" + testing::kPartSeparator + testing::kPartSeparator + "varchar(255)" +
+                   testing::kPartSeparator + "true" + testing::kPartSeparator + "true"),
+            std::string::npos);
+}
+
+TEST_F(ServerTest, Presence_OneLiveLaunchPerAccount) {
+  Launch first = Register("two@example.com");
+  auto beat = [&](const Launch& l) {
+    return Unsigned(l, "OnlineStatus", {{"status", "1"}, {"appguid", l.guid}});
+  };
+  ASSERT_EQ(beat(first)->status, 200);
+  // While the first launch beats, a second launch sees the account in use.
+  auto check = cli_->Get(Address("checkstatus", {{"username", first.username}, {"appguid", net::NewGuid()}}, 0));
+  EXPECT_EQ(Json::parse(check->body)["status"], 1);
+  now_ += kPresenceTimeout + 1;
+  check = cli_->Get(Address("checkstatus", {{"username", first.username}, {"appguid", net::NewGuid()}}, 0));
+  EXPECT_EQ(Json::parse(check->body)["status"], 0);
+  // A second launch logs in; the first one's heartbeat and signed calls stop working.
+  PostForm(*cli_, "//checklogin.php?", {{"username", first.username}, {"password", net::Sha512HexUpper("secret")}});
+  Launch second{first.user_id, first.username, net::NewGuid()};
+  ASSERT_EQ(testing::FinishLogin(*cli_, second).first, 200);
+  EXPECT_EQ(beat(first)->status, 403);
+  EXPECT_EQ(beat(second)->status, 200);
+  EXPECT_EQ(Signed(first, "AddCash", {{"value", "1"}})->status, 403);
+  EXPECT_EQ(Signed(second, "AddCash", {{"value", "1"}})->status, 200);
+}
+
+TEST_F(ServerTest, Friends_AddSearchAndPresence) {
+  Launch a = Register("fa@example.com");
+  Launch b = Register("fb@example.com");
+  auto found = Unsigned(a, "SearchFriend", {{"searchTxt", "nick"}});
+  Json res = Json::parse(found->body)["searchRes"];
+  ASSERT_TRUE(res.is_object());
+  EXPECT_EQ(res["user_id"], b.user_id) << "the search skips the caller";
+  auto none = Unsigned(a, "SearchFriend", {{"searchTxt", "nobody"}});
+  EXPECT_TRUE(Json::parse(none->body)["searchRes"].is_null());
+  ASSERT_EQ(Unsigned(a, "AddFriend", {{"id", std::to_string(b.user_id)}, {"state", "1"}})->status, 200);
+  Unsigned(b, "OnlineStatus", {{"status", "2"}, {"appguid", b.guid}});
+  Json status = Json::parse(Unsigned(a, "GetFriendOnlineStatus", {})->body);
+  ASSERT_EQ(status["statusList"].size(), 1u);
+  EXPECT_EQ(status["statusList"][0]["user_id"], b.user_id);
+  EXPECT_EQ(status["statusList"][0]["status"], 2);
+  ASSERT_EQ(Unsigned(a, "AddFriend", {{"id", std::to_string(b.user_id)}, {"state", "2"}})->status, 200);
+  EXPECT_TRUE(Json::parse(Unsigned(a, "GetFriendOnlineStatus", {})->body)["statusList"].empty());
+}
+
+TEST_F(ServerTest, SpinFlags_PostedAndRead) {
+  Launch l = Register("spin@example.com");
+  std::string id = std::to_string(l.user_id);
+  auto post = PostForm(*cli_, "/Corvello/myapp/PutSpin",
+                       {{"userId", id}, {"spin1", "1"}, {"spin2", "0"}, {"spin3", "1"}, {"spin4", "0"}});
+  ASSERT_TRUE(post);
+  EXPECT_EQ(post->status, 200);
+  Json spins = Json::parse(Unsigned(l, "GetSpin", {{"id", id}})->body);
+  EXPECT_EQ(spins, Json::parse(R"({"spin1":1,"spin2":0,"spin3":1,"spin4":0})"));
+  auto bad = PostForm(*cli_, "/Corvello/myapp/PutSpin",
+                      {{"userId", id}, {"spin1", "7"}, {"spin2", "0"}, {"spin3", "1"}, {"spin4", "0"}});
+  EXPECT_EQ(bad->status, 400);
+  EXPECT_EQ(Column(l.user_id, "spin1"), 1);
+}
+
+TEST_F(ServerTest, Avatars_NamesCheckedBeforeTheyTouchAPath) {
+  httplib::MultipartFormDataItems items = {
+      {"frameCount", "120", "", ""},
+      {"fileUpload", std::string("\x89PNG\r\n\x1a\npicture", 15), "avatar_12", "image/png"},
+  };
+  auto up = cli_->Post("/Corvello/upload.php", items);
+  ASSERT_TRUE(up);
+  EXPECT_EQ(up->status, 200);
+  auto down = cli_->Get("/Corvello/download.php?avatar=avatar_12.png");
+  ASSERT_TRUE(down);
+  EXPECT_EQ(down->status, 200);
+  EXPECT_EQ(down->body, std::string("\x89PNG\r\n\x1a\npicture", 15));
+  for (const char* name : {"..%2Fpool.db", "%2Fetc%2Fpasswd", "a.b.png", ".png", "avatar_12", "a%00b.png"}) {
+    auto res = cli_->Get(std::string("/Corvello/download.php?avatar=") + name);
+    ASSERT_TRUE(res) << name;
+    EXPECT_EQ(res->status, 400) << name;
+  }
+  for (const char* name : {"../evil", "a/b", "", "x y"}) {
+    httplib::MultipartFormDataItems bad = {{"fileUpload", "data", name, "image/png"}};
+    auto res = cli_->Post("/Corvello/upload.php", bad);
+    ASSERT_TRUE(res) << name;
+    EXPECT_EQ(res->status, 400) << name;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "evil.png"));
+  EXPECT_EQ(cli_->Get("/Corvello/download.php?avatar=avatar_99.png")->status, 404);
+}
+
+TEST_F(ServerTest, EveryReply_CarriesTheDateHeader) {
+  fs::create_directories(dir_ / "json");
+  std::ofstream(dir_ / "json" / "promotion_2.json") << R"({"Downloadbutton":0,"ANDLink":"","IOSLink":""})";
+  const std::string paths[] = {
+      "/json/promotion_2.json", "/json/promotion_1.json", "/json/", "/nothing/here",
+      testing::kApi + "GetSpin?id=x&userId=1", testing::kApi + "AddCoin?value=1&free=0&userId=1",
+  };
+  for (const std::string& path : paths) {
+    auto res = cli_->Get(path);
+    ASSERT_TRUE(res) << path;
+    EXPECT_EQ(res->get_header_value("Date"), "Fri, 15 Jan 2027 08:00:00 GMT") << path << " " << res->status;
+    EXPECT_EQ(res->get_header_value_count("Date"), 1u) << path;
+  }
+  EXPECT_EQ(cli_->Get("/json/promotion_2.json")->body, R"({"Downloadbutton":0,"ANDLink":"","IOSLink":""})");
+  EXPECT_EQ(cli_->Get("/json/promotion_1.json")->status, 404);
+  Json geo = Json::parse(cli_->Get("/json/")->body);
+  EXPECT_EQ(geo["country_name"], "");
+}
+
+TEST_F(ServerTest, TheLog_NeverShowsTheMasterKey) {
+  Launch l = Register("log@example.com");
+  Signed(l, "AddCoin", {{"value", "TESTKEY1"}, {"free", "0"}});
+  std::lock_guard lock(log_mutex_);
+  ASSERT_FALSE(log_lines_.empty());
+  for (const std::string& line : log_lines_) EXPECT_EQ(line.find(kKey), std::string::npos) << line;
+}
+
+TEST_F(ServerTest, Tournament_BracketBookkeeping) {
+  Launch l = Register("bracket@example.com");
+  Json id = Json::parse(Unsigned(l, "GetMaxTournamentId", {})->body);
+  int t = id["t_id"];
+  EXPECT_GT(t, 0);
+  EXPECT_EQ(Json::parse(Unsigned(l, "GetMaxTournamentId", {})->body)["t_id"], t + 1);
+  std::string ts = std::to_string(t);
+  EXPECT_EQ(Unsigned(l, "SetTournamentGame", {{"t_id", ts}, {"pos", "0"}, {"game", "0"}})->status, 200);
+  EXPECT_EQ(Unsigned(l, "SetTournamentWinner", {{"t_id", ts}, {"pos", "8"}, {"pos0", "1"}})->status, 200);
+  EXPECT_EQ(Unsigned(l, "SetTournamentWinner", {{"t_id", ts}, {"pos", "12"}, {"pos0", "1"}})->status, 200);
+  EXPECT_EQ(Unsigned(l, "SetTournamentBall", {{"t_id", ts}, {"pos", "1"}, {"i", "2"}, {"num", "9"}})->status, 200);
+  Json winners = Json::parse(Unsigned(l, "GetTournamentWinner", {{"t_id", ts}, {"tournamentMatch", "1"}})->body);
+  EXPECT_EQ(winners["winnerList"], Json::parse(R"([{"pos":8,"pos0":1}])"));
+  Json balls = Json::parse(Unsigned(l, "GetTournamentBall", {{"t_id", ts}})->body);
+  ASSERT_EQ(balls["ballStatus"].size(), 1u);
+  EXPECT_EQ(balls["ballStatus"][0]["num"], 9);
+  // The seat's player reports itself, then falls silent: it is out.
+  Unsigned(l, "OnlineStatus", {{"status", "2"}, {"appguid", l.guid}, {"tpos", "0"}, {"tid", ts}});
+  EXPECT_EQ(Json::parse(Unsigned(l, "CheckTournamentGame", {{"t_id", ts}, {"game", "0"}})->body)["pos"], -1);
+  now_ += kPresenceTimeout + 1;
+  EXPECT_EQ(Json::parse(Unsigned(l, "CheckTournamentGame", {{"t_id", ts}, {"game", "0"}})->body)["pos"], 0);
+  EXPECT_EQ(Unsigned(l, "SetTournamentBall", {{"t_id", "999"}, {"pos", "1"}, {"i", "2"}, {"num", "9"}})->status, 404);
+}
+
+TEST_F(ServerTest, ComputerPlayers_AreTheSameEveryTime) {
+  Launch l = Register("ai@example.com");
+  Json first = Json::parse(Unsigned(l, "GetAIInfo", {{"aiid", "975"}})->body);
+  Json second = Json::parse(Unsigned(l, "GetAIInfo", {{"aiid", "975"}})->body);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(first["aiuser_id"], 975);
+  EXPECT_GE(first["level"].get<int>(), 26);
+  EXPECT_LE(first["level"].get<int>(), 33);
+  EXPECT_EQ(first["trophyList"].size(), 16u);
+  Unsigned(l, "GameEndAI", {{"aiID", "975"}, {"isWin", "1"}, {"isTournament", "0"}, {"entrance", "1"}});
+  Json after = Json::parse(Unsigned(l, "GetAIInfo", {{"aiid", "975"}})->body);
+  EXPECT_EQ(after["playCnt"].get<int>(), first["playCnt"].get<int>() + 1);
+  EXPECT_EQ(after["winCnt"].get<int>(), first["winCnt"].get<int>() + 1);
+}
+
+}  // namespace
+}  // namespace pool::poolserver

@@ -1,0 +1,138 @@
+#pragma once
+// A small game-side client for the server's tests, load test and benchmark:
+// builds API addresses the way the game does (values percent-encoded, the
+// checksum of a signed call, "userId" last) and walks the login road.
+
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/net/digest.h"
+
+namespace pool::poolserver::testing {
+
+inline const std::string kApi = "/Corvello/index.php/myapp/";
+
+/// One logged-in launch of the game.
+struct Launch {
+  int user_id = 0;
+  std::string username;
+  std::string guid;
+};
+
+inline std::string Encode(const std::string& value) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : value) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+        c == '.' || c == '~') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+using Params = std::vector<std::pair<std::string, std::string>>;
+
+/// The parameter text: name=encoded value items joined by "&".
+inline std::string QueryText(const Params& params) {
+  std::string msg;
+  for (const auto& [name, value] : params) {
+    if (!msg.empty()) msg += "&";
+    msg += name + "=" + Encode(value);
+  }
+  return msg;
+}
+
+/// The address of an API call; signed when `master_key` is not empty.
+inline std::string Address(const std::string& endpoint, const Params& params, int user_id,
+                           const std::string& master_key = "", const std::string& guid = "") {
+  std::string msg = QueryText(params);
+  std::string address = kApi + endpoint + "?";
+  if (msg.empty()) return address + "userId=" + std::to_string(user_id);
+  address += msg;
+  if (!master_key.empty()) address += "&chksum=" + net::SignQuery(master_key, guid, msg);
+  return address + "&userId=" + std::to_string(user_id);
+}
+
+/// Form-encodes fields for an account script or the spin post.
+inline std::string FormBody(const Params& fields) {
+  std::string body;
+  for (const auto& [name, value] : fields) {
+    if (!body.empty()) body += "&";
+    body += Encode(name) + "=" + Encode(value);
+  }
+  return body;
+}
+
+inline httplib::Result PostForm(httplib::Client& cli, const std::string& path, const Params& fields) {
+  return cli.Post(path, FormBody(fields), "application/x-www-form-urlencoded");
+}
+
+inline const std::string kFieldSeparator = "$#@(_fields_separator_*&%^";
+inline const std::string kPartSeparator = "$#@(_field_name_value_separator_*&%^";
+
+/// The registration upload text for an e-mail account.
+inline std::string NewAccountInfo(const std::string& email, const std::string& password_hash,
+                                  const std::string& nickname, const std::string& country = "5") {
+  Params fields = {{"username", email}, {"email", email},     {"password", password_hash},
+                   {"NickName", nickname}, {"Country", country}, {"type", "0"}};
+  std::string text;
+  for (const auto& [name, value] : fields) {
+    if (!text.empty()) text += kFieldSeparator;
+    text += name + kPartSeparator + value;
+  }
+  return text;
+}
+
+/// The end of every login road: the presence check and the login request.
+/// Returns the "checklogin" reply (status and body).
+inline std::pair<int, std::string> FinishLogin(httplib::Client& cli, Launch& launch) {
+  auto status = cli.Get(Address("checkstatus", {{"username", launch.username}, {"appguid", launch.guid}}, 0));
+  if (!status || status->status != 200) return {status ? status->status : -1, ""};
+  auto reply = cli.Get(Address("checklogin",
+                               {{"username", launch.username},
+                                {"appguid", launch.guid},
+                                {"bundleid", "com.example.pool"},
+                                {"bundlever", "1.0"}},
+                               launch.user_id));
+  if (!reply) return {-1, ""};
+  return {reply->status, reply->body};
+}
+
+/// Registers an e-mail account and logs it in; user_id 0 when a step failed.
+inline Launch RegisterAndLogin(httplib::Client& cli, const std::string& email, const std::string& password = "secret") {
+  Launch launch;
+  std::string hash = net::Sha512HexUpper(password);
+  auto reg = PostForm(cli, "//register.php?&requiredForMobile=1",
+                      {{"newAccountInfo", NewAccountInfo(email, hash, "Nick")}, {"requireEmailActivation", "false"}});
+  if (!reg || reg->body.find("success") == std::string::npos) return launch;
+  auto id = PostForm(cli, "//checklogin.php?&requiredForMobile=2", {{"username", email}, {"password", hash}});
+  if (!id || id->status != 200) return launch;
+  launch.username = email;
+  launch.guid = net::NewGuid();
+  launch.user_id = std::atoi(id->body.c_str());
+  if (FinishLogin(cli, launch).first != 200) launch.user_id = 0;
+  return launch;
+}
+
+/// A first guest login; user_id 0 when a step failed.
+inline Launch GuestLogin(httplib::Client& cli) {
+  Launch launch;
+  auto id = PostForm(cli, "//checkloginsc.php?", {{"type", "3"}, {"username", ""}, {"nickname", ""}, {"country", "-1"}});
+  if (!id || id->status != 200) return launch;
+  launch.user_id = std::atoi(id->body.c_str());
+  launch.username = "Guest" + id->body;
+  launch.guid = net::NewGuid();
+  if (FinishLogin(cli, launch).first != 200) launch.user_id = 0;
+  return launch;
+}
+
+}  // namespace pool::poolserver::testing
