@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <ctime>
 
 namespace pool::poolserver {
@@ -65,6 +67,15 @@ void GameServer::Route() {
   s.set_read_timeout(10, 0);
   s.set_write_timeout(10, 0);
   s.set_keep_alive_max_count(1000);
+  // Headers and body go out in separate writes; without this each reply waits
+  // for the peer's delayed acknowledgement.
+  s.set_tcp_nodelay(true);
+  // The library listens with a backlog of 5, which drops connections when many
+  // clients arrive at once; the socket is kept here so Bind can widen it.
+  s.set_socket_options([this](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listen_socket_ = sock;
+  });
 
   // Every reply, errors included, carries network time.
   s.set_post_routing_handler([this](const httplib::Request&, httplib::Response& res) {
@@ -126,8 +137,14 @@ void GameServer::Route() {
 
 int GameServer::Bind() {
   if (!http_) return -1;
-  if (settings_.port == 0) return http_->bind_to_any_port(settings_.host);
-  return http_->bind_to_port(settings_.host, settings_.port) ? settings_.port : -1;
+  int port = -1;
+  if (settings_.port == 0) {
+    port = http_->bind_to_any_port(settings_.host);
+  } else if (http_->bind_to_port(settings_.host, settings_.port)) {
+    port = settings_.port;
+  }
+  if (port > 0 && listen_socket_ >= 0) ::listen(listen_socket_, kListenBacklog);
+  return port;
 }
 
 void GameServer::Run() {

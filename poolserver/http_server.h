@@ -59,7 +59,11 @@ class GameServer {
   std::unique_ptr<httplib::Server> http_;
   std::thread thread_;
   bool tls_ = false;
+  int listen_socket_ = -1;
 };
+
+/// Connections that may wait to be accepted.
+constexpr int kListenBacklog = 1024;
 
 /// Largest request body accepted (an avatar picture with its form), in bytes.
 constexpr size_t kMaxBodyBytes = 1024 * 1024;
