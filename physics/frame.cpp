@@ -2,6 +2,8 @@
 
 #include "physics/physics_context.h"
 
+#include <utility>
+
 namespace pool {
 
 Frame::Frame(int ballsCount) : Balls(ballsCount > 0 ? ballsCount : 0) {}
@@ -23,6 +25,30 @@ Frame::Frame(const Frame& other)
 Frame& Frame::operator=(const Frame& other) {
   if (this == &other) return *this;
   Balls = other.Balls;
+  is_playing = other.is_playing;
+  time = other.time;
+  dist_fraction = other.dist_fraction;
+  ballballcollisionvolume = other.ballballcollisionvolume;
+  ballwallcollisionvolume = other.ballwallcollisionvolume;
+  ballpocketvolume = other.ballpocketvolume;
+  frame_num = other.frame_num;
+  next_ = nullptr;
+  return *this;
+}
+
+Frame::Frame(Frame&& other) noexcept
+    : Balls(std::move(other.Balls)),
+      is_playing(other.is_playing),
+      time(other.time),
+      dist_fraction(other.dist_fraction),
+      ballballcollisionvolume(other.ballballcollisionvolume),
+      ballwallcollisionvolume(other.ballwallcollisionvolume),
+      ballpocketvolume(other.ballpocketvolume),
+      frame_num(other.frame_num) {}
+
+Frame& Frame::operator=(Frame&& other) noexcept {
+  if (this == &other) return *this;
+  Balls = std::move(other.Balls);
   is_playing = other.is_playing;
   time = other.time;
   dist_fraction = other.dist_fraction;

@@ -45,6 +45,8 @@ class Frame {
   /// Whole copies (containers move frames with these); next_frame of the copy is itself.
   Frame(const Frame& other);
   Frame& operator=(const Frame& other);
+  Frame(Frame&& other) noexcept;
+  Frame& operator=(Frame&& other) noexcept;
 
   /// The copy made between frames of a shot: the balls, is_playing, frame_num and the
   /// ball-ball volume; time and the other two volumes start at 0.

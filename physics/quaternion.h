@@ -16,7 +16,10 @@ struct Quaternion {
   /// Euler angles in degrees, each in [0, 360), that give this rotation.
   Vec3 eulerAngles() const;
   /// The rotation `o` followed by this one.
-  Quaternion operator*(const Quaternion& o) const;
+  Quaternion operator*(const Quaternion& o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
+            w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
+  }
   /// v turned by this rotation.
   Vec3 Rotate(const Vec3& v) const;
 };

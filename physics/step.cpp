@@ -126,19 +126,28 @@ Contact find_first_contact(const Frame& frame, float dt, int n) {
   float best = 0;
   const BorderBoxes& bb = TheBorderBoxes();
   std::array<Box, 32> boxes;
+  std::array<bool, 32> still;
   n = std::min(n, static_cast<int>(boxes.size()));
-  for (int i = 0; i < n; ++i) boxes[i] = SweptBox(frame.Balls[i], T);
+  for (int i = 0; i < n; ++i) {
+    const Vec3& v = frame.Balls[i].v;
+    // A ball at rest meets no element (its contact times are no contact or 100000)
+    // and no other ball at rest (their equation has no time at all).
+    still[i] = v.x == 0 && v.y == 0 && v.z == 0;
+    boxes[i] = SweptBox(frame.Balls[i], T);
+  }
   for (int i = 0; i < n; ++i) {
     const Ball& bi = frame.Balls[i];
-    if (!InsideCushions(boxes[i])) {
+    if (!still[i] && !InsideCushions(boxes[i])) {
       for (int k = 0; k < 46; ++k)
         if (!Apart(boxes[i], bb.box[k]) && TakeWall(bi, k, T, best)) c = {Contact::kWall, i, k, best};
     }
     // The contact time and the approach test are the same both ways round, and of
     // equal times the first found wins, so pair (i, j) with j < i never replaces the
     // one found earlier as (j, i): only j > i needs testing.
-    for (int j = i + 1; j < n; ++j)
+    for (int j = i + 1; j < n; ++j) {
+      if (still[i] && still[j]) continue;
       if (!Apart(boxes[i], boxes[j]) && TakeBall(bi, frame.Balls[j], T, best)) c = {Contact::kBalls, i, j, best};
+    }
   }
   return c;
 }
@@ -197,6 +206,13 @@ int proceed_dt_euler(PhysicsContext& ctx, Frame& frame, int /*border_type*/, flo
 namespace {
 
 void Friction(Ball& b, float dt, int& moving) {
+  if (b.v.x == 0 && b.v.y == 0 && b.v.z == 0 && b.w.x == 0 && b.w.y == 0 && b.w.z == 0) {
+    // At rest: the rolling branch would find no friction and stop it again.
+    b.v = {};
+    b.w = {};
+    --moving;
+    return;
+  }
   const float d = b.d;
   Vec3 u = b.v + perimeter_speed(b);
   if (vec_abs(u) > SLIDE_THRESH_SPEED) {
