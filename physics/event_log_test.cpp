@@ -22,6 +22,13 @@ class EventLogTest : public ::testing::Test {
   Frame frame;
 };
 
+TEST(EventKinds, Codes) {
+  EXPECT_EQ(BALL_OUT, 0);
+  EXPECT_EQ(BALL_WALL, 1);
+  EXPECT_EQ(BALL_BALL, 2);
+  EXPECT_EQ(BallEvents::timestep_nr, 0);
+}
+
 TEST_F(EventLogTest, EmptyLogAnswers) {
   const BallEvents& e = ctx.events;
   EXPECT_EQ(e.BM_get_balls_out_half(), 0);

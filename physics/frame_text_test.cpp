@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <locale>
+#include <sstream>
 #include <cmath>
 #include <string>
 
@@ -107,6 +109,27 @@ TEST(FrameText, CommaDecimalLocaleGivesTheSameText) {
   ASSERT_TRUE(back);
   EXPECT_EQ(back->GetString(), before);
   if (!switched) GTEST_LOG_(INFO) << "no comma-decimal locale installed; checked in the C locale only";
+}
+
+// A C++ locale that writes decimals with a comma, installed globally.
+struct CommaDecimal : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+};
+
+TEST(FrameText, CommaDecimalGlobalCppLocaleGivesTheSameText) {
+  PhysicsContext ctx(TableSetup::NineBall(), 4);
+  Frame f(ctx, true);
+  std::string before = f.GetString();
+  std::locale old = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+  std::ostringstream probe;
+  probe << 0.5;
+  std::string during = f.GetString();
+  std::optional<Frame> back = Frame::FromPacket(ctx, during);
+  std::locale::global(old);
+  EXPECT_EQ(probe.str(), "0,5") << "the locale is in force";
+  EXPECT_EQ(during, before);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->GetString(), before);
 }
 
 TEST(FrameText, BadTextsAreRefusedWhole) {

@@ -148,6 +148,25 @@ TEST(ShotBuffer, WatchingDeviceComputesFramesWhenNoSyncArrives) {
   EXPECT_GE(waited, std::chrono::milliseconds(10 * pauses - 5));
 }
 
+TEST(ShotBuffer, AShotThatNeverRestsIsCutAtTheFrameCap) {
+  // A frame with fewer balls than the game counts never reaches zero moving balls.
+  PhysicsContext ctx(TableSetup::EightBall(), 1);
+  PhysicsContext two(TableSetup::OneBall(), 1);
+  Frame f(two, true);
+  Buffer buffer(ctx);
+  buffer.StartPlaying(f);
+  buffer.GenerateFrames(true);
+  EXPECT_TRUE(buffer.allBuffered());
+  EXPECT_EQ(buffer.FrameCount(), static_cast<size_t>(kMaxShotFrames + 1));
+  Frame* last = buffer.GetLastFrame();
+  EXPECT_FALSE(last->is_playing);
+  EXPECT_TRUE(last->Balls[0].in_game) << "on the cloth: stopped where it is";
+  EXPECT_EQ(last->Balls[0].v, Vec3());
+  int frames = 0;
+  SimulateToRest(ctx, buffer.FrameAt(0).value(), &frames);
+  EXPECT_EQ(frames, kMaxShotFrames);
+}
+
 TEST(ShotBuffer, LateSyncFramesAreDiscarded) {
   PhysicsContext ctx;
   Buffer buffer(ctx);

@@ -97,10 +97,11 @@ TEST(Step, SpinJustUnderTheSpotThresholdStops) {
 TEST(Step, VerticalVelocityNeverLiftsABallOffTheCloth) {
   // A masse strike straight into a cushion with an upward velocity: the ball must
   // rebound, not pass the cushion and count as potted.
+  // It meets the short cushion within the first step, while the upward part would
+  // already have carried it above the cushion faces.
   for (float z : {-6.0f, 0.0f, 5.0f}) {
     PhysicsContext ctx(TableSetup::EightBall(), 1);
-    Frame f = LoneBall(ctx, {14, 0, z}, {60, 80, 0}, {0, 0, 0});
-    f.Balls[0].v = {60, 80, 0};
+    Frame f = LoneBall(ctx, {16.2f, 0, z}, {60, 80, 0}, {0, 0, 0});
     Frame end(0);
     FramesToRest(ctx, f, &end);
     EXPECT_TRUE(end.Balls[0].in_game) << z;

@@ -57,6 +57,8 @@ constexpr int BORDERS_8GAME = 0;
 const std::array<Hole, 32>* GetHoles(int type);
 /// 6 for type 0, else 0.
 int GetHoleNum(int type);
+/// The table is fixed data built once; there is nothing to rebuild.
+inline void InitAllHoles() {}
 /// Pocket `index` of type 0; null for another type or an index outside 0..31.
 const Hole* GetHole(int type, int index);
 }  // namespace Holes
@@ -70,6 +72,8 @@ constexpr float xBorder = 0.2f;
 const std::array<Border, 50>* GetBorders(int type);
 /// 46 for type 0, else 0.
 int GetBorderNum(int type);
+/// The table is fixed data built once; there is nothing to rebuild.
+inline void InitAllBorders() {}
 /// Element `index` of type 0; null for another type or an index outside 0..49.
 const Border* GetBorder(int type, int index);
 }  // namespace Borders
