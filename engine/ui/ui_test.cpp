@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/widgets.h"
+
+namespace pool {
+namespace {
+
+class UiTest : public ::testing::Test {
+ protected:
+  UiTest() : canvas(engine.CreateObject("Canvas")), ui(engine.Context<UiEventSystem>()) {
+    canvas.AddComponent<Canvas>();
+  }
+
+  // A child placed by its lower-left corner and size (anchors at the parent's lower left).
+  GameObject& Box(const std::string& name, Rect r, GameObject* parent = nullptr) {
+    GameObject& o = engine.CreateObject(name, parent ? parent : &canvas);
+    RectTransform& rt = o.rect();
+    rt.anchorMin = rt.anchorMax = {0, 0};
+    rt.pivot = {0, 0};
+    rt.anchoredPosition = {r.x, r.y};
+    rt.sizeDelta = {r.width, r.height};
+    return o;
+  }
+
+  Button& MakeButton(const std::string& name, Rect r, int* clicks, GameObject* parent = nullptr) {
+    GameObject& o = Box(name, r, parent);
+    o.AddComponent<Image>();
+    Button& b = o.AddComponent<Button>();
+    b.onClick.AddListener([clicks] { ++*clicks; });
+    return b;
+  }
+
+  Engine engine;
+  GameObject& canvas;
+  UiEventSystem& ui;
+};
+
+TEST_F(UiTest, RectsFollowAnchorsPivotsAndScales) {
+  GameObject& panel = engine.CreateObject("Panel", &canvas);
+  RectTransform& p = panel.rect();
+  p.anchorMin = {0.5f, 0.5f};
+  p.anchorMax = {0.5f, 0.5f};
+  p.sizeDelta = {400, 200};
+  p.anchoredPosition = {100, 0};
+  EXPECT_EQ(CanvasRect(panel), (Rect{540, 260, 400, 200}));
+  // Stretched across the parent with a margin.
+  GameObject& fill = engine.CreateObject("Fill", &panel);
+  RectTransform& f = fill.rect();
+  f.anchorMin = {0, 0};
+  f.anchorMax = {1, 1};
+  f.sizeDelta = {-20, -20};
+  EXPECT_EQ(CanvasRect(fill), (Rect{550, 270, 380, 180}));
+  // A parent's scale shrinks the whole branch about the parent's pivot.
+  panel.transform().localScale = {0.5f, 0.5f, 1};
+  EXPECT_EQ(CanvasRect(panel), (Rect{640, 310, 200, 100}));
+  EXPECT_EQ(CanvasRect(fill), (Rect{645, 315, 190, 90}));
+  EXPECT_EQ(CanvasRect(canvas), (Rect{0, 0, 1280, 720}));
+  GameObject& loose = engine.CreateObject("Loose");
+  EXPECT_EQ(CanvasOf(loose), nullptr);
+}
+
+TEST_F(UiTest, APressGoesToTheTopmostElementOnly) {
+  int under = 0, over = 0;
+  MakeButton("Under", {100, 100, 200, 100}, &under);
+  MakeButton("Over", {150, 120, 200, 100}, &over);  // later sibling: drawn on top
+  struct Case {
+    Vec2 at;
+    int want_under, want_over;
+  } cases[] = {
+      {{120, 110}, 1, 0},  // only the lower button is there
+      {{200, 150}, 1, 1},  // both: the upper one takes it
+      {{340, 210}, 1, 2},
+      {{600, 600}, 1, 2},  // nothing there
+  };
+  for (const Case& c : cases) {
+    ui.PointerDown(c.at);
+    ui.PointerUp(c.at);
+    EXPECT_EQ(under, c.want_under) << c.at.x << "," << c.at.y;
+    EXPECT_EQ(over, c.want_over) << c.at.x << "," << c.at.y;
+  }
+  // A higher canvas lies over everything of a lower one.
+  GameObject& top = engine.CreateObject("Top");
+  top.AddComponent<Canvas>().sortingOrder = 5;
+  int topmost = 0;
+  MakeButton("Cover", {0, 0, 400, 400}, &topmost, &top);
+  canvas.GetComponent<Canvas>()->sortingOrder = 1;
+  EXPECT_TRUE(ui.ClickByName("Over"));
+  EXPECT_EQ(over, 2);
+  EXPECT_EQ(topmost, 1);
+}
+
+TEST_F(UiTest, ButtonShowsItsPressedLookAndClicksOnRelease) {
+  int clicks = 0;
+  Button& b = MakeButton("Play", {500, 300, 200, 80}, &clicks);
+  b.colors.pressedColor = {1, 0, 0, 1};
+  EXPECT_EQ(b.CurrentTint(), b.colors.normalColor);
+  ui.PointerDown({600, 340});
+  EXPECT_TRUE(b.IsPressed());
+  EXPECT_EQ(b.CurrentTint(), (Color{1, 0, 0, 1}));
+  EXPECT_EQ(clicks, 0);
+  ui.PointerUp({605, 342});
+  EXPECT_FALSE(b.IsPressed());
+  EXPECT_EQ(clicks, 1);
+  // Released elsewhere: no click.
+  ui.PointerDown({600, 340});
+  ui.PointerMove({900, 100});
+  ui.PointerUp({900, 100});
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiTest, DisabledAndLockedButtonsBlockButDoNotClick) {
+  int clicks = 0, behind = 0;
+  MakeButton("Behind", {0, 0, 600, 600}, &behind);
+  Button& b = MakeButton("Front", {100, 100, 100, 100}, &clicks);
+  b.interactable = false;
+  EXPECT_EQ(b.CurrentTint(), b.colors.disabledColor);
+  ui.Click(b.gameObject());
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(behind, 0);  // the disabled button still covers what is behind it
+  b.interactable = true;
+  CanvasGroup& g = canvas.AddComponent<CanvasGroup>();
+  g.interactable = false;
+  ui.Click(b.gameObject());
+  EXPECT_EQ(clicks, 0);
+  g.interactable = true;
+  g.blocksRaycasts = false;  // rays pass through the whole canvas
+  EXPECT_EQ(ui.Raycast({150, 150}), nullptr);
+  g.blocksRaycasts = true;
+  b.gameObject().SetActive(false);
+  ui.Click(b.gameObject());
+  EXPECT_EQ(ui.Raycast({150, 150})->name, "Behind");
+  EXPECT_TRUE(ui.ClickByName("Behind"));
+  EXPECT_EQ(behind, 1);
+  EXPECT_FALSE(ui.ClickByName("Nobody"));
+}
+
+TEST_F(UiTest, PressOnATextInsideAButtonReachesTheButton) {
+  int clicks = 0;
+  Button& b = MakeButton("Ok", {100, 100, 200, 60}, &clicks);
+  GameObject& label = Box("Label", {0, 0, 200, 60}, &b.gameObject());
+  Text& t = label.AddComponent<Text>();
+  t.text = "OK";
+  t.raycastTarget = true;
+  ui.Click(label);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(ui.TextOf("Ok"), "OK");
+  EXPECT_EQ(ui.currentSelectedGameObject(), &b.gameObject());
+}
+
+TEST_F(UiTest, TogglesSwitchAndGroupsKeepOneOn) {
+  GameObject& g = Box("Group", {0, 0, 1280, 720});
+  ToggleGroup& group = g.AddComponent<ToggleGroup>();
+  std::vector<Toggle*> toggles;
+  std::vector<int> changes(3, 0);
+  for (int i = 0; i < 3; ++i) {
+    GameObject& o = Box("T" + std::to_string(i), {100.0f + 100 * i, 100, 80, 80}, &g);
+    o.AddComponent<Image>();
+    Toggle& t = o.AddComponent<Toggle>();
+    t.group = &group;
+    t.onValueChanged.AddListener([&changes, i](bool) { ++changes[i]; });
+    toggles.push_back(&t);
+  }
+  toggles[0]->SetIsOn(true);
+  ui.Click(toggles[2]->gameObject());
+  EXPECT_FALSE(toggles[0]->isOn());
+  EXPECT_TRUE(toggles[2]->isOn());
+  ui.Click(toggles[2]->gameObject());  // the only one on stays on
+  EXPECT_TRUE(toggles[2]->isOn());
+  EXPECT_EQ(changes, (std::vector<int>{2, 0, 1}));
+  group.allowSwitchOff = true;
+  ui.Click(toggles[2]->gameObject());
+  EXPECT_FALSE(toggles[2]->isOn());
+  toggles[1]->SetIsOnWithoutNotify(true);
+  EXPECT_EQ(changes[1], 0);
+}
+
+TEST_F(UiTest, SliderFollowsThePressAndTheDrag) {
+  GameObject& o = Box("Volume", {100, 100, 400, 40});
+  o.AddComponent<Image>();
+  Slider& s = o.AddComponent<Slider>();
+  GameObject& fill = Box("Fill", {0, 0, 0, 0}, &o);
+  s.fillRect = &fill;
+  s.minValue = 0;
+  s.maxValue = 10;
+  std::vector<float> seen;
+  s.onValueChanged.AddListener([&seen](float v) { seen.push_back(v); });
+  ui.PointerDown({200, 120});
+  EXPECT_FLOAT_EQ(s.value(), 2.5f);
+  ui.PointerMove({400, 120});
+  EXPECT_FLOAT_EQ(s.value(), 7.5f);
+  ui.PointerMove({900, 500});  // past the end: clamped
+  EXPECT_FLOAT_EQ(s.value(), 10);
+  ui.PointerUp({900, 500});
+  EXPECT_FLOAT_EQ(fill.rect().anchorMax.x, 1);
+  s.wholeNumbers = true;
+  s.SetValue(3.4f);
+  EXPECT_FLOAT_EQ(s.value(), 3);
+  EXPECT_FLOAT_EQ(s.normalizedValue(), 0.3f);
+  EXPECT_EQ(seen.back(), 3);
+  s.direction = Slider::Direction::RightToLeft;
+  s.SetValue(10);
+  EXPECT_FLOAT_EQ(fill.rect().anchorMin.x, 0);
+}
+
+TEST_F(UiTest, InputFieldTakesTypedTextWithinItsRules) {
+  GameObject& o = Box("Name", {100, 100, 300, 50});
+  o.AddComponent<Image>();
+  InputField& f = o.AddComponent<InputField>();
+  GameObject& label = Box("Text", {0, 0, 300, 50}, &o);
+  f.textComponent = &label.AddComponent<Text>();
+  std::vector<std::string> ends;
+  f.onEndEdit.AddListener([&ends](const std::string& s) { ends.push_back(s); });
+  ui.TypeText("ignored");  // nothing is focused
+  EXPECT_EQ(f.text(), "");
+  ui.Click(o);
+  ASSERT_TRUE(f.isFocused());
+  ui.TypeText("Zo\xC3\xAB");
+  EXPECT_EQ(f.text(), "Zo\xC3\xAB");
+  EXPECT_EQ(f.caretPosition(), 3u);
+  ui.PressKey(InputField::Key::Left);
+  ui.PressKey(InputField::Key::Backspace);
+  EXPECT_EQ(f.text(), "Z\xC3\xAB");
+  ui.PressKey(InputField::Key::Home);
+  ui.TypeText("A\x01");  // a control character never gets in
+  EXPECT_EQ(f.text(), "AZ\xC3\xAB");
+  EXPECT_EQ(f.textComponent->text, "AZ\xC3\xAB");
+  ui.PointerDown({1000, 600});  // a press elsewhere ends the editing
+  ui.PointerUp({1000, 600});
+  EXPECT_FALSE(f.isFocused());
+  EXPECT_EQ(ends, (std::vector<std::string>{"AZ\xC3\xAB"}));
+
+  struct Case {
+    InputField::ContentType type;
+    int limit;
+    std::string typed, want, shown;
+  } cases[] = {
+      {InputField::ContentType::IntegerNumber, 0, "-12a-3", "-123", "-123"},
+      {InputField::ContentType::DecimalNumber, 0, "1.2.5", "1.25", "1.25"},
+      {InputField::ContentType::Alphanumeric, 0, "ab c_9", "abc9", "abc9"},
+      {InputField::ContentType::EmailAddress, 0, "a b@c.d", "ab@c.d", "ab@c.d"},
+      {InputField::ContentType::Password, 4, "secret", "secr", "****"},
+      {InputField::ContentType::Standard, 2, "\xD8\xA7\xD9\x84\xD9\x85", "\xD8\xA7\xD9\x84", "\xD8\xA7\xD9\x84"},
+  };
+  for (const Case& c : cases) {
+    f.SetText("");
+    f.contentType = c.type;
+    f.characterLimit = c.limit;
+    f.ActivateInputField();
+    ui.TypeText(c.typed);
+    EXPECT_EQ(f.text(), c.want) << c.typed;
+    EXPECT_EQ(f.DisplayText(), c.shown) << c.typed;
+    f.DeactivateInputField();
+  }
+}
+
+TEST_F(UiTest, ScrollViewDragsItsContentWithinItsEdgesAndCancelsTheButtonPress) {
+  GameObject& view = Box("Scroll View", {100, 100, 300, 200});
+  view.AddComponent<Image>();
+  ScrollRect& sr = view.AddComponent<ScrollRect>();
+  sr.horizontal = false;
+  GameObject& content = Box("Content", {0, -400, 300, 600}, &view);  // top edge at the view's top
+  sr.content = &content;
+  int clicks = 0;
+  MakeButton("Row", {0, 500, 300, 60}, &clicks, &content);
+  EXPECT_FLOAT_EQ(sr.normalizedPosition().y, 1);
+  // A drag that starts on a row moves the content instead of clicking the row.
+  ui.PointerDown({200, 250});
+  ui.PointerMove({200, 300});
+  ui.PointerMove({200, 350});
+  ui.PointerUp({200, 350});
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FLOAT_EQ(content.rect().anchoredPosition.y, -300);
+  // Dragged far past the end it stops at the content's bottom edge.
+  ui.PointerDown({200, 150});
+  ui.PointerMove({200, 2000});
+  ui.PointerUp({200, 2000});
+  EXPECT_FLOAT_EQ(content.rect().anchoredPosition.y, 0);
+  EXPECT_FLOAT_EQ(sr.normalizedPosition().y, 0);
+  EXPECT_FLOAT_EQ(content.rect().anchoredPosition.x, 0);  // horizontal scrolling is off
+  sr.SetNormalizedPosition({0, 1});
+  EXPECT_FLOAT_EQ(content.rect().anchoredPosition.y, -400);
+  // A tap (no drag) still clicks the row.
+  ui.Click(*engine.Find("Row"));
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiTest, PointerFactsForGameCode) {
+  GameObject& b = Box("B", {0, 0, 100, 100});
+  b.AddComponent<Image>();
+  ui.PointerDown({50, 50});
+  EXPECT_TRUE(ui.pointer().pressedThisFrame);
+  EXPECT_TRUE(ui.pointer().held);
+  EXPECT_TRUE(ui.pointer().pressBeganOverUi);
+  ui.EndFrame();
+  EXPECT_FALSE(ui.pointer().pressedThisFrame);
+  ui.PointerUp({500, 500});
+  EXPECT_TRUE(ui.pointer().releasedThisFrame);
+  EXPECT_FALSE(ui.IsPointerOverGameObject());
+  ui.PointerDown({500, 500});
+  EXPECT_FALSE(ui.pointer().pressBeganOverUi);
+  Text& t = b.AddComponent<Text>();
+  t.text = "abcd";
+  t.fontSize = 20;
+  EXPECT_FLOAT_EQ(t.preferredWidth(), 4 * 20 * 0.55f);
+}
+
+}  // namespace
+}  // namespace pool
