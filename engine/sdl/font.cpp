@@ -178,7 +178,7 @@ float Font::PreferredWidth(std::string_view text, float pixel_size) {
   return Layout(text, pixel_size, 0).width;
 }
 
-void Font::Draw(Image& image, std::string_view text, float x, float y, float pixel_size, Rgba color) {
+void Font::Draw(Bitmap& image, std::string_view text, float x, float y, float pixel_size, Rgba color) {
   TextLayout layout = Layout(text, pixel_size);
   for (size_t li = 0; li < layout.lines.size(); ++li) {
     float baseline = y + layout.ascent + li * layout.line_height;

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/sdl/image.h"
+#include "engine/sdl/bitmap.h"
 
 namespace pool {
 
@@ -63,7 +63,7 @@ class Font {
   float PreferredWidth(std::string_view text, float pixel_size);
 
   /// Draws a text into a picture, the top left of its box at (x, y).
-  void Draw(Image& image, std::string_view text, float x, float y, float pixel_size, Rgba color);
+  void Draw(Bitmap& image, std::string_view text, float x, float y, float pixel_size, Rgba color);
 
  private:
   Font() = default;

@@ -69,7 +69,7 @@ TEST_F(FontTest, PreferredWidthGrowsWithTextAndSize) {
 }
 
 TEST_F(FontTest, DrawsInkInsideItsBox) {
-  Image img(100, 40, {255, 255, 255, 255});
+  Bitmap img(100, 40, {255, 255, 255, 255});
   font->Draw(img, "88", 10, 5, 24, {0, 0, 0, 255});
   int dark = 0, outside = 0;
   for (int y = 0; y < img.height; ++y)

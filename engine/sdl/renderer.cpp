@@ -160,8 +160,8 @@ GLuint Link(const std::string& header, const char* vs, const char* fs, Log& log)
   return p;
 }
 
-Image CircleImage(int size) {
-  Image img(size, size, {255, 255, 255, 0});
+Bitmap CircleImage(int size) {
+  Bitmap img(size, size, {255, 255, 255, 0});
   float c = size / 2.0f, r = size / 2.0f - 1;
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
@@ -172,8 +172,8 @@ Image CircleImage(int size) {
   return img;
 }
 
-Image RoundedImage(int size, float radius) {
-  Image img(size, size, {255, 255, 255, 0});
+Bitmap RoundedImage(int size, float radius) {
+  Bitmap img(size, size, {255, 255, 255, 0});
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       float px = x + 0.5f, py = y + 0.5f;
@@ -186,8 +186,8 @@ Image RoundedImage(int size, float radius) {
 }
 
 // A flat ball picture for interface rows: the colour, stripe band and number.
-Image BallIcon(int number, Font* font, int size) {
-  Image img(size, size, {0, 0, 0, 0});
+Bitmap BallIcon(int number, Font* font, int size) {
+  Bitmap img(size, size, {0, 0, 0, 0});
   Rgba base = BallColor(number), white = BallColor(0);
   float c = size / 2.0f, r = size / 2.0f - 1;
   for (int y = 0; y < size; ++y)
@@ -248,7 +248,7 @@ struct Renderer::GpuMesh {
 
 struct Renderer::Texture {
   GLuint id = 0;
-  void Upload(const Image& img, bool repeat, bool mipmaps) {
+  void Upload(const Bitmap& img, bool repeat, bool mipmaps) {
     if (!id) glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -351,8 +351,8 @@ bool Renderer::Init(bool gles) {
   gl_->cloth_tex.Upload(MakeClothTexture(kDefaultCloth), true, true);
   gl_->frame_tex.Upload(MakeWoodTexture({120, 62, 30, 255}), true, true);
   gl_->cue_tex.Upload(MakeCueTexture(), false, true);
-  gl_->white_tex.Upload(Image(2, 2, {255, 255, 255, 255}), false, false);
-  gl_->dark_tex.Upload(Image(2, 2, {8, 8, 8, 255}), false, false);
+  gl_->white_tex.Upload(Bitmap(2, 2, {255, 255, 255, 255}), false, false);
+  gl_->dark_tex.Upload(Bitmap(2, 2, {8, 8, 8, 255}), false, false);
 
   glGenVertexArrays(1, &gl_->dyn_vao);
   glGenBuffers(1, &gl_->dyn_vbo);
@@ -379,10 +379,10 @@ bool Renderer::Init(bool gles) {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ustride, reinterpret_cast<void*>(4 * sizeof(float)));
   glBindVertexArray(0);
 
-  sprite_atlas_ = Image(kAtlasSize, kAtlasSize, {0, 0, 0, 0});
+  sprite_atlas_ = Bitmap(kAtlasSize, kAtlasSize, {0, 0, 0, 0});
   glyph_atlas_.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
   glGenTextures(1, &gl_->glyph_tex);
-  AddSprite("white", Image(8, 8, {255, 255, 255, 255}));
+  AddSprite("white", Bitmap(8, 8, {255, 255, 255, 255}));
   AddSprite("circle", CircleImage(64));
   AddSprite("rounded", RoundedImage(48, 14), 16);
   for (int n = 0; n < 16; ++n) AddSprite("ball_" + std::to_string(n), BallIcon(n, bold_font_.get(), 64));
@@ -400,7 +400,7 @@ void Renderer::SetTable(const TableShape& shape) {
   gl_->has_table = true;
 }
 
-void Renderer::SetBallTexture(int number, const Image& image) {
+void Renderer::SetBallTexture(int number, const Bitmap& image) {
   if (number < 0 || number >= 16 || image.Empty()) {
     log_.Warning("renderer: ball picture " + std::to_string(number) + " dropped (no such ball or empty)");
     return;
@@ -408,13 +408,13 @@ void Renderer::SetBallTexture(int number, const Image& image) {
   gl_->balls[number].Upload(image, true, true);
 }
 
-void Renderer::SetClothTexture(const Image& image) {
+void Renderer::SetClothTexture(const Bitmap& image) {
   if (!image.Empty()) gl_->cloth_tex.Upload(image, true, true);
 }
-void Renderer::SetFrameTexture(const Image& image) {
+void Renderer::SetFrameTexture(const Bitmap& image) {
   if (!image.Empty()) gl_->frame_tex.Upload(image, true, true);
 }
-void Renderer::SetCueTexture(const Image& image) {
+void Renderer::SetCueTexture(const Bitmap& image) {
   if (!image.Empty()) gl_->cue_tex.Upload(image, false, true);
 }
 
@@ -591,7 +591,7 @@ void Renderer::DrawScene(const Camera& camera, const SceneView& scene) {
 
 // ---- Interface ----
 
-bool Renderer::PackSprite(const std::string& name, const Image& img, int border) {
+bool Renderer::PackSprite(const std::string& name, const Bitmap& img, int border) {
   const int pad = 2;
   if (img.width + pad > kAtlasSize || img.height + pad > kAtlasSize) return false;
   if (shelf_x_ + img.width + pad > kAtlasSize) {
@@ -616,7 +616,7 @@ bool Renderer::PackSprite(const std::string& name, const Image& img, int border)
   return true;
 }
 
-void Renderer::AddSprite(const std::string& name, const Image& image, int border) {
+void Renderer::AddSprite(const std::string& name, const Bitmap& image, int border) {
   if (image.Empty()) {
     log_.Warning("renderer: empty picture for sprite \"" + name + "\" dropped");
     return;
@@ -626,7 +626,7 @@ void Renderer::AddSprite(const std::string& name, const Image& image, int border
   if (!replacing && PackSprite(name, image, border)) return;
   // A replaced or overflowing sprite: repack everything.
   FlushUi();
-  sprite_atlas_ = Image(kAtlasSize, kAtlasSize, {0, 0, 0, 0});
+  sprite_atlas_ = Bitmap(kAtlasSize, kAtlasSize, {0, 0, 0, 0});
   sprites_.clear();
   shelf_x_ = shelf_y_ = shelf_h_ = 0;
   for (const auto& [n, src] : sprite_sources_)

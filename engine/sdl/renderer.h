@@ -12,7 +12,7 @@
 #include "engine/log.h"
 #include "engine/sdl/camera.h"
 #include "engine/sdl/font.h"
-#include "engine/sdl/image.h"
+#include "engine/sdl/bitmap.h"
 #include "engine/sdl/mesh.h"
 #include "engine/sdl/scene.h"
 #include "engine/sdl/window.h"
@@ -61,12 +61,12 @@ class Renderer {
 
   // Looks (all swappable at any time).
   void SetTable(const TableShape& shape);
-  void SetBallTexture(int number, const Image& image);
-  void SetClothTexture(const Image& image);
-  void SetFrameTexture(const Image& image);
-  void SetCueTexture(const Image& image);
+  void SetBallTexture(int number, const Bitmap& image);
+  void SetClothTexture(const Bitmap& image);
+  void SetFrameTexture(const Bitmap& image);
+  void SetCueTexture(const Bitmap& image);
   /// Adds or replaces a named interface picture; `border` is the nine-slice inset in pixels.
-  void AddSprite(const std::string& name, const Image& image, int border = 0);
+  void AddSprite(const std::string& name, const Bitmap& image, int border = 0);
   bool HasSprite(const std::string& name) const;
 
   Font* font(bool bold = false) const { return bold ? bold_font_.get() : font_.get(); }
@@ -118,7 +118,7 @@ class Renderer {
                  gfx::Color c);
   void AddUiTriangle(int texture, const UiVertex& a, const UiVertex& b, const UiVertex& c);
   UiBatch& BatchFor(int texture);
-  bool PackSprite(const std::string& name, const Image& image, int border);
+  bool PackSprite(const std::string& name, const Bitmap& image, int border);
   const GlyphSlot* Glyph(Font& font, uint32_t cp, float pixel_size, bool bold);
   float UiScale() const { return viewport_.height > 0 ? viewport_.height / kLayoutHeight : 1.0f; }
 
@@ -135,9 +135,9 @@ class Renderer {
   std::vector<LayoutRect> clips_;
 
   // Sprite atlas (CPU copy, uploaded when changed).
-  Image sprite_atlas_;
+  Bitmap sprite_atlas_;
   std::map<std::string, SpriteRect> sprites_;
-  std::map<std::string, std::pair<Image, int>> sprite_sources_;
+  std::map<std::string, std::pair<Bitmap, int>> sprite_sources_;
   int shelf_x_ = 0, shelf_y_ = 0, shelf_h_ = 0;
   bool sprites_dirty_ = true;
 

@@ -1,5 +1,8 @@
 #include "engine/sdl/table_scene.h"
 
+#include "engine/sdl/table_rack.h"
+#include "physics/physics_context.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -53,5 +56,20 @@ std::vector<BallView> BallViewsFromFrame(const Frame& frame) {
   }
   return views;
 }
+
+}  // namespace pool
+
+namespace pool {
+
+std::vector<BallView> RackedBallViews(RackGame game, uint64_t seed) {
+  TableSetup setup = game == RackGame::NineBall  ? TableSetup::NineBall()
+                     : game == RackGame::OneBall ? TableSetup::OneBall()
+                                                 : TableSetup::EightBall();
+  PhysicsContext ctx(setup, seed);
+  Frame frame(ctx, true);
+  return BallViewsFromFrame(frame);
+}
+
+TableShape TableShapeOfGame() { return TableShapeFromGeometry(); }
 
 }  // namespace pool

@@ -29,8 +29,8 @@ float Noise(int x, int y, int seed) {
 
 // The number printed flat, read back through a gnomonic projection so that it
 // sits undistorted in its disc.
-Image NumberPicture(int number, Font* font, int size) {
-  Image img(size, size, {0, 0, 0, 0});
+Bitmap NumberPicture(int number, Font* font, int size) {
+  Bitmap img(size, size, {0, 0, 0, 0});
   if (!font || number <= 0) return img;
   std::string text = std::to_string(number);
   float px = size * (number >= 10 ? 0.62f : 0.75f);
@@ -61,14 +61,14 @@ Rgba BallColor(int number) {
 
 bool IsStripeBall(int number) { return number >= 9 && number <= 15; }
 
-Image MakeBallTexture(int number, Font* font, int width) {
+Bitmap MakeBallTexture(int number, Font* font, int width) {
   int height = width / 2;
-  Image img(width, height);
+  Bitmap img(width, height);
   const Rgba white = BallColor(0);
   const Rgba base = BallColor(number);
   const bool stripe = IsStripeBall(number);
   const int num_size = 96;
-  Image digits = NumberPicture(number, font, num_size);
+  Bitmap digits = NumberPicture(number, font, num_size);
   const float disc = kDiscRadiusDeg * kPi / 180;
   const float disc_tan = std::tan(disc);
   for (int j = 0; j < height; ++j) {
@@ -112,8 +112,8 @@ Image MakeBallTexture(int number, Font* font, int width) {
   return img;
 }
 
-Image MakeClothTexture(Rgba color, int pattern, int size) {
-  Image img(size, size);
+Bitmap MakeClothTexture(Rgba color, int pattern, int size) {
+  Bitmap img(size, size);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       // A fine weave: alternating threads plus a little noise.
@@ -130,8 +130,8 @@ Image MakeClothTexture(Rgba color, int pattern, int size) {
   return img;
 }
 
-Image MakeWoodTexture(Rgba color, int size) {
-  Image img(size, size);
+Bitmap MakeWoodTexture(Rgba color, int size) {
+  Bitmap img(size, size);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       float fy = static_cast<float>(y) / size;
@@ -142,9 +142,9 @@ Image MakeWoodTexture(Rgba color, int size) {
   return img;
 }
 
-Image MakeCueTexture(Rgba shaft, Rgba butt, int width) {
+Bitmap MakeCueTexture(Rgba shaft, Rgba butt, int width) {
   int height = 8;
-  Image img(width, height);
+  Bitmap img(width, height);
   for (int x = 0; x < width; ++x) {
     float u = (x + 0.5f) / width;
     Rgba c;

@@ -4,7 +4,7 @@
 // axis, v from the north pole at row 0).
 
 #include "engine/sdl/font.h"
-#include "engine/sdl/image.h"
+#include "engine/sdl/bitmap.h"
 
 namespace pool {
 
@@ -19,15 +19,15 @@ inline constexpr float kBallNumberLongitudes[2] = {15.0f, 195.0f};
 inline constexpr float kStripeHalfWidthDeg = 34.0f;
 
 /// A ball's picture, width x width/2; font may be null (discs without numbers).
-Image MakeBallTexture(int number, Font* font, int width = 256);
+Bitmap MakeBallTexture(int number, Font* font, int width = 256);
 
 /// The cloth: a colour with a fine weave; pattern 0 is plain, others add a
 /// faint repeating motif (the shop's patterns).
-Image MakeClothTexture(Rgba color, int pattern = 0, int size = 256);
+Bitmap MakeClothTexture(Rgba color, int pattern = 0, int size = 256);
 /// The table frame: wood grain in a base colour.
-Image MakeWoodTexture(Rgba color, int size = 256);
+Bitmap MakeWoodTexture(Rgba color, int size = 256);
 /// The cue: along u from the tip (u = 0) to the butt (u = 1).
-Image MakeCueTexture(Rgba shaft = {222, 190, 140, 255}, Rgba butt = {70, 30, 20, 255}, int width = 256);
+Bitmap MakeCueTexture(Rgba shaft = {222, 190, 140, 255}, Rgba butt = {70, 30, 20, 255}, int width = 256);
 
 /// The default cloth colour of a new table.
 inline constexpr Rgba kDefaultCloth = {30, 110, 90, 255};

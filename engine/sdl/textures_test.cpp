@@ -8,7 +8,7 @@ namespace pool {
 namespace {
 
 // The texel at a latitude and longitude (degrees) of the ball picture.
-Rgba AtAngles(const Image& img, float lat, float lon) {
+Rgba AtAngles(const Bitmap& img, float lat, float lon) {
   int x = static_cast<int>(lon / 360.0f * img.width) % img.width;
   int y = std::min(img.height - 1, static_cast<int>((90.0f - lat) / 180.0f * img.height));
   return img.At(x, y);
@@ -19,7 +19,7 @@ TEST(BallTexture, ColoursFollowTheSetOfBalls) {
   const Rgba white = BallColor(0);
   const float band_lon = 105;  // away from both number discs
   for (int n = 0; n < 16; ++n) {
-    Image img = MakeBallTexture(n, font.get(), 128);
+    Bitmap img = MakeBallTexture(n, font.get(), 128);
     ASSERT_EQ(img.width, 128);
     ASSERT_EQ(img.height, 64);
     Rgba equator = AtAngles(img, 0, band_lon), pole = AtAngles(img, 80, band_lon);
@@ -43,7 +43,7 @@ TEST(BallTexture, NumberDiscsAreWhiteWithDarkNumbers) {
   auto font = Font::Load(Font::DefaultPath(true));
   ASSERT_NE(font, nullptr);
   for (int n : {1, 8, 9, 15}) {
-    Image img = MakeBallTexture(n, font.get(), 256);
+    Bitmap img = MakeBallTexture(n, font.get(), 256);
     int white = 0, ink = 0;
     for (float lat = -20; lat <= 20; lat += 1)
       for (float dl = -20; dl <= 20; dl += 1) {
@@ -55,12 +55,12 @@ TEST(BallTexture, NumberDiscsAreWhiteWithDarkNumbers) {
     EXPECT_GT(ink, 40) << n;
   }
   // Without a font the discs stay plain.
-  Image plain = MakeBallTexture(3, nullptr, 128);
+  Bitmap plain = MakeBallTexture(3, nullptr, 128);
   EXPECT_EQ(AtAngles(plain, 0, kBallNumberLongitudes[1]), BallColor(0));
 }
 
 TEST(TableLook, ClothKeepsItsColourAndPatternsDiffer) {
-  Image plain = MakeClothTexture(kDefaultCloth, 0, 64);
+  Bitmap plain = MakeClothTexture(kDefaultCloth, 0, 64);
   double r = 0, g = 0, b = 0;
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) {
@@ -74,7 +74,7 @@ TEST(TableLook, ClothKeepsItsColourAndPatternsDiffer) {
   EXPECT_NEAR(b / 4096, kDefaultCloth.b, 3);
   EXPECT_NE(MakeClothTexture(kDefaultCloth, 1, 64).pixels, plain.pixels);
   EXPECT_NE(MakeClothTexture(kDefaultCloth, 1, 64).pixels, MakeClothTexture(kDefaultCloth, 2, 64).pixels);
-  Image cue = MakeCueTexture();
+  Bitmap cue = MakeCueTexture();
   EXPECT_NE(cue.At(2, 0), cue.At(cue.width - 2, 0));  // tip and butt differ
 }
 

@@ -29,6 +29,13 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, Log& log) {
     log.Error(std::string("window: no video: ") + SDL_GetError());
     return nullptr;
   }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  std::string name = driver ? driver : "";
+  if (!options.allow_offscreen && (name == "offscreen" || name == "dummy")) {
+    log.Error("window: no display to open a window on (video driver " + name + ")");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
   std::unique_ptr<Window> win(new Window(log));
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
@@ -117,10 +124,10 @@ void Window::StartTextInput(bool on) {
 
 void Window::Swap() { SDL_GL_SwapWindow(window_); }
 
-Image Window::ReadPixels() const {
+Bitmap Window::ReadPixels() const {
   int w = 0, h = 0;
   DrawableSize(&w, &h);
-  Image img(w, h);
+  Bitmap img(w, h);
   if (w <= 0 || h <= 0) return img;
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
@@ -167,12 +174,10 @@ void Window::HandleEvent(const SDL_Event& e) {
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN:
           SetPaused(true);
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SHOWN:
           SetPaused(false);
           break;
         default:

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/log.h"
-#include "engine/sdl/image.h"
+#include "engine/sdl/bitmap.h"
 #include "engine/sdl/math3d.h"
 
 struct SDL_Window;
@@ -49,6 +49,9 @@ struct WindowOptions {
   int height = 720;
   bool resizable = true;
   bool hidden = false;
+  /// Accept SDL's offscreen driver (no display at all); off for a window a
+  /// person is meant to see.
+  bool allow_offscreen = false;
 };
 
 class Window {
@@ -90,7 +93,7 @@ class Window {
   void StartTextInput(bool on);
   void Swap();
   /// The pixels of the back buffer now (call after drawing, before Swap).
-  Image ReadPixels() const;
+  Bitmap ReadPixels() const;
   SDL_Window* sdl() const { return window_; }
 
  private:

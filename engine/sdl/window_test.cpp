@@ -21,7 +21,7 @@ struct Rgbf {
   float r, g, b;
 };
 
-Rgbf Mean(const Image& img, int cx, int cy, int half) {
+Rgbf Mean(const Bitmap& img, int cx, int cy, int half) {
   Rgbf m{0, 0, 0};
   int n = 0;
   for (int y = cy - half; y <= cy + half; ++y)
@@ -71,14 +71,14 @@ class WindowTest : public ::testing::Test {
     renderer->SetTable(TableShapeFromGeometry());
   }
 
-  Image DrawTable(const Frame& frame, const Camera& camera) {
+  Bitmap DrawTable(const Frame& frame, const Camera& camera) {
     SceneView scene;
     scene.balls = BallViewsFromFrame(frame);
     int w = 0, h = 0;
     window->DrawableSize(&w, &h);
     renderer->BeginFrame(w, h);
     renderer->DrawScene(camera, scene);
-    Image shot = window->ReadPixels();
+    Bitmap shot = window->ReadPixels();
     window->Swap();
     return shot;
   }
@@ -102,7 +102,7 @@ TEST_F(WindowTest, RackedEightBallTableShowsClothAndEveryBallWhereTheFrameSaysIt
   PhysicsContext ctx(TableSetup::EightBall(), 11);
   Frame frame(ctx, true);
   Camera cam = Camera::TopDown();
-  Image shot = DrawTable(frame, cam);
+  Bitmap shot = DrawTable(frame, cam);
   ASSERT_EQ(shot.width, 1280);
   ASSERT_EQ(shot.height, 720);
 
@@ -145,7 +145,7 @@ TEST_F(WindowTest, APocketedBallIsNotDrawnAndAMovedBallMoves) {
   frame.Balls[3].in_game = false;
   frame.Balls[0].r = {-3, 0, 4};
   Camera cam = Camera::TopDown();
-  Image shot = DrawTable(frame, cam);
+  Bitmap shot = DrawTable(frame, cam);
   int px, py;
   PixelOf(cam, {-3, 0, 4}, &px, &py);
   EXPECT_EQ(Classify(Mean(shot, px, py, 1)), 0);
@@ -160,10 +160,10 @@ TEST_F(WindowTest, APocketedBallIsNotDrawnAndAMovedBallMoves) {
 TEST_F(WindowTest, ScreenshotRoundTripsThroughPng) {
   PhysicsContext ctx(TableSetup::NineBall(), 4);
   Frame frame(ctx, true);
-  Image shot = DrawTable(frame, Camera::Perspective3D());
+  Bitmap shot = DrawTable(frame, Camera::Perspective3D());
   std::filesystem::path file = std::filesystem::temp_directory_path() / ("pool_window_" + std::to_string(getpid()) + ".png");
   ASSERT_TRUE(WritePng(file.string(), shot));
-  Image back = ReadImage(file.string());
+  Bitmap back = ReadBitmap(file.string());
   std::filesystem::remove(file);
   ASSERT_EQ(back.width, shot.width);
   ASSERT_EQ(back.height, shot.height);

@@ -184,6 +184,7 @@ std::optional<std::string> UiEventSystem::TextOf(const std::string& name) const 
 void UiEventSystem::EndFrame() {
   pointer_.pressedThisFrame = false;
   pointer_.releasedThisFrame = false;
+  keys_[0] = keys_[1] = false;
 }
 
 }  // namespace pool

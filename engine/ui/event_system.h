@@ -64,6 +64,12 @@ class UiEventSystem {
     bool pressBeganOverUi = false;
   };
   const Pointer& pointer() const { return pointer_; }
+  /// Keys game code asks about by frame (Tab moves between fields; Back is
+  /// Escape or the phone's back key).
+  enum class KeyPress { Tab, Back };
+  void NoteKey(KeyPress key) { keys_[static_cast<int>(key)] = true; }
+  bool KeyPressedThisFrame(KeyPress key) const { return keys_[static_cast<int>(key)]; }
+
   /// Clears the this-frame flags; the window loop calls it after each frame.
   void EndFrame();
 
@@ -82,6 +88,7 @@ class UiEventSystem {
   Vec2 press_position_;
   Vec2 last_position_;
   bool dragging_ = false;
+  bool keys_[2] = {false, false};
 };
 
 }  // namespace pool

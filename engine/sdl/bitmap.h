@@ -12,13 +12,13 @@ struct Rgba {
   bool operator==(const Rgba&) const = default;
 };
 
-struct Image {
+struct Bitmap {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> pixels;  // width * height * 4 bytes, row 0 at the top
 
-  Image() = default;
-  Image(int w, int h, Rgba fill = {0, 0, 0, 0});
+  Bitmap() = default;
+  Bitmap(int w, int h, Rgba fill = {0, 0, 0, 0});
 
   bool Empty() const { return width <= 0 || height <= 0; }
   Rgba At(int x, int y) const;
@@ -29,8 +29,8 @@ struct Image {
 };
 
 /// Writes the picture as a PNG file; false (and nothing written) on failure.
-bool WritePng(const std::string& path, const Image& image);
+bool WritePng(const std::string& path, const Bitmap& image);
 /// Reads a PNG (or any format stb_image knows) into RGBA; an empty picture on failure.
-Image ReadImage(const std::string& path);
+Bitmap ReadBitmap(const std::string& path);
 
 }  // namespace pool

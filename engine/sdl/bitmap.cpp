@@ -1,4 +1,4 @@
-#include "engine/sdl/image.h"
+#include "engine/sdl/bitmap.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -8,7 +8,7 @@
 
 namespace pool {
 
-Image::Image(int w, int h, Rgba fill) : width(w), height(h), pixels(static_cast<size_t>(w) * h * 4) {
+Bitmap::Bitmap(int w, int h, Rgba fill) : width(w), height(h), pixels(static_cast<size_t>(w) * h * 4) {
   for (size_t i = 0; i < pixels.size(); i += 4) {
     pixels[i] = fill.r;
     pixels[i + 1] = fill.g;
@@ -17,13 +17,13 @@ Image::Image(int w, int h, Rgba fill) : width(w), height(h), pixels(static_cast<
   }
 }
 
-Rgba Image::At(int x, int y) const {
+Rgba Bitmap::At(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
   const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
   return {p[0], p[1], p[2], p[3]};
 }
 
-void Image::Set(int x, int y, Rgba c) {
+void Bitmap::Set(int x, int y, Rgba c) {
   if (x < 0 || y < 0 || x >= width || y >= height) return;
   uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
   p[0] = c.r;
@@ -32,7 +32,7 @@ void Image::Set(int x, int y, Rgba c) {
   p[3] = c.a;
 }
 
-void Image::Blend(int x, int y, Rgba c, float coverage) {
+void Bitmap::Blend(int x, int y, Rgba c, float coverage) {
   if (x < 0 || y < 0 || x >= width || y >= height) return;
   float a = std::clamp(coverage, 0.0f, 1.0f) * (c.a / 255.0f);
   uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
@@ -45,7 +45,7 @@ void Image::Blend(int x, int y, Rgba c, float coverage) {
   p[3] = static_cast<uint8_t>(std::min(255.0f, p[3] + a * (255 - p[3]) + 0.5f));
 }
 
-void Image::FlipVertically() {
+void Bitmap::FlipVertically() {
   size_t row = static_cast<size_t>(width) * 4;
   std::vector<uint8_t> tmp(row);
   for (int y = 0; y < height / 2; ++y) {
@@ -57,15 +57,15 @@ void Image::FlipVertically() {
   }
 }
 
-bool WritePng(const std::string& path, const Image& image) {
+bool WritePng(const std::string& path, const Bitmap& image) {
   if (image.Empty()) return false;
   return stbi_write_png(path.c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4) != 0;
 }
 
-Image ReadImage(const std::string& path) {
+Bitmap ReadBitmap(const std::string& path) {
   int w = 0, h = 0, n = 0;
   unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
-  Image img;
+  Bitmap img;
   if (!data) return img;
   img.width = w;
   img.height = h;

@@ -1,0 +1,145 @@
+#include "engine/sdl/window_app.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "engine/ui/event_system.h"
+
+namespace pool {
+
+WindowApp::WindowApp(Engine& engine) : engine_(engine), log_(engine.log()), sounds_(engine.log()) {}
+
+WindowApp::~WindowApp() {
+  UiEventSystem& ui = engine_.Context<UiEventSystem>();
+  ui.SetMetrics(nullptr);
+  sounds_.Close();
+  renderer_.reset();  // GL objects go while the context still exists
+  window_.reset();
+}
+
+WorldView& WindowApp::view() { return engine_.Context<WorldView>(); }
+
+bool WindowApp::Open(const WindowOptions& options) {
+  window_ = Window::Open(options, log_);
+  if (!window_) return false;
+  renderer_ = Renderer::Create(log_, window_->IsGles());
+  if (!renderer_) {
+    window_.reset();
+    return false;
+  }
+  metrics_ = std::make_unique<FontMetrics>(*renderer_);
+  UiEventSystem& ui = engine_.Context<UiEventSystem>();
+  ui.SetMetrics(metrics_.get());
+  sounds_.AddGeneratedClips();
+  sounds_.Open();
+
+  Window::Handlers& h = window_->handlers();
+  h.on_pause = [this] {
+    engine_.Focus(false);
+    engine_.Pause(true);
+  };
+  h.on_resume = [this] {
+    engine_.Pause(false);
+    engine_.Focus(true);
+  };
+  h.on_quit = [this] { quit_ = true; };
+  h.on_pointer = [this](const PointerEvent& e) {
+    UiEventSystem& ui = engine_.Context<UiEventSystem>();
+    Vec2 p{e.position.x, e.position.y};
+    switch (e.phase) {
+      case PointerPhase::Press: ui.PointerDown(p); break;
+      case PointerPhase::Move: ui.PointerMove(p); break;
+      case PointerPhase::Release: ui.PointerUp(p); break;
+    }
+  };
+  h.on_text = [this](const std::string& t) { engine_.Context<UiEventSystem>().TypeText(t); };
+  h.on_key = [this](const KeyEvent& e) { OnKey(e); };
+  engine_.SetTargetFrameRate(50);
+  return true;
+}
+
+void WindowApp::OnKey(const KeyEvent& e) {
+  if (on_key) on_key(e.key, e.down);
+  if (!e.down) return;
+  UiEventSystem& ui = engine_.Context<UiEventSystem>();
+  switch (e.key) {
+    case SDLK_BACKSPACE: ui.PressKey(InputField::Key::Backspace); break;
+    case SDLK_DELETE: ui.PressKey(InputField::Key::Delete); break;
+    case SDLK_LEFT: ui.PressKey(InputField::Key::Left); break;
+    case SDLK_RIGHT: ui.PressKey(InputField::Key::Right); break;
+    case SDLK_HOME: ui.PressKey(InputField::Key::Home); break;
+    case SDLK_END: ui.PressKey(InputField::Key::End); break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: ui.PressKey(InputField::Key::Submit); break;
+    case SDLK_TAB: ui.NoteKey(UiEventSystem::KeyPress::Tab); break;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: ui.NoteKey(UiEventSystem::KeyPress::Back); break;
+    default: break;
+  }
+}
+
+void WindowApp::PumpEvents() {
+  if (!window_) return;
+  window_->PollEvents();
+  if (window_->QuitRequested()) quit_ = true;
+  // The on-screen keyboard (and SDL's text events) only while a field is edited.
+  bool editing = engine_.Context<UiEventSystem>().FocusedField() != nullptr;
+  if (editing != text_input_) {
+    text_input_ = editing;
+    window_->StartTextInput(editing);
+  }
+}
+
+void WindowApp::Draw() {
+  if (!window_ || !renderer_) return;
+  int w = 0, h = 0;
+  window_->DrawableSize(&w, &h);
+  renderer_->BeginFrame(w, h);
+  WorldView& v = view();
+  renderer_->DrawScene(v.camera, v.scene);
+  PaintUi(engine_, *renderer_, time_);
+}
+
+void WindowApp::RunFrame(float dt) {
+  PumpEvents();
+  engine_.Step(dt);
+  time_ += dt;
+  engine_.Context<UiEventSystem>().EndFrame();
+  if (before_draw) before_draw();
+  if (!window_) return;
+  if (SDL_GetWindowFlags(window_->sdl()) & SDL_WINDOW_MINIMIZED) return;  // nothing to show
+  Draw();
+  window_->Swap();
+}
+
+int WindowApp::Run() {
+  const Uint64 freq = SDL_GetPerformanceFrequency();
+  Uint64 last = SDL_GetPerformanceCounter();
+  while (!quit_) {
+    int fps = engine_.clock().targetFrameRate() > 0 ? engine_.clock().targetFrameRate() : 50;
+    double frame = 1.0 / fps;
+    Uint64 now = SDL_GetPerformanceCounter();
+    float dt = static_cast<float>(static_cast<double>(now - last) / freq);
+    last = now;
+    RunFrame(std::clamp(dt, 0.0f, 0.1f));
+    double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+    if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000));
+  }
+  log_.Info("window: closed");
+  return 0;
+}
+
+Bitmap WindowApp::ReadPixels() const { return window_ ? window_->ReadPixels() : Bitmap(); }
+
+bool WindowApp::SaveScreenshot(const std::string& path) {
+  if (!window_) return false;
+  Draw();
+  Bitmap img = window_->ReadPixels();
+  bool ok = WritePng(path, img);
+  if (!ok) log_.Warning("window: could not write the screenshot " + path);
+  return ok;
+}
+
+}  // namespace pool

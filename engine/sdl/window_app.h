@@ -1,0 +1,80 @@
+#pragma once
+// The window loop: SDL events into the engine (pointer and text into the UI
+// tree, focus and minimise as the application's pause and resume, closing as
+// quit), Engine::Step at 50 frames a second, then the table and the UI drawn.
+//
+//   Engine engine;
+//   WindowApp app(engine);
+//   if (!app.Open({})) ...;              // no display: run headless instead
+//   app.renderer()->SetTable(...);       // once; looks can change any time
+//   return app.Run();                    // until the window is closed
+//
+// Game code reaches the picture through engine.Context<WorldView>() (balls,
+// cue, lines, particles, camera) and the pointer through
+// engine.Context<UiEventSystem>().
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/log.h"
+#include "engine/sdl/bitmap.h"
+#include "engine/sdl/renderer.h"
+#include "engine/sdl/sound_player.h"
+#include "engine/sdl/ui_painter.h"
+#include "engine/sdl/window.h"
+#include "engine/sdl/world_view.h"
+
+namespace pool {
+
+class Engine;
+
+class WindowApp {
+ public:
+  explicit WindowApp(Engine& engine);
+  ~WindowApp();
+
+  /// Opens the window, the renderer and the sound device (a missing sound
+  /// device is only logged). False when there is no window to be had.
+  bool Open(const WindowOptions& options);
+
+  Window* window() { return window_.get(); }
+  Renderer* renderer() { return renderer_.get(); }
+  SoundPlayer& sounds() { return sounds_; }
+  WorldView& view();
+
+  /// Handles waiting events, steps the engine by dt and draws one frame.
+  void RunFrame(float dt);
+  /// Handles waiting events only.
+  void PumpEvents();
+  /// Draws the current state (scene and UI) into the back buffer, without swapping.
+  void Draw();
+  /// The loop: frames at the engine's target rate until the window closes. Returns 0.
+  int Run();
+  void RequestQuit() { quit_ = true; }
+
+  /// The picture of the last drawn frame; call between Draw and the swap, or
+  /// use SaveScreenshot which draws afresh.
+  Bitmap ReadPixels() const;
+  /// Draws the current state and writes it as a PNG.
+  bool SaveScreenshot(const std::string& path);
+
+  /// Called before each frame is drawn (after the engine's step).
+  std::function<void()> before_draw;
+  /// Every key press and release (SDL key codes), after the UI has seen it.
+  std::function<void(int key, bool down)> on_key;
+
+ private:
+  void OnKey(const KeyEvent& e);
+  Engine& engine_;
+  Log& log_;
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<FontMetrics> metrics_;
+  SoundPlayer sounds_;
+  bool quit_ = false;
+  bool text_input_ = false;
+  float time_ = 0;
+};
+
+}  // namespace pool

@@ -1,0 +1,199 @@
+// The whole window loop: the engine stepped, the table and a UI tree drawn,
+// and synthetic SDL mouse events reaching a button.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/engine.h"
+#include "engine/sdl/table_rack.h"
+#include "engine/sdl/textures.h"
+#include "engine/sdl/window_app.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/widgets.h"
+
+namespace pool {
+namespace {
+
+class WindowLoopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no display (./test starts Xvfb)";
+    app = std::make_unique<WindowApp>(engine);
+    ASSERT_TRUE(app->Open({}));
+    app->renderer()->SetTable(TableShapeOfGame());
+    app->view().scene.balls = RackedBallViews(RackGame::EightBall, 5);
+  }
+  void TearDown() override { app.reset(); }
+
+  // The screenshot pixel of a layout point.
+  Rgba PixelAt(const Bitmap& shot, Vec2 p) {
+    PixelRect v = app->renderer()->viewport();
+    int x = static_cast<int>(v.x + p.x * v.width / kLayoutWidth);
+    int y = shot.height - 1 - static_cast<int>(v.y + p.y * v.height / kLayoutHeight);
+    return shot.At(x, y);
+  }
+
+  void PushMouse(Uint32 type, Vec2 layout) {
+    int x, y;
+    app->window()->LayoutToWindow({layout.x, layout.y}, &x, &y);
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.windowID = SDL_GetWindowID(app->window()->sdl());
+      e.motion.x = x;
+      e.motion.y = y;
+    } else {
+      e.button.windowID = SDL_GetWindowID(app->window()->sdl());
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.clicks = 1;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  }
+
+  Bitmap Frame() {
+    app->RunFrame(0.02f);
+    app->Draw();
+    return app->ReadPixels();
+  }
+
+  Engine engine;
+  std::unique_ptr<WindowApp> app;
+};
+
+TEST_F(WindowLoopTest, AButtonTurnsItsPressedColourUnderASyntheticPressAndClicksOnRelease) {
+  GameObject& canvas = engine.CreateObject("Canvas");
+  canvas.AddComponent<Canvas>().sortingOrder = 1;
+  GameObject& go = engine.CreateObject("PlayButton", &canvas);
+  RectTransform& rt = go.rect();
+  rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
+  rt.anchoredPosition = {900, 80};
+  rt.sizeDelta = {240, 90};
+  Image& img = go.AddComponent<Image>();
+  img.color = Color::Bytes(40, 90, 220);
+  Button& button = go.AddComponent<Button>();
+  button.colors.pressedColor = Color::Bytes(255, 40, 40);  // tints the blue towards a dark red
+  int clicks = 0;
+  button.onClick.AddListener([&clicks] { ++clicks; });
+  GameObject& label = engine.CreateObject("Label", &go);
+  label.rect().anchorMin = {0, 0};
+  label.rect().anchorMax = {1, 1};
+  label.rect().sizeDelta = {0, 0};
+  Text& text = label.AddComponent<Text>();
+  text.text = "Play";
+  text.fontSize = 36;
+
+  const Vec2 inside{930, 100};  // clear of the label's letters
+  Bitmap shot = Frame();
+  Rgba normal = PixelAt(shot, inside);
+  EXPECT_NEAR(normal.r, 40, 3);
+  EXPECT_NEAR(normal.g, 90, 3);
+  EXPECT_NEAR(normal.b, 220, 3);
+  // The table is drawn under the interface: the cue ball shows at its spot.
+  gfx::Vec2 spot = app->view().TableToScreen({-8.628126f, 0, 0});
+  Rgba cue_ball = PixelAt(shot, {spot.x, spot.y});
+  EXPECT_GT(cue_ball.r, 180);
+  EXPECT_GT(cue_ball.b, 180);
+  // Some white of the label's letters shows in the button.
+  int white = 0;
+  for (float x = 960; x < 1110; x += 2)
+    for (float y = 100; y < 150; y += 2) {
+      Rgba c = PixelAt(shot, {x, y});
+      if (c.r > 200 && c.g > 200 && c.b > 200) ++white;
+    }
+  EXPECT_GT(white, 20);
+
+  PushMouse(SDL_MOUSEBUTTONDOWN, {1000, 120});
+  shot = Frame();
+  EXPECT_TRUE(button.IsPressed());
+  Rgba pressed = PixelAt(shot, inside);
+  EXPECT_NEAR(pressed.r, 40, 3);
+  EXPECT_NEAR(pressed.g, 14, 3);
+  EXPECT_NEAR(pressed.b, 35, 3);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(engine.Context<UiEventSystem>().pointer().held);
+
+  PushMouse(SDL_MOUSEBUTTONUP, {1000, 120});
+  shot = Frame();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(button.IsPressed());
+  EXPECT_NEAR(PixelAt(shot, inside).b, 220, 3);
+
+  // A press outside the button leaves it alone and lands on the table.
+  PushMouse(SDL_MOUSEBUTTONDOWN, {300, 300});
+  PushMouse(SDL_MOUSEBUTTONUP, {300, 300});
+  Frame();
+  EXPECT_EQ(clicks, 1);
+  Vec2 touch = engine.Context<UiEventSystem>().pointer().position;
+  auto table_point = app->view().TouchToTable({touch.x, touch.y});
+  ASSERT_TRUE(table_point.has_value());
+  EXPECT_NEAR(table_point->x, (300 - 640) / (720 / 25.0f), 0.1);
+  EXPECT_NEAR(table_point->z, (300 - 360) / (720 / 25.0f), 0.1);
+}
+
+TEST_F(WindowLoopTest, ClosingTheWindowEndsTheLoopAndFocusLossPausesTheEngine) {
+  struct Watcher : Component {
+    int pauses = 0, resumes = 0;
+    void OnApplicationPause(bool paused) override { paused ? ++pauses : ++resumes; }
+  };
+  Watcher& w = engine.CreateObject("Watcher").AddComponent<Watcher>();
+  app->RunFrame(0.02f);  // the window's own start-up events first
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = SDL_GetWindowID(app->window()->sdl());
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&e);
+  app->RunFrame(0.02f);
+  EXPECT_EQ(w.pauses, 1);
+  EXPECT_TRUE(engine.paused());
+  e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  SDL_PushEvent(&e);
+  app->RunFrame(0.02f);
+  EXPECT_EQ(w.resumes, 1);
+  e.window.event = SDL_WINDOWEVENT_CLOSE;
+  SDL_PushEvent(&e);
+  int frames_before = engine.clock().frameCount();
+  EXPECT_EQ(app->Run(), 0);  // returns after the frame that saw the close
+  EXPECT_EQ(engine.clock().frameCount(), frames_before + 1);
+}
+
+TEST_F(WindowLoopTest, TypedTextReachesTheFocusedField) {
+  GameObject& canvas = engine.CreateObject("Canvas");
+  canvas.AddComponent<Canvas>();
+  GameObject& go = engine.CreateObject("Nickname", &canvas);
+  go.rect().anchoredPosition = {0, 0};
+  go.rect().sizeDelta = {300, 60};
+  go.AddComponent<Image>();
+  InputField& field = go.AddComponent<InputField>();
+  GameObject& label = engine.CreateObject("Text", &go);
+  label.rect().sizeDelta = {300, 60};
+  field.textComponent = &label.AddComponent<Text>();
+  field.textComponent->color = {0, 0, 0, 1};
+  PushMouse(SDL_MOUSEBUTTONDOWN, {640, 360});
+  PushMouse(SDL_MOUSEBUTTONUP, {640, 360});
+  app->RunFrame(0.02f);
+  ASSERT_TRUE(field.isFocused());
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  e.text.windowID = SDL_GetWindowID(app->window()->sdl());
+  SDL_strlcpy(e.text.text, "Ace", sizeof e.text.text);
+  SDL_PushEvent(&e);
+  e = SDL_Event{};
+  e.type = SDL_KEYDOWN;
+  e.key.windowID = SDL_GetWindowID(app->window()->sdl());
+  e.key.keysym.sym = SDLK_BACKSPACE;
+  SDL_PushEvent(&e);
+  app->RunFrame(0.02f);
+  EXPECT_EQ(field.text(), "Ac");
+  EXPECT_EQ(field.textComponent->text, "Ac");
+  e.key.keysym.sym = SDLK_RETURN;
+  SDL_PushEvent(&e);
+  app->RunFrame(0.02f);
+  EXPECT_FALSE(field.isFocused());
+}
+
+}  // namespace
+}  // namespace pool

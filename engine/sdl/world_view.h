@@ -1,0 +1,31 @@
+#pragma once
+// What the window shows of the table for one device, reached as
+// engine.Context<WorldView>(): the 3D scene (balls, cue, lines, particles) and
+// its camera. Game code fills it every frame; headless it is plain data that
+// nobody draws.
+
+#include <optional>
+
+#include "engine/sdl/camera.h"
+#include "engine/sdl/scene.h"
+#include "engine/sdl/window.h"
+
+namespace pool {
+
+struct WorldView {
+  SceneView scene;
+  Camera camera = Camera::TopDown();
+
+  /// The table point (on the plane y = plane_y) under a screen point in layout
+  /// coordinates, as the pointer events give them.
+  std::optional<gfx::Vec3> TouchToTable(gfx::Vec2 layout_point, float plane_y = 0) const {
+    return camera.ScreenToPlane(layout_point, {kLayoutWidth, kLayoutHeight}, plane_y);
+  }
+  /// The layout point where a table point shows.
+  gfx::Vec2 TableToScreen(gfx::Vec3 world) const {
+    gfx::Vec3 s = camera.WorldToScreen(world, {kLayoutWidth, kLayoutHeight});
+    return {s.x, s.y};
+  }
+};
+
+}  // namespace pool
