@@ -31,13 +31,13 @@ int BallsToStep(const PhysicsContext& ctx, const Frame& frame) {
 constexpr float kMargin = 0.01f;
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
+// Plain floats with no initialiser: the search fills one per ball on every call.
 struct Box {
-  Vec3 lo, hi;
+  float lx, ly, lz, hx, hy, hz;
 };
 
 bool Apart(const Box& a, const Box& b) {
-  return a.hi.x < b.lo.x || b.hi.x < a.lo.x || a.hi.y < b.lo.y || b.hi.y < a.lo.y || a.hi.z < b.lo.z ||
-         b.hi.z < a.lo.z;
+  return a.hx < b.lx || b.hx < a.lx || a.hy < b.ly || b.hy < a.ly || a.hz < b.lz || b.hz < a.lz;
 }
 
 struct BorderBoxes {
@@ -45,18 +45,18 @@ struct BorderBoxes {
   BorderBoxes() {
     for (int k = 0; k < 46; ++k) {
       const Border& b = *Borders::GetBorder(0, k);
-      Box x{b.r1, b.r1};
+      Box x{b.r1.x, b.r1.y, b.r1.z, b.r1.x, b.r1.y, b.r1.z};
       auto grow = [&](const Vec3& p) {
-        x.lo = {std::min(x.lo.x, p.x), std::min(x.lo.y, p.y), std::min(x.lo.z, p.z)};
-        x.hi = {std::max(x.hi.x, p.x), std::max(x.hi.y, p.y), std::max(x.hi.z, p.z)};
+        x.lx = std::min(x.lx, p.x), x.ly = std::min(x.ly, p.y), x.lz = std::min(x.lz, p.z);
+        x.hx = std::max(x.hx, p.x), x.hy = std::max(x.hy, p.y), x.hz = std::max(x.hz, p.z);
       };
       grow(b.r2);
       if (b.pnr == kBorderFace || b.pnr == kBorderWall) grow(b.r3);
       if (b.pnr == kBorderWall) {
         // An unbounded plane: endless along every axis it does not face.
-        if (b.n.x == 0) x.lo.x = -kInf, x.hi.x = kInf;
-        if (b.n.y == 0) x.lo.y = -kInf, x.hi.y = kInf;
-        if (b.n.z == 0) x.lo.z = -kInf, x.hi.z = kInf;
+        if (b.n.x == 0) x.lx = -kInf, x.hx = kInf;
+        if (b.n.y == 0) x.ly = -kInf, x.hy = kInf;
+        if (b.n.z == 0) x.lz = -kInf, x.hz = kInf;
       }
       box[k] = x;
     }
@@ -73,15 +73,13 @@ const BorderBoxes& TheBorderBoxes() {
 constexpr float kInnerX = 17.256252f;
 constexpr float kInnerZ = 8.628126f;
 
-bool InsideCushions(const Box& b) {
-  return b.lo.x > -kInnerX && b.hi.x < kInnerX && b.lo.z > -kInnerZ && b.hi.z < kInnerZ;
-}
+bool InsideCushions(const Box& b) { return b.lx > -kInnerX && b.hx < kInnerX && b.lz > -kInnerZ && b.hz < kInnerZ; }
 
 Box SweptBox(const Ball& b, float T) {
   Vec3 p0 = b.r + b.v * T;
   float e = b.d / 2 + kMargin;
-  return {{std::min(p0.x, b.r.x) - e, std::min(p0.y, b.r.y) - e, std::min(p0.z, b.r.z) - e},
-          {std::max(p0.x, b.r.x) + e, std::max(p0.y, b.r.y) + e, std::max(p0.z, b.r.z) + e}};
+  return {std::min(p0.x, b.r.x) - e, std::min(p0.y, b.r.y) - e, std::min(p0.z, b.r.z) - e,
+          std::max(p0.x, b.r.x) + e, std::max(p0.y, b.r.y) + e, std::max(p0.z, b.r.z) + e};
 }
 
 bool TakeWall(const Ball& ball, int k, float T, float& best) {
@@ -125,9 +123,9 @@ Contact find_first_contact(const Frame& frame, float dt, int n) {
   Contact c;
   float best = 0;
   const BorderBoxes& bb = TheBorderBoxes();
-  std::array<Box, 32> boxes;
-  std::array<bool, 32> still;
-  n = std::min(n, static_cast<int>(boxes.size()));
+  Box boxes[32];
+  bool still[32];
+  n = std::min(n, 32);
   for (int i = 0; i < n; ++i) {
     const Vec3& v = frame.Balls[i].v;
     // A ball at rest meets no element (its contact times are no contact or 100000)
@@ -271,7 +269,21 @@ void UnderTable(Ball& b, int i, float dt) {
   }
 }
 
-bool Finite(const Ball& b) { return vec_finite(b.r) && vec_finite(b.v) && vec_finite(b.w) && vec_finite(b.rp); }
+// x * 0 is 0 for every finite x and NaN for infinities and NaN, so one sum tells
+// whether a ball holds anything but finite numbers, without a branch per value.
+float NonFiniteMark(const Ball& b) {
+  const Vec3* vs[4] = {&b.r, &b.v, &b.w, &b.rp};
+  float s = 0;
+  for (const Vec3* v : vs) s += (v->x * 0.0f + v->y * 0.0f) + v->z * 0.0f;
+  return s;
+}
+bool Finite(const Ball& b) { return NonFiniteMark(b) == 0; }
+
+// Storage for what the step may need to restore, left uninitialised: it is filled
+// for every ball before use.
+struct SavedVec {
+  float x, y, z;
+};
 
 }  // namespace
 
@@ -280,16 +292,17 @@ void proceed_dt(PhysicsContext& ctx, Frame& frame, int border_type, float dt) {
   int moving = ctx.setup.ballsCount;
   frame.ballballcollisionvolume = 0;
 
-  std::array<Vec3, 32> savedR, savedRp;
+  SavedVec savedR[32], savedRp[32];
   for (int i = 0; i < n && i < 32; ++i) {
     Ball& b = frame.Balls[i];
-    savedR[i] = b.r;
-    savedRp[i] = b.rp;
+    savedR[i] = {b.r.x, b.r.y, b.r.z};
+    savedRp[i] = {b.rp.x, b.rp.y, b.rp.z};
     if (!b.in_game) continue;
     if (!vec_finite(b.r)) {
       // No position to go on from: the ball leaves play, away from the table.
       if (ctx.log) ctx.log->Warning("ball " + std::to_string(i) + " had no finite position; taken out of play");
-      b.r = savedR[i] = {-100, -100, 0};
+      b.r = {-100, -100, 0};
+      savedR[i] = {-100, -100, 0};
       b.v = b.w = {};
       b.in_game = false;
       continue;
@@ -317,8 +330,8 @@ void proceed_dt(PhysicsContext& ctx, Frame& frame, int border_type, float dt) {
       // A NaN must not reach the other balls or the other device: the ball stays
       // where the step found it, at rest.
       if (ctx.log) ctx.log->Warning("ball " + std::to_string(i) + " left the step with no finite state; stopped");
-      if (!vec_finite(b.r)) b.r = savedR[i];
-      if (!vec_finite(b.rp)) b.rp = savedRp[i];
+      if (!vec_finite(b.r)) b.r = {savedR[i].x, savedR[i].y, savedR[i].z};
+      if (!vec_finite(b.rp)) b.rp = {savedRp[i].x, savedRp[i].y, savedRp[i].z};
       b.v = b.w = {};
     }
   }
