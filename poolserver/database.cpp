@@ -111,12 +111,76 @@ Database::Database(const std::string& path) {
   Exec("PRAGMA journal_mode=WAL");
   Exec("PRAGMA synchronous=FULL");
   Exec("PRAGMA foreign_keys=ON");
-  Migrate();
+  flusher_ = std::thread([this] { FlushLoop(); });
+  try {
+    Migrate();
+  } catch (...) {
+    {
+      std::lock_guard lock(flush_mutex_);
+      stopping_ = true;
+    }
+    flush_wanted_.notify_one();
+    flusher_.join();
+    for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw;
+  }
 }
 
 Database::~Database() {
+  {
+    std::lock_guard lock(flush_mutex_);
+    stopping_ = true;
+    flush_pending_ = true;
+  }
+  flush_wanted_.notify_one();
+  if (flusher_.joinable()) flusher_.join();
   for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
   if (db_) sqlite3_close(db_);
+}
+
+void Database::FlushLoop() {
+  std::unique_lock flush_lock(flush_mutex_);
+  for (;;) {
+    flush_wanted_.wait(flush_lock, [this] { return flush_pending_ || stopping_; });
+    if (!flush_pending_) return;
+    flush_pending_ = false;
+    flush_lock.unlock();
+    uint64_t batch = 0;
+    bool ok = true;
+    {
+      std::lock_guard lock(mutex_);
+      if (batch_open_) {
+        batch = batch_;
+        ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!ok) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        batch_open_ = false;
+      }
+    }
+    flush_lock.lock();
+    if (batch != 0) {
+      durable_ = batch;
+      if (!ok) failed_.insert(batch);
+    }
+    flushed_.notify_all();
+  }
+}
+
+void Database::RequestFlush() {
+  {
+    std::lock_guard lock(flush_mutex_);
+    flush_pending_ = true;
+  }
+  flush_wanted_.notify_one();
+}
+
+bool Database::WaitDurable(uint64_t batch) {
+  std::unique_lock lock(flush_mutex_);
+  flush_pending_ = true;
+  flush_wanted_.notify_one();
+  flushed_.wait(lock, [&] { return durable_ >= batch; });
+  return failed_.count(batch) == 0;
 }
 
 sqlite3_stmt* Database::Prepare(std::string_view sql) {
@@ -204,7 +268,8 @@ int Database::SchemaVersion() {
 }
 
 void Database::Migrate() {
-  std::lock_guard lock(mutex_);
+  // No lock of its own here: a Transaction's Commit must be the only holder of
+  // the connection when it waits for the flusher.
   const int newest = static_cast<int>(std::size(kMigrations));
   int version = SchemaVersion();
   if (version > newest) {
@@ -213,32 +278,45 @@ void Database::Migrate() {
   for (; version < newest; ++version) {
     Transaction tx(*this);
     char* error = nullptr;
-    if (sqlite3_exec(db_, kMigrations[version], nullptr, nullptr, &error) != SQLITE_OK) {
+    // PRAGMA takes no bound parameters; the number is ours, not outside input.
+    std::string pragma = "PRAGMA user_version=" + std::to_string(version + 1);
+    if (sqlite3_exec(db_, kMigrations[version], nullptr, nullptr, &error) != SQLITE_OK ||
+        sqlite3_exec(db_, pragma.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
       std::string message = error ? error : "unknown error";
       sqlite3_free(error);
       throw DbError{"migration to schema " + std::to_string(version + 1) + " failed: " + message};
     }
-    // PRAGMA takes no bound parameters; the number is ours, not outside input.
-    std::string pragma = "PRAGMA user_version=" + std::to_string(version + 1);
-    sqlite3_exec(db_, pragma.c_str(), nullptr, nullptr, nullptr);
     tx.Commit();
   }
 }
 
-Transaction::Transaction(Database& db) : db_(db), lock_(db.mutex()) { db_.Exec("BEGIN IMMEDIATE"); }
+Transaction::Transaction(Database& db) : db_(db), lock_(db.mutex()) {
+  if (!db_.batch_open_) {
+    db_.Exec("BEGIN IMMEDIATE");
+    db_.batch_open_ = true;
+    ++db_.batch_;
+  }
+  db_.Exec("SAVEPOINT work");
+}
 
 Transaction::~Transaction() {
-  if (!done_) {
-    try {
-      db_.Exec("ROLLBACK");
-    } catch (const DbError&) {
-    }
+  if (done_) return;
+  try {
+    db_.Exec("ROLLBACK TO work");
+    db_.Exec("RELEASE work");
+  } catch (const DbError&) {
   }
+  lock_.unlock();
+  // The batch may hold nothing else; it is closed so the write lock is let go.
+  db_.RequestFlush();
 }
 
 void Transaction::Commit() {
-  db_.Exec("COMMIT");
+  db_.Exec("RELEASE work");
   done_ = true;
+  uint64_t batch = db_.batch_;
+  lock_.unlock();
+  if (!db_.WaitDurable(batch)) throw DbError{"the batch holding this work could not be committed"};
 }
 
 }  // namespace pool::poolserver

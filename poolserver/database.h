@@ -2,12 +2,17 @@
 // A thin SQLite layer: one connection, statements with bound parameters only,
 // transactions, and the schema migrated by version at open.
 //
-// The connection runs in WAL mode with synchronous=FULL, so a committed
-// transaction is on disk before the caller answers the client: a server killed
-// after a reply has gone out loses nothing it acknowledged.
+// The connection runs in WAL mode with synchronous=FULL, and a Transaction's
+// Commit returns only once its work is on disk: a server killed after a reply
+// has gone out loses nothing it acknowledged. Commits are grouped: every
+// Transaction runs under a savepoint of one open batch, and a flusher thread
+// commits the batch, so one disk sync serves all the work done meanwhile.
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <set>
+#include <thread>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,13 +73,33 @@ class Database {
   friend class Transaction;
   sqlite3_stmt* Prepare(std::string_view sql);
   void Migrate();
+  void FlushLoop();
+  /// Asks the flusher to commit the open batch.
+  void RequestFlush();
+  /// Waits until `batch` is committed; false when its commit failed.
+  bool WaitDurable(uint64_t batch);
 
   sqlite3* db_ = nullptr;
   std::recursive_mutex mutex_;
   std::vector<std::pair<std::string, sqlite3_stmt*>> cache_;
+  // Guarded by mutex_: whether a batch is open, and its number.
+  bool batch_open_ = false;
+  uint64_t batch_ = 0;
+  // Guarded by flush_mutex_.
+  std::mutex flush_mutex_;
+  std::condition_variable flush_wanted_;
+  std::condition_variable flushed_;
+  bool flush_pending_ = false;
+  bool stopping_ = false;
+  uint64_t durable_ = 0;
+  std::set<uint64_t> failed_;
+  std::thread flusher_;
 };
 
-/// BEGIN IMMEDIATE at construction; ROLLBACK at destruction unless Commit ran.
+/// Holds the connection from construction; its work is undone at destruction
+/// unless Commit ran. Commit returns once the work is on disk, and throws
+/// DbError when the batch could not be committed. Never nest transactions, nor
+/// hold mutex() around one: Commit waits for the flusher, which needs the lock.
 class Transaction {
  public:
   explicit Transaction(Database& db);
