@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/net/digest.h"
 #include "engine/net/http.h"
+#include "engine/net/test_certificate.h"
 #include "poolserver/catalogue.h"
 #include "poolserver/database.h"
 #include "poolserver/http_server.h"
@@ -28,9 +29,17 @@ constexpr const char* kMasterKey = "SCENARIOKEY1";
 /// A game server with a data folder of its own, on a free loopback port.
 class LoopbackGameServer {
  public:
-  LoopbackGameServer() {
+  /// With `tls`, the server speaks https with a fresh self-signed certificate (`certFile`).
+  explicit LoopbackGameServer(bool tls = false) {
     dir_ = std::filesystem::temp_directory_path() /
            ("pool_scenario_" + net::HexLower(net::RandomBytes(6)));
+    std::filesystem::create_directories(dir_);
+    if (tls) {
+      certFile = (dir_ / "cert.pem").string();
+      settings_.tls_cert = certFile;
+      settings_.tls_key = (dir_ / "key.pem").string();
+      if (!net::testing::MakeSelfSignedCertificate(settings_.tls_cert, settings_.tls_key)) return;
+    }
     settings_.host = "127.0.0.1";
     settings_.port = 0;
     settings_.data_dir = dir_.string();
@@ -54,6 +63,7 @@ class LoopbackGameServer {
     return row ? row->Int(0) : -1;
   }
   int port = -1;
+  std::string certFile;
 
  private:
   std::filesystem::path dir_;
@@ -65,14 +75,15 @@ class LoopbackGameServer {
 /// One device: its hub over the real HTTP client, its game state, its launch GUID.
 class Device {
  public:
-  Device(int port, std::string guid = net::NewGuid())
-      : net_(client_, Settings(port), guid, log_), ctx{info, log_, {}, {}, {}} {
+  explicit Device(int port, std::string scheme = "http", std::string caFile = "")
+      : caFile_(caFile), net_(client_, Settings(port, scheme), net::NewGuid(), log_), ctx{info, log_, {}, {}, {}} {
+    if (!caFile.empty()) client_.SetCaFile(caFile);
     log_.SetSink([this](LogLevel, const std::string& line) { lines.push_back(line); });
     net_.userId = [this] { return info.myProfile.user_id; };
   }
-  static NetSettings Settings(int port) {
+  static NetSettings Settings(int port, const std::string& scheme) {
     NetSettings s;
-    s.scheme = "http";
+    s.scheme = scheme;
     s.host = "127.0.0.1";
     s.port = port;
     s.masterKey = kMasterKey;
@@ -95,11 +106,12 @@ class Device {
   }
   /// A first guest login: the account script gives the id, then the presence
   /// check and the login request bind this launch to the account.
-  void GuestLogin(int port) {
-    httplib::Client script("127.0.0.1", port);
+  void GuestLogin() {
+    httplib::Client script(net_.url().substr(0, net_.url().size() - 1));
+    if (!caFile_.empty()) script.set_ca_cert_path(caFile_.c_str());
     auto id = script.Post("//checkloginsc.php?", "type=3&username=&nickname=&country=-1",
                           "application/x-www-form-urlencoded");
-    ASSERT_TRUE(id && id->status == 200);
+    ASSERT_TRUE(id && id->status == 200) << httplib::to_string(id.error());
     int32_t userId = std::stoi(id->body);
     std::string username = "Guest" + id->body;
     int online = -1;
@@ -127,6 +139,7 @@ class Device {
   std::vector<std::string> lines;
 
  private:
+  std::string caFile_;
   Log log_;
   net::HttpClient client_;
   Net net_;
@@ -146,7 +159,7 @@ class ServerClientScenario : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_GT(server.port, 0);
-    device.GuestLogin(server.port);
+    device.GuestLogin();
   }
   LoopbackGameServer server;
   Device device{server.port};
@@ -181,7 +194,7 @@ TEST_F(ServerClientScenario, ForgedGrants_AreRefusedAndTheFailureHandlerRuns) {
 
   // A second account, logged in properly, signs for the first account's id.
   Device other(server.port);
-  other.GuestLogin(server.port);
+  other.GuestLogin();
   other.info.myProfile.user_id = device.userId();
   other.Send(std::make_unique<UserManager::AddCoin>(other.ctx, 5000, 1, panel));
   EXPECT_EQ(panel->failures, 2) << "another account's user id";
@@ -252,6 +265,26 @@ TEST_F(ServerClientScenario, Purchase_AtTheCataloguePriceSucceedsAndAtAnotherIsR
   EXPECT_EQ(mine.purchase_mode, PURCHASE_MODE::BOUGHT);
   EXPECT_EQ(device.info.coin, before - item.price);
   EXPECT_EQ(server.Stored("coin", device.userId()), before - item.price);
+}
+
+TEST(ServerClientTls, SignedRequestsTravelOverHttpsOnlyToATrustedServer) {
+  LoopbackGameServer server(/*tls=*/true);
+  ASSERT_GT(server.port, 0);
+  Device device(server.port, "https", server.certFile);
+  device.GuestLogin();
+  int32_t before = device.info.coin;
+  device.Send(std::make_unique<UserManager::AddCoin>(device.ctx, 50, 0));
+  EXPECT_EQ(device.info.coin, before + 50);
+  EXPECT_EQ(server.Stored("coin", device.userId()), before + 50);
+
+  // Without the certificate among its trusted ones, the client refuses the server.
+  Device untrusting(server.port, "https");
+  untrusting.info.myProfile.user_id = device.userId();
+  auto panel = std::make_shared<FailureProbe>();
+  untrusting.Send(std::make_unique<UserManager::AddCoin>(untrusting.ctx, 50, 1, panel));
+  EXPECT_EQ(panel->failures, 1);
+  EXPECT_TRUE(untrusting.Logged("server error: "));
+  EXPECT_EQ(server.Stored("coin", device.userId()), before + 50);
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 #include "engine/net/http.h"
+#include "engine/net/test_certificate.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509v3.h>
 
 #include <chrono>
 #include <filesystem>
@@ -172,39 +170,11 @@ TEST(HttpClientRules, RefusesPlainHttpBeyondLoopbackAndOtherSchemes) {
   EXPECT_FALSE(IsLoopbackUrl("https://example.com/"));
 }
 
-// A self-signed certificate for 127.0.0.1, written to PEM files.
-void MakeSelfSignedCertificate(const std::string& certPath, const std::string& keyPath) {
-  EVP_PKEY* key = EVP_RSA_gen(2048);
-  X509* cert = X509_new();
-  ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-  X509_gmtime_adj(X509_getm_notBefore(cert), -60);
-  X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-  X509_set_pubkey(cert, key);
-  X509_NAME* name = X509_get_subject_name(cert);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
-  X509_set_issuer_name(cert, name);
-  X509V3_CTX ctx;
-  X509V3_set_ctx_nodb(&ctx);
-  X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
-  X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, "IP:127.0.0.1");
-  X509_add_ext(cert, san, -1);
-  X509_EXTENSION_free(san);
-  X509_sign(cert, key, EVP_sha256());
-  FILE* f = fopen(certPath.c_str(), "w");
-  PEM_write_X509(f, cert);
-  fclose(f);
-  f = fopen(keyPath.c_str(), "w");
-  PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr);
-  fclose(f);
-  X509_free(cert);
-  EVP_PKEY_free(key);
-}
-
 TEST(HttpClientTls, ChecksTheServerCertificate) {
   auto dir = std::filesystem::temp_directory_path() / ("pool_tls_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
-  MakeSelfSignedCertificate(cert, key);
+  ASSERT_TRUE(net::testing::MakeSelfSignedCertificate(cert, key));
   {
     LoopbackServer<httplib::SSLServer> tls(cert.c_str(), key.c_str());
     tls.server.Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("secure", "text/plain"); });
