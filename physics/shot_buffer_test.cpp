@@ -107,17 +107,20 @@ TEST(ShotBuffer, WatchingDeviceAdoptsSyncFrames) {
   std::optional<Frame> startText = Frame::FromPacket(watcherCtx, shooter.FrameAt(0)->GetString());
   ASSERT_TRUE(startText);
   watcher.StartPlaying(*startText);
-  // The messages arrive as text, are marked playing and keep their numbers.
+  // The messages arrive as text, are marked playing and keep their numbers; they
+  // are handed over while the watcher's worker already runs.
   std::vector<int> nums;
+  std::vector<Frame> received;
   while (std::optional<Frame> s = shooter.PopBufferFrame()) {
     std::optional<Frame> f = Frame::FromPacket(watcherCtx, s->GetString());
     ASSERT_TRUE(f);
     f->is_playing = true;
     f->frame_num = s->frame_num;
     nums.push_back(s->frame_num);
-    watcher.PushSyncFrame(*f);
+    received.push_back(*f);
   }
   watcher.StartWorker(false);
+  for (const Frame& f : received) watcher.PushSyncFrame(f);
   PlayBack(watcher);
   watcher.StopWorker();
   ASSERT_TRUE(watcher.allBuffered());
