@@ -15,18 +15,25 @@ struct Vec2 {
   friend bool operator==(Vec2 a, Vec2 b) { return a.x == b.x && a.y == b.y; }
 };
 
-/// A 3-vector of floats (world units).
+/// A 3-vector of 32-bit floats: world units in the scene, table units in the
+/// simulation (one type for both, so scene code and table code meet without
+/// conversions). Every operation is in floats, in the order written.
 struct Vec3 {
   float x = 0, y = 0, z = 0;
-  friend Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-  friend Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-  friend Vec3 operator-(Vec3 a) { return {-a.x, -a.y, -a.z}; }
-  friend Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-  friend Vec3 operator*(float s, Vec3 a) { return a * s; }
-  friend Vec3 operator/(Vec3 a, float s) { return {a.x / s, a.y / s, a.z / s}; }
-  Vec3& operator+=(Vec3 b) { return *this = *this + b; }
-  Vec3& operator-=(Vec3 b) { return *this = *this - b; }
-  friend bool operator==(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+  constexpr Vec3() = default;
+  constexpr Vec3(float ax, float ay, float az) : x(ax), y(ay), z(az) {}
+
+  constexpr Vec3 operator+(const Vec3& o) const { return {x + o.x, y + o.y, z + o.z}; }
+  constexpr Vec3 operator-(const Vec3& o) const { return {x - o.x, y - o.y, z - o.z}; }
+  constexpr Vec3 operator-() const { return {-x, -y, -z}; }
+  constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
+  friend constexpr Vec3 operator*(float s, const Vec3& a) { return a * s; }
+  /// Divides each component (not a multiply by the reciprocal: the bits differ).
+  constexpr Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
+  constexpr Vec3& operator+=(const Vec3& o) { x += o.x; y += o.y; z += o.z; return *this; }
+  constexpr Vec3& operator-=(const Vec3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
+  constexpr bool operator==(const Vec3&) const = default;
 };
 
 /// Component-wise product (scales).

@@ -5,25 +5,10 @@
 
 #include <cmath>
 
+#include "engine/math.h"  // Vec3 itself
+
 namespace pool {
 
-/// A triple of 32-bit floats: a position, velocity or angular velocity in table units.
-struct Vec3 {
-  float x = 0, y = 0, z = 0;
-
-  constexpr Vec3() = default;
-  constexpr Vec3(float ax, float ay, float az) : x(ax), y(ay), z(az) {}
-
-  constexpr Vec3 operator+(const Vec3& o) const { return {x + o.x, y + o.y, z + o.z}; }
-  constexpr Vec3 operator-(const Vec3& o) const { return {x - o.x, y - o.y, z - o.z}; }
-  constexpr Vec3 operator-() const { return {-x, -y, -z}; }
-  constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
-  /// Divides each component (not a multiply by the reciprocal: the bits differ).
-  constexpr Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
-  constexpr Vec3& operator+=(const Vec3& o) { x += o.x; y += o.y; z += o.z; return *this; }
-  constexpr Vec3& operator-=(const Vec3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-  constexpr bool operator==(const Vec3&) const = default;
-};
 
 /// Fixed unit vectors of the simulation.
 constexpr Vec3 kUp{0, 1, 0};
