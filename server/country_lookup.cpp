@@ -58,6 +58,29 @@ int32_t CountryJson::CountryIndex(const CountryDetails& details, const std::vect
   return findCountryInList(countryList, details.country_name);
 }
 
+void CountryJson::Start(net::HttpTransport& transport, const std::string& serviceBase, Log& log,
+                        double timeoutSeconds) {
+  if (started_) return;
+  started_ = true;
+  if (serviceBase.empty()) {
+    log.Info("GetCountry: no lookup service is set; the country stays unknown");
+    return;
+  }
+  std::string base = serviceBase;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  net::HttpRequest request;
+  request.url = base + std::string(kLookupPath);
+  request.timeoutSeconds = timeoutSeconds;
+  lookup_ = transport.Start(std::move(request));
+}
+
+void CountryJson::Update(Log& log) {
+  if (!lookup_ || !lookup_->finished()) return;
+  if (lookup_->ok()) countryDetails = CountryDetails::FromJson(lookup_->body, log);
+  else log.Debug("GetCountry: WWW Error:" + lookup_->ErrorText());
+  lookup_.reset();
+}
+
 void CountryJson::GetCountry(GetCountryCallback cb) {
   callback = std::move(cb);
   if (callback) callback(CountryIndex(countryDetails, *countryList_));

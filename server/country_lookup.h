@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/net/http.h"
+
 namespace pool {
 
 class Log;
@@ -44,6 +46,14 @@ class CountryJson {
   /// country index of the lookup's answer (-1 when there is none yet).
   void GetCountry(GetCountryCallback cb);
 
+  /// Starts the lookup, once per run: a GET of `serviceBase` + "/json/".
+  /// `serviceBase` is a setting; an empty one means no lookup.
+  void Start(net::HttpTransport& transport, const std::string& serviceBase, Log& log, double timeoutSeconds = 10.0);
+  /// Once a frame: takes the answer when the transfer has ended. No retry.
+  void Update(Log& log);
+  /// True once the transfer has ended (or was never started).
+  bool done() const { return !lookup_; }
+
   /// The index of the first name equal to `name` (exact); 1, the list's second
   /// name, when none is.
   static int32_t findCountryInList(const std::vector<std::string>& countryList, std::string_view name);
@@ -52,6 +62,8 @@ class CountryJson {
 
  private:
   const std::vector<std::string>* countryList_;
+  std::shared_ptr<const net::HttpTransfer> lookup_;
+  bool started_ = false;
 };
 
 /// A record nothing uses.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/log.h"
+#include "server/fake_http_transport.h"
 
 namespace pool {
 namespace {
@@ -49,6 +50,46 @@ TEST(CountryLookup, GetCountryAnswersAtOnce) {
   lookup.GetCountry([&](int32_t i) { got.push_back(i); });
   EXPECT_EQ(got, (std::vector<int32_t>{-1, 2}));
   EXPECT_TRUE(lookup.callback);
+}
+
+TEST(CountryLookup, LooksUpOnceAndKeepsTheAnswer) {
+  Log log;
+  log.SetSink([](LogLevel, const std::string&) {});
+  FakeHttpTransport transport;
+  CountryJson lookup(kList);
+  lookup.Start(transport, "http://127.0.0.1:9000/", log);
+  lookup.Start(transport, "http://127.0.0.1:9000/", log);
+  ASSERT_EQ(transport.sent.size(), 1u) << "once per run";
+  EXPECT_EQ(transport.sent[0].request.url, "http://127.0.0.1:9000/json/");
+  int32_t got = 0;
+  lookup.Update(log);
+  lookup.GetCountry([&](int32_t i) { got = i; });
+  EXPECT_EQ(got, -1) << "before the answer";
+  transport.Reply(0, R"({"country_name":"United States"})");
+  lookup.Update(log);
+  EXPECT_TRUE(lookup.done());
+  lookup.GetCountry([&](int32_t i) { got = i; });
+  EXPECT_EQ(got, 3);
+}
+
+TEST(CountryLookup, FailedLookupLeavesTheCountryUnknown) {
+  Log log;
+  log.SetSink([](LogLevel, const std::string&) {});
+  for (bool httpError : {false, true}) {
+    FakeHttpTransport transport;
+    CountryJson lookup(kList);
+    lookup.Start(transport, "http://127.0.0.1:9000", log);
+    if (httpError) transport.Reply(0, R"({"country_name":"Germany"})", 503);
+    else transport.Fail(0, "Couldn't connect");
+    lookup.Update(log);
+    int32_t got = 0;
+    lookup.GetCountry([&](int32_t i) { got = i; });
+    EXPECT_EQ(got, -1);
+  }
+  CountryJson none(kList);
+  FakeHttpTransport transport;
+  none.Start(transport, "", log);
+  EXPECT_TRUE(transport.sent.empty());
 }
 
 }  // namespace
