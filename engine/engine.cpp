@@ -378,6 +378,20 @@ void Engine::DestroyDoomed() {
     anyDoomed_ = false;
     std::vector<GameObject*> dying;
     std::vector<Component*> lone;  // destroyed components of objects that stay
+    // A child made under an object after it was marked (say, by the object's own
+    // Awake destroying it) goes with its parent: it must never outlive it.
+    std::vector<GameObject*> pending;
+    for (auto* list : {&objects_, &templates_})
+      for (auto& o : *list)
+        if (o->doomed_ && !o->dying_) pending.push_back(o.get());
+    while (!pending.empty()) {
+      GameObject* o = pending.back();
+      pending.pop_back();
+      for (GameObject* child : o->children_) {
+        if (!child->doomed_) child->doomed_ = true;
+        if (!child->dying_) pending.push_back(child);
+      }
+    }
     for (auto* list : {&objects_, &templates_}) {
       for (auto& o : *list) {
         if (o->dying_) continue;

@@ -152,6 +152,16 @@ TEST(Engine, DestroyWaitsForTheEndOfTheFrame) {
   EXPECT_FALSE(engine.Find("Child"));
 }
 
+TEST(Engine, AChildMadeUnderADoomedObjectGoesWithIt) {
+  Engine engine;
+  auto& obj = engine.CreateObject("Doomed");
+  engine.Destroy(obj);
+  engine.CreateObject("Late child", &obj).AddComponent<Recorder>("late", false);
+  engine.Step(0.02f);
+  EXPECT_FALSE(engine.Find("Doomed"));
+  EXPECT_FALSE(engine.Find("Late child")) << "a child never outlives its parent";
+}
+
 // The app-wide object pattern: the first copy is kept, later copies remove themselves.
 struct KeeperSlot {
   class Keeper* instance = nullptr;
