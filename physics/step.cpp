@@ -36,8 +36,9 @@ struct Box {
   float lx, ly, lz, hx, hy, hz;
 };
 
+// All six comparisons, joined without branches: the answer is hard to predict.
 bool Apart(const Box& a, const Box& b) {
-  return a.hx < b.lx || b.hx < a.lx || a.hy < b.ly || b.hy < a.ly || a.hz < b.lz || b.hz < a.lz;
+  return (a.hx < b.lx) | (b.hx < a.lx) | (a.hy < b.ly) | (b.hy < a.ly) | (a.hz < b.lz) | (b.hz < a.lz);
 }
 
 struct BorderBoxes {
@@ -125,27 +126,37 @@ Contact find_first_contact(const Frame& frame, float dt, int n) {
   const BorderBoxes& bb = TheBorderBoxes();
   Box boxes[32];
   bool still[32];
+  int moving[32];  // indices of the balls in motion, ascending
+  int movingCount = 0;
   n = std::min(n, 32);
   for (int i = 0; i < n; ++i) {
     const Vec3& v = frame.Balls[i].v;
     // A ball at rest meets no element (its contact times are no contact or 100000)
     // and no other ball at rest (their equation has no time at all).
     still[i] = v.x == 0 && v.y == 0 && v.z == 0;
+    if (!still[i]) moving[movingCount++] = i;
     boxes[i] = SweptBox(frame.Balls[i], T);
   }
+  int firstMovingAfter = 0;  // position in `moving` of the first index above i
   for (int i = 0; i < n; ++i) {
+    while (firstMovingAfter < movingCount && moving[firstMovingAfter] <= i) ++firstMovingAfter;
     const Ball& bi = frame.Balls[i];
-    if (!still[i] && !InsideCushions(boxes[i])) {
+    // The contact time and the approach test are the same both ways round, and of
+    // equal times the first found wins, so pair (i, j) with j < i never replaces the
+    // one found earlier as (j, i): only j > i needs testing, in ascending order.
+    if (still[i]) {
+      for (int m = firstMovingAfter; m < movingCount; ++m) {
+        int j = moving[m];
+        if (!Apart(boxes[i], boxes[j]) && TakeBall(bi, frame.Balls[j], T, best)) c = {Contact::kBalls, i, j, best};
+      }
+      continue;
+    }
+    if (!InsideCushions(boxes[i])) {
       for (int k = 0; k < 46; ++k)
         if (!Apart(boxes[i], bb.box[k]) && TakeWall(bi, k, T, best)) c = {Contact::kWall, i, k, best};
     }
-    // The contact time and the approach test are the same both ways round, and of
-    // equal times the first found wins, so pair (i, j) with j < i never replaces the
-    // one found earlier as (j, i): only j > i needs testing.
-    for (int j = i + 1; j < n; ++j) {
-      if (still[i] && still[j]) continue;
+    for (int j = i + 1; j < n; ++j)
       if (!Apart(boxes[i], boxes[j]) && TakeBall(bi, frame.Balls[j], T, best)) c = {Contact::kBalls, i, j, best};
-    }
   }
   return c;
 }
