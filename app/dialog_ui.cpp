@@ -4,17 +4,21 @@
 #include "app/game_manager.h"
 #include "app/shell_links.h"
 #include "engine/engine.h"
-#include "engine/text/localization.h"
+#include "app/open_close_popup.h"
+#include "engine/text/localize.h"
 
 namespace pool {
 
 void DialogUI::Open(const std::string& term, std::function<void()> cb) {
   ++opens_;
   callback = std::move(cb);
-  messageTerm = term;
-  messageFontTerm = "CustomFont";
-  message = text::Localize(engine(), term);
+  if (message != nullptr) {
+    message->SetTerm(term, "CustomFont");
+  } else {
+    engine().log().Warning("OK dialog without a message line: " + term);
+  }
   gameObject().SetActive(true);
+  OpenClosePopup::DisableAllObjects(engine(), &gameObject());
   if (LobbyLink* lobby = engine().Context<ShellLinks>().lobby) {
     if (GameObject* updating = lobby->Updating(); updating != nullptr && updating->activeSelf())
       updating->SetActive(false);
@@ -35,6 +39,7 @@ void DialogUI::OnOk() {
   // A callback that showed a new message keeps the dialog up with it.
   if (opens_ != opensBefore) return;
   gameObject().SetActive(false);
+  OpenClosePopup::EnableAllCanvas(engine());
 }
 
 void DialogUI::MainMenuChanges() {

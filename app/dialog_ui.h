@@ -11,13 +11,12 @@
 
 namespace pool {
 
+class Localize;
+
 class DialogUI : public Component {
  public:
-  /// The message line as shown: the term's text in the current language.
-  std::string message;
-  /// The term the message line shows, and its font term.
-  std::string messageTerm;
-  std::string messageFontTerm;
+  /// The message line: a text label with its localisation.
+  Localize* message = nullptr;
   /// Runs once when OK is pressed; may be empty.
   std::function<void()> callback;
 

@@ -6,6 +6,7 @@
 
 #include "app/abbrevation_utility.h"
 #include "engine/engine.h"
+#include "engine/ui/widgets.h"
 
 namespace pool {
 
@@ -40,6 +41,23 @@ Routine GameHelper::PerformAction(float time, std::function<void()> actionFirst,
   if (actionFirst) actionFirst();
   co_await Wait(time);
   if (ActionSecond) ActionSecond();
+}
+
+Routine GameHelper::FadeFrom(GameObject& objectToMove, float alpha, float seconds) {
+  Engine& engine = objectToMove.engine();
+  const ObjectId id = objectToMove.id();
+  float elapsed = 0;
+  while (elapsed < seconds) {
+    co_await EndOfFrame();
+    GameObject* object = engine.FindById(id);
+    Image* image = object != nullptr ? object->GetComponent<Image>() : nullptr;
+    if (image == nullptr) co_return;
+    image->color.a = alpha + (1.0f - alpha) * (elapsed / seconds);
+    elapsed += engine.clock().deltaTime();
+  }
+  if (GameObject* object = engine.FindById(id)) {
+    if (Image* image = object->GetComponent<Image>()) image->color.a = 1.0f;
+  }
 }
 
 std::string GameHelper::GetTimeFormat(float time) {

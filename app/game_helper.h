@@ -21,6 +21,9 @@ struct GameHelper {
   static Routine WaitAndCallBack(float time, std::function<void()> action);
   /// Runs `actionFirst` at once, waits `time` seconds, runs `ActionSecond`.
   static Routine PerformAction(float time, std::function<void()> actionFirst, std::function<void()> ActionSecond);
+  /// Fades the object's image from `alpha` to fully opaque over `seconds`, a
+  /// step at the end of every frame.
+  static Routine FadeFrom(GameObject& objectToMove, float alpha, float seconds);
 
   /// "mm:ss" of `time` seconds, rounded to whole milliseconds; hours are
   /// dropped (65.7 -> "01:05", 3605 -> "00:05").

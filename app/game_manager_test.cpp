@@ -11,6 +11,8 @@
 #include "app/shell_links.h"
 #include "app/sound_output.h"
 #include "engine/engine.h"
+#include "engine/text/localize.h"
+#include "engine/ui/widgets.h"
 #include "server/global_info.h"
 #include "server/net_base.h"
 #include "server/net_settings.h"
@@ -31,6 +33,9 @@ struct Device {
     GameManager& manager = object.AddComponent<GameManager>();
     GameObject& dialogObject = engine.CreateObject("Dialog", &object);
     manager.dialog = &dialogObject.AddComponent<DialogUI>();
+    GameObject& line = engine.CreateObject("Message", &dialogObject);
+    line.AddComponent<Text>();
+    manager.dialog->message = &line.AddComponent<Localize>();
     dialogObject.SetActive(false);
     return manager;
   }
@@ -251,28 +256,6 @@ TEST(GameManager, CoinsConverterAbbreviatesEveryAmountType) {
   EXPECT_EQ(GameManager::CoinsConverter(999.5f), "999.5");
 }
 
-// The duplicate-login request as the request classes send it.
-class CheckStatus : public NetDataAnalysisBase {
- public:
-  CheckStatus(std::string username, std::string appguid, std::function<void(int32_t)> done)
-      : username_(std::move(username)), appguid_(std::move(appguid)), done_(std::move(done)) {}
-  std::string_view endpoint() const override { return "checkstatus"; }
-  std::vector<std::string> allparams() const override { return {"username=" + username_, "appguid=" + appguid_}; }
-  void BindJson(JsonFields& f) override {
-    NetDataAnalysisBase::BindJson(f);
-    f("status", status);
-  }
-  bool Analysis(NetIO& nio) override {
-    if (nio.ReadJsonValue(*this)) done_(status);
-    return true;
-  }
-  int32_t status = 0;
-
- private:
-  std::string username_, appguid_;
-  std::function<void(int32_t)> done_;
-};
-
 class FakeLobby : public LobbyLink {
  public:
   GameObject* Updating() override { return updating; }
@@ -280,6 +263,8 @@ class FakeLobby : public LobbyLink {
   GameObject* MMLoggedIN() override { return loggedInView; }
   GameObject* MMLogin() override { return loginView; }
   void ResetMainLobby() override { ++resets; }
+  void CloseNotEnoughPopup() override {}
+  void openShopTab(NotEnoughType) override {}
   GameObject* updating = nullptr;
   GameObject* grayOut = nullptr;
   GameObject* loggedInView = nullptr;
@@ -291,10 +276,8 @@ struct HubDevice : Device {
   HubDevice() : hub(transport, testing::TestSettings(), "launch-guid", engine.log()) {
     ShellLinks& links = engine.Context<ShellLinks>();
     links.lobby = &lobby;
-    links.usernameLogin = [] { return std::string("Guest42"); };
-    links.getOnlineStatus = [this](const std::string& user, const std::string& guid, std::function<void(int32_t)> done) {
-      hub.SendMsg(std::make_unique<CheckStatus>(user, guid, std::move(done)));
-    };
+    links.ConnectHub(hub);
+    hub.usernameLogin = "Guest42";
     app = &CreateApp();
     engine.Step(0.02f);
   }
@@ -338,7 +321,7 @@ TEST(GameManager, ASignInElsewhereResetsTheLobbyAndSaysSo) {
   EXPECT_TRUE(device.statics().connectionLosted);
   EXPECT_EQ(device.lobby.resets, 1);
   EXPECT_TRUE(device.app->dialog->gameObject().activeSelf());
-  EXPECT_EQ(device.app->dialog->messageTerm, "You already Signed in with this account! Please try another one.");
+  EXPECT_EQ(device.app->dialog->message->term, "You already Signed in with this account! Please try another one.");
   EXPECT_FALSE(device.app->dialog->callback);
 }
 

@@ -8,9 +8,12 @@
 #include <functional>
 #include <string>
 
+#include "app/not_enough_type.h"
+
 namespace pool {
 
 class GameObject;
+class Net;
 
 /// The lobby controller as the OK dialog and the duplicate-login check see it.
 class LobbyLink {
@@ -25,6 +28,11 @@ class LobbyLink {
   /// Back to the logged-out lobby: social sign-out, logged out, heartbeat
   /// stopped, shop items reset, lobby scene reloaded.
   virtual void ResetMainLobby() = 0;
+  /// Starts the closing of the lobby's not-enough popup.
+  virtual void CloseNotEnoughPopup() = 0;
+  /// Opens the shop on the page of the shortage: the cash page for noCash,
+  /// the coins page otherwise.
+  virtual void openShopTab(NotEnoughType type) = 0;
 };
 
 /// The device's links, reached as engine.Context<ShellLinks>().
@@ -36,6 +44,9 @@ struct ShellLinks {
       getOnlineStatus;
   /// The current login name of the request hub.
   std::function<std::string()> usernameLogin;
+
+  /// Sends the duplicate-login check through `net` and takes the login name from it.
+  void ConnectHub(Net& net);
 };
 
 }  // namespace pool

@@ -1,0 +1,80 @@
+#include "app/not_enought_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/shell_links.h"
+#include "engine/engine.h"
+#include "engine/text/localize.h"
+#include "engine/ui/widgets.h"
+
+namespace pool {
+namespace {
+
+class RecordingLobby : public LobbyLink {
+ public:
+  GameObject* Updating() override { return nullptr; }
+  GameObject* loginGrayOut() override { return nullptr; }
+  GameObject* MMLoggedIN() override { return nullptr; }
+  GameObject* MMLogin() override { return nullptr; }
+  void ResetMainLobby() override {}
+  void CloseNotEnoughPopup() override { events.push_back("close"); }
+  void openShopTab(NotEnoughType type) override { events.push_back("shop " + NotEnoughtPanel::ShopPageFor(type)); }
+  std::vector<std::string> events;
+};
+
+struct Panel {
+  Panel() {
+    GameObject& object = engine.CreateObject("NotEnough");
+    panel = &object.AddComponent<NotEnoughtPanel>();
+    panel->CoinImage = &engine.CreateObject("Coin", &object);
+    panel->CashImage = &engine.CreateObject("Cash", &object);
+    GameObject& question = engine.CreateObject("Question", &object);
+    label = &question.AddComponent<Text>();
+    panel->notEnoughtText = &question.AddComponent<Localize>();
+    engine.Context<ShellLinks>().lobby = &lobby;
+  }
+  Engine engine;
+  NotEnoughtPanel* panel = nullptr;
+  Text* label = nullptr;
+  RecordingLobby lobby;
+};
+
+TEST(NotEnoughtPanel, EachShortageShowsItsPictureQuestionAndShopPage) {
+  struct Case { int type; bool coin; bool cash; const char* question; const char* page; };
+  const Case kCases[] = {
+      {2, true, false, "To Play this Game You need additional Coins. Do you want to Buy Coins?", "shop Coins"},
+      {1, true, false, "To make this purchase You need additional Coins. Do you want to buy Coins?", "shop Coins"},
+      {0, false, true, "To make this purchase You need additional Cash. Do you want to buy Cash?", "shop Cash"},
+  };
+  for (const Case& c : kCases) {
+    Panel p;
+    p.panel->SetPopUp(c.type);
+    EXPECT_EQ(p.panel->CoinImage->activeSelf(), c.coin) << c.type;
+    EXPECT_EQ(p.panel->CashImage->activeSelf(), c.cash) << c.type;
+    EXPECT_EQ(p.label->text, c.question) << c.type;
+    EXPECT_EQ(p.panel->notEnoughtText->secondaryTerm, "CustomFont");
+    p.panel->OnYes();
+    EXPECT_EQ(p.lobby.events, (std::vector<std::string>{"close", c.page})) << c.type;
+  }
+}
+
+TEST(NotEnoughtPanel, AValueOutsideTheKindsShowsNoPicture) {
+  Panel p;
+  p.panel->SetPopUp(1);
+  p.panel->SetPopUp(5);
+  EXPECT_FALSE(p.panel->CoinImage->activeSelf());
+  EXPECT_FALSE(p.panel->CashImage->activeSelf());
+  EXPECT_EQ(p.label->text, p.panel->forCoin) << "the question stays as it was";
+}
+
+TEST(NotEnoughtPanel, NoOnlyCloses) {
+  Panel p;
+  p.panel->SetPopUp(0);
+  p.panel->OnNo();
+  EXPECT_EQ(p.lobby.events, std::vector<std::string>{"close"});
+}
+
+}  // namespace
+}  // namespace pool

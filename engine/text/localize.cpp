@@ -1,0 +1,31 @@
+#include "engine/text/localize.h"
+
+#include "engine/engine.h"
+#include "engine/text/localization.h"
+#include "engine/text/rtl_text.h"
+#include "engine/ui/widgets.h"
+
+namespace pool {
+
+void Localize::Awake() {
+  if (target == nullptr) target = GetComponent<Text>();
+}
+
+void Localize::SetTerm(const std::string& newTerm, const std::string& secondary) {
+  term = newTerm;
+  secondaryTerm = secondary;
+  Apply();
+}
+
+void Localize::LateUpdate() {
+  if (!term.empty() && text::CurrentLanguage(engine().prefs()) != shownLanguage_) Apply();
+}
+
+void Localize::Apply() {
+  if (target == nullptr) target = GetComponent<Text>();
+  shownLanguage_ = text::CurrentLanguage(engine().prefs());
+  if (target == nullptr) return;
+  target->text = text::ReshapeRtl(std::string_view(text::Localize(engine(), term)));
+}
+
+}  // namespace pool
