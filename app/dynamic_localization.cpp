@@ -1,6 +1,13 @@
 #include "app/dynamic_localization.h"
 
+#include "engine/engine.h"
+#include "engine/text/localization.h"
+
 namespace pool {
+
+std::string DynamicLocalization::ballToPot(Engine& engine, int32_t ballCount) {
+  return ballToPot(ballCount, text::CurrentLanguage(engine.prefs()));
+}
 
 std::string DynamicLocalization::ballToPot(int32_t ballCount, std::string_view languageName) {
   struct Row { std::string_view word; std::string_view before; std::string_view after; };

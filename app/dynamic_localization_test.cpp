@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/engine.h"
+#include "engine/text/localization.h"
+
 namespace pool {
 namespace {
 
@@ -28,6 +31,13 @@ TEST(DynamicLocalization, BallsToPotInTheCurrentLanguage) {
 TEST(DynamicLocalization, ALaterRowReplacesAnEarlierMatch) {
   // A name holding two known words takes the later row of the table.
   EXPECT_EQ(DynamicLocalization::ballToPot(2, "English-Spanish"), "Pot 2 bolas más para ganar el juego!");
+}
+
+TEST(DynamicLocalization, ReadsTheStoredLanguage) {
+  Engine engine;
+  EXPECT_EQ(DynamicLocalization::ballToPot(engine, 3), "Pot 3 more balls to win the game!");
+  text::SetCurrentLanguage(engine.prefs(), "German");
+  EXPECT_EQ(DynamicLocalization::ballToPot(engine, 3), "Pot 3 weitere Kugeln, um das Spiel zu gewinnen!");
 }
 
 }  // namespace

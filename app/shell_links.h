@@ -44,6 +44,8 @@ struct ShellLinks {
       getOnlineStatus;
   /// The current login name of the request hub.
   std::function<std::string()> usernameLogin;
+  /// The free-spin check after a counted win (own level, new win count).
+  std::function<void(int32_t level, int32_t winCount)> checkWheelSpinAfterLogin;
 
   /// Sends the duplicate-login check through `net` and takes the login name from it.
   void ConnectHub(Net& net);
