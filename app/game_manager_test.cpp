@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
+#include <cctype>
 
 #include <unistd.h>
 
@@ -28,15 +28,18 @@ struct Device {
     for (const char* scene : {"First", "MainLobby0", "Game0", "Game0_Merged", "ChartScene", "Shop0", "Shop", "Play1vs10"})
       engine.RegisterScene(scene, [](Engine&) {});
   }
+  // As a scene holds it: the dialog under the app object, made before the app
+  // object wakes.
   GameManager& CreateApp(const std::string& name = "GameManager") {
     GameObject& object = engine.CreateObject(name);
-    GameManager& manager = object.AddComponent<GameManager>();
     GameObject& dialogObject = engine.CreateObject("Dialog", &object);
-    manager.dialog = &dialogObject.AddComponent<DialogUI>();
+    DialogUI& dialog = dialogObject.AddComponent<DialogUI>();
     GameObject& line = engine.CreateObject("Message", &dialogObject);
     line.AddComponent<Text>();
-    manager.dialog->message = &line.AddComponent<Localize>();
+    dialog.message = &line.AddComponent<Localize>();
     dialogObject.SetActive(false);
+    GameManager& manager = object.AddComponent<GameManager>();
+    manager.dialog = &dialog;
     return manager;
   }
   GameManager::Statics& statics() { return GameManager::statics(engine); }
@@ -135,8 +138,13 @@ TEST(GameManager, CreationSetsFrameRateGuidKeyAndScreenFlags) {
   EXPECT_TRUE(a.statics().screenNeverSleeps);
   EXPECT_FALSE(a.statics().noPhysics);
   EXPECT_EQ(a.statics().masterKey, "TESTKEY1");
-  EXPECT_TRUE(std::regex_match(a.statics().instanceID,
-                               std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")));
+  const std::string& guid = a.statics().instanceID;
+  ASSERT_EQ(guid.size(), 36u);
+  for (size_t i = 0; i < guid.size(); ++i) {
+    const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+    EXPECT_TRUE(hyphen ? guid[i] == '-' : std::isxdigit(static_cast<unsigned char>(guid[i])) && !std::isupper(static_cast<unsigned char>(guid[i])))
+        << "8-4-4-4-12 lower-case hexadecimal: " << guid;
+  }
   EXPECT_NE(a.statics().instanceID, "00000000-0000-0000-0000-000000000000");
 
   Device b;
