@@ -687,7 +687,11 @@ void Renderer::DrawRect(const LayoutRect& rect, Color color) {
 
 void Renderer::DrawSprite(const LayoutRect& rect, const SpriteDraw& s) {
   auto it = sprites_.find(s.sprite);
-  if (it == sprites_.end()) it = sprites_.find("white");
+  if (it == sprites_.end()) {
+    if (missing_sprites_.insert(s.sprite).second)
+      log_.Warning("renderer: no sprite named \"" + s.sprite + "\"; drawn plain");
+    it = sprites_.find("white");
+  }
   const SpriteRect& sp = it->second;
   const float inv = 1.0f / kAtlasSize;
   // Atlas rows run from the top; layout y runs up.

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -140,6 +141,7 @@ class Renderer {
   std::map<std::string, std::pair<Bitmap, int>> sprite_sources_;
   int shelf_x_ = 0, shelf_y_ = 0, shelf_h_ = 0;
   bool sprites_dirty_ = true;
+  std::set<std::string> missing_sprites_;
 
   // Glyph atlas.
   std::vector<uint8_t> glyph_atlas_;

@@ -62,7 +62,11 @@ struct Synth {
 }  // namespace
 
 const std::vector<std::string>& GeneratedSoundNames() {
-  static const std::vector<std::string> kNames = {"cue", "ball", "wall", "pocket", "click", "button", "move"};
+  static const std::vector<std::string> kNames = {
+      "cue",          "ball",         "wall",           "pocket",       "click",
+      "button",       "move",         "alert",          "clock_warning", "clock_warning_tournament",
+      "achievement",  "fireworks",    "meta_popup",     "wheel_spin",   "wheel_flip",
+      "coin_collect", "cue_shot"};
   return kNames;
 }
 
@@ -106,6 +110,48 @@ SoundClip MakeSound(std::string_view name, int rate) {
   if (name == "move") {  // a soft swish
     Synth s(rate, 0.2f);
     s.Noise(0, 0.6f, 0.06f, 0.95f);
+    return s.Finish();
+  }
+  if (name == "cue_shot") return MakeSound("cue", rate);
+  if (name == "alert" || name == "meta_popup") {  // a two-note chime
+    Synth s(rate, 0.35f);
+    s.Tone(0, 880, 0.6f, 0.08f);
+    s.Tone(0.12f, 1320, 0.6f, 0.1f);
+    return s.Finish();
+  }
+  if (name == "clock_warning" || name == "clock_warning_tournament") {  // ticking
+    Synth s(rate, 1.0f);
+    for (int i = 0; i < 4; ++i) s.Tone(i * 0.25f, name == "clock_warning" ? 1000 : 1200, 0.6f, 0.01f);
+    return s.Finish();
+  }
+  if (name == "achievement" || name == "coin_collect") {  // a rising arpeggio
+    Synth s(rate, 0.5f);
+    const float notes[] = {660, 880, 1100, 1320};
+    for (int i = 0; i < 4; ++i) s.Tone(i * 0.07f, notes[i], 0.5f, 0.08f);
+    return s.Finish();
+  }
+  if (name == "fireworks") {  // bangs and crackle
+    Synth s(rate, 1.2f);
+    for (int i = 0; i < 3; ++i) {
+      s.Noise(i * 0.35f, 0.9f, 0.08f, 0.6f);
+      s.Tone(i * 0.35f, 90, 0.6f, 0.1f);
+    }
+    return s.Finish();
+  }
+  if (name == "wheel_spin") {  // clicks of the wheel's pegs, slowing down
+    Synth s(rate, 1.5f);
+    float t = 0, gap = 0.05f;
+    while (t < 1.4f) {
+      s.Tone(t, 1500, 0.5f, 0.006f);
+      t += gap;
+      gap *= 1.08f;
+    }
+    return s.Finish();
+  }
+  if (name == "wheel_flip") {
+    Synth s(rate, 0.25f);
+    s.Noise(0, 0.6f, 0.04f, 0.9f);
+    s.Tone(0.02f, 600, 0.5f, 0.05f);
     return s.Finish();
   }
   return SoundClip{rate, {}};

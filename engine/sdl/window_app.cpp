@@ -73,6 +73,12 @@ void WindowApp::OnKey(const KeyEvent& e) {
     case SDLK_END: ui.PressKey(InputField::Key::End); break;
     case SDLK_RETURN:
     case SDLK_KP_ENTER: ui.PressKey(InputField::Key::Submit); break;
+    case SDLK_F12: {
+      // A picture of the screen for a bug report, beside the program.
+      std::string path = "pool-screenshot-" + std::to_string(SDL_GetTicks()) + ".png";
+      if (SaveScreenshot(path)) log_.Info("window: screenshot written to " + path);
+      break;
+    }
     case SDLK_TAB: ui.NoteKey(UiEventSystem::KeyPress::Tab); break;
     case SDLK_ESCAPE:
     case SDLK_AC_BACK: ui.NoteKey(UiEventSystem::KeyPress::Back); break;

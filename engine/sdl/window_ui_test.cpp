@@ -134,6 +134,36 @@ TEST_F(WindowLoopTest, AButtonTurnsItsPressedColourUnderASyntheticPressAndClicks
   EXPECT_NEAR(table_point->z, (300 - 360) / (720 / 25.0f), 0.1);
 }
 
+TEST_F(WindowLoopTest, FilledImagesShowTheirPartAndScrollViewsClipTheirContent) {
+  GameObject& canvas = engine.CreateObject("Canvas");
+  canvas.AddComponent<Canvas>();
+  auto place = [&](const std::string& name, GameObject& parent, Rect r) -> GameObject& {
+    GameObject& o = engine.CreateObject(name, &parent);
+    RectTransform& rt = o.rect();
+    rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
+    rt.anchoredPosition = {r.x, r.y};
+    rt.sizeDelta = {r.width, r.height};
+    return o;
+  };
+  Image& bar = place("Bar", canvas, {100, 600, 400, 40}).AddComponent<Image>();
+  bar.color = {1, 0, 0, 1};
+  bar.type = Image::Type::Filled;
+  bar.fillAmount = 0.25f;
+  GameObject& view = place("View", canvas, {700, 100, 200, 200});
+  view.AddComponent<ScrollRect>().content = &place("Content", view, {0, -300, 200, 500});
+  Image& row = place("Row", *engine.Find("Content"), {0, 0, 200, 500}).AddComponent<Image>();
+  row.color = {0, 0, 1, 1};
+  Bitmap shot = Frame();
+  EXPECT_GT(PixelAt(shot, {150, 620}).r, 240);   // inside the first quarter
+  EXPECT_LT(PixelAt(shot, {300, 620}).r, 100);   // past it: the table shows
+  EXPECT_GT(PixelAt(shot, {800, 200}).b, 240);   // the content inside the view
+  EXPECT_LT(PixelAt(shot, {800, 50}).b, 200);    // and none of it below the view
+  bar.fillOrigin = 1;
+  shot = Frame();
+  EXPECT_LT(PixelAt(shot, {150, 620}).r, 100);
+  EXPECT_GT(PixelAt(shot, {450, 620}).r, 240);
+}
+
 TEST_F(WindowLoopTest, ClosingTheWindowEndsTheLoopAndFocusLossPausesTheEngine) {
   struct Watcher : Component {
     int pauses = 0, resumes = 0;
