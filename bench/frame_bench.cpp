@@ -41,7 +41,9 @@ void AddBox(pool::Engine& e, pool::GameObject& parent, const std::string& name, 
   }
 }
 
+// state.range(0): 0 the full scene, 1 without the HUD, 2 an empty frame (clear and swap only).
 void BM_FullTableFrame(benchmark::State& state) {
+  const int variant = static_cast<int>(state.range(0));
   pool::Engine engine;
   pool::WindowApp app(engine);
   pool::WindowOptions opts;
@@ -82,10 +84,13 @@ void BM_FullTableFrame(benchmark::State& state) {
   for (int i = 0; i <= 60; ++i) trail.Follow({-8.6f + i * 0.25f, 0, std::sin(i * 0.1f) * 2});
   burst.Burst({17.7f, 0, 9.1f}, 120);
   view.scene.particles = {&trail, &burst};
+  if (variant == 2) view.scene = pool::SceneView{};
+  view.scene.show_table = variant != 2;
 
   // A HUD: two player panels with ball rows, clocks, a power bar and buttons.
   pool::GameObject& canvas = engine.CreateObject("Canvas");
   canvas.AddComponent<pool::Canvas>();
+  canvas.SetActive(variant == 0);
   AddBox(engine, canvas, "Left", 20, 640, 420, 70, "rounded", "Player one  12345");
   AddBox(engine, canvas, "Right", 840, 640, 420, 70, "rounded", "Computer  67890");
   for (int i = 0; i < 15; ++i)
@@ -110,6 +115,6 @@ void BM_FullTableFrame(benchmark::State& state) {
   state.counters["frame_ms"] = total_ms / std::max(1, frames);
   state.counters["triangles"] = static_cast<double>(app.renderer()->TrianglesLastFrame());
 }
-BENCHMARK(BM_FullTableFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_FullTableFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -150,7 +150,9 @@ TableMeshes BuildTableMeshes(const TableShape& s) {
   t.cloth_y = -R;
   t.cushion_top = 0.16f;
   t.frame_top = 0.32f;
-  const float cloth_uv = 1.0f / 6.0f, wood_uv = 1.0f / 8.0f;
+  // Big repeats keep a texel near a screen pixel, so the software renderer
+  // mostly magnifies (bilinear) instead of blending two mip levels.
+  const float cloth_uv = 1.0f / 12.0f, wood_uv = 1.0f / 12.0f;
   const float wx = s.wall_x, wz = s.wall_z;
 
   AddUpQuad(t.cloth, {-wx, -R, -wz}, {wx, -R, -wz}, {wx, -R, wz}, {-wx, -R, wz}, cloth_uv);

@@ -24,7 +24,7 @@ struct Mesh {
 
 /// A unit-radius sphere; uv follows the ball pictures (u around local y, v = 0
 /// at the north pole).
-Mesh MakeSphere(int latitude_steps = 24, int longitude_steps = 36);
+Mesh MakeSphere(int latitude_steps = 18, int longitude_steps = 28);
 /// A tapered round rod along local +z from z = 0 (radius r0) to z = length
 /// (radius r1); u runs along the length.
 Mesh MakeRod(float length, float r0, float r1, int sides = 16);

@@ -65,6 +65,36 @@ void main() {
 }
 )";
 
+// The table is flat or made of flat faces: lighting per vertex is exact for
+// diffuse light and keeps the per-pixel work to one texture read.
+const char* kTableVs = R"(
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_viewproj;
+uniform vec3 u_light;
+uniform float u_ambient;
+out vec2 v_uv;
+out float v_light;
+void main() {
+  v_uv = a_uv;
+  v_light = u_ambient + (1.0 - u_ambient) * max(dot(normalize(a_normal), u_light), 0.0);
+  gl_Position = u_viewproj * vec4(a_pos, 1.0);
+}
+)";
+
+const char* kTableFs = R"(
+in vec2 v_uv;
+in float v_light;
+uniform sampler2D u_tex;
+uniform vec4 u_tint;
+out vec4 o_color;
+void main() {
+  vec4 base = texture(u_tex, v_uv) * u_tint;
+  o_color = vec4(base.rgb * v_light, base.a);
+}
+)";
+
 const char* kFlatVs = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec2 a_uv;
@@ -271,7 +301,8 @@ struct Renderer::Texture {
 };
 
 struct Renderer::Gl {
-  GLuint lit = 0, flat = 0, ui = 0;
+  GLuint lit = 0, flat = 0, ui = 0, table = 0;
+  GLint table_viewproj = -1, table_light = -1, table_ambient = -1, table_tex = -1, table_tint = -1;
   GLint lit_model = -1, lit_viewproj = -1, lit_tex = -1, lit_tint = -1, lit_light = -1, lit_eye = -1,
         lit_view_dir = -1, lit_ortho = -1, lit_ambient = -1, lit_spec = -1, lit_shine = -1;
   GLint flat_viewproj = -1, flat_round = -1;
@@ -310,7 +341,7 @@ Renderer::~Renderer() {
   if (gl_->dyn_vbo) glDeleteBuffers(1, &gl_->dyn_vbo);
   if (gl_->ui_vao) glDeleteVertexArrays(1, &gl_->ui_vao);
   if (gl_->ui_vbo) glDeleteBuffers(1, &gl_->ui_vbo);
-  for (GLuint p : {gl_->lit, gl_->flat, gl_->ui})
+  for (GLuint p : {gl_->lit, gl_->flat, gl_->ui, gl_->table})
     if (p) glDeleteProgram(p);
 }
 
@@ -321,7 +352,8 @@ bool Renderer::Init(bool gles) {
   gl_->lit = Link(header, kLitVs, kLitFs, log_);
   gl_->flat = Link(header, kFlatVs, kFlatFs, log_);
   gl_->ui = Link(header, kUiVs, kUiFs, log_);
-  if (!gl_->lit || !gl_->flat || !gl_->ui) return false;
+  gl_->table = Link(header, kTableVs, kTableFs, log_);
+  if (!gl_->lit || !gl_->flat || !gl_->ui || !gl_->table) return false;
   auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
   gl_->lit_model = u(gl_->lit, "u_model");
   gl_->lit_viewproj = u(gl_->lit, "u_viewproj");
@@ -337,6 +369,11 @@ bool Renderer::Init(bool gles) {
   gl_->flat_viewproj = u(gl_->flat, "u_viewproj");
   gl_->flat_round = u(gl_->flat, "u_round");
   gl_->ui_proj = u(gl_->ui, "u_proj");
+  gl_->table_viewproj = u(gl_->table, "u_viewproj");
+  gl_->table_light = u(gl_->table, "u_light");
+  gl_->table_ambient = u(gl_->table, "u_ambient");
+  gl_->table_tex = u(gl_->table, "u_tex");
+  gl_->table_tint = u(gl_->table, "u_tint");
   gl_->ui_tex = u(gl_->ui, "u_tex");
   gl_->ui_alpha = u(gl_->ui, "u_alpha_only");
 
@@ -348,8 +385,8 @@ bool Renderer::Init(bool gles) {
   if (!bold_font_ && font_) bold_font_ = Font::Load(Font::DefaultPath(false));
 
   for (int n = 0; n < 16; ++n) gl_->balls[n].Upload(MakeBallTexture(n, bold_font_.get()), true, true);
-  gl_->cloth_tex.Upload(MakeClothTexture(kDefaultCloth), true, true);
-  gl_->frame_tex.Upload(MakeWoodTexture({120, 62, 30, 255}), true, true);
+  gl_->cloth_tex.Upload(MakeClothTexture(kDefaultCloth), true, false);
+  gl_->frame_tex.Upload(MakeWoodTexture({120, 62, 30, 255}), true, false);
   gl_->cue_tex.Upload(MakeCueTexture(), false, true);
   gl_->white_tex.Upload(Bitmap(2, 2, {255, 255, 255, 255}), false, false);
   gl_->dark_tex.Upload(Bitmap(2, 2, {8, 8, 8, 255}), false, false);
@@ -474,14 +511,27 @@ void Renderer::DrawScene(const Camera& camera, const SceneView& scene) {
   };
 
   if (scene.show_table && gl_->has_table) {
-    Mat4 id;
-    draw(gl_->cloth, gl_->cloth_tex.id, id, {1, 1, 1, 1}, 0.5f, 0, 1);
-    draw(gl_->cushions, gl_->cloth_tex.id, id, {0.8f, 0.8f, 0.8f, 1}, 0.5f, 0, 1);
-    draw(gl_->rims, gl_->cloth_tex.id, id, {0.8f, 0.8f, 0.8f, 1}, 0.5f, 0, 1);
+    glUseProgram(gl_->table);
+    glUniformMatrix4fv(gl_->table_viewproj, 1, GL_FALSE, vp.m);
+    glUniform3f(gl_->table_light, kLightDir.x, kLightDir.y, kLightDir.z);
+    glUniform1i(gl_->table_tex, 0);
+    auto flat = [&](const GpuMesh& m, GLuint tex, Color tint, float ambient) {
+      if (!m.count) return;
+      glBindTexture(GL_TEXTURE_2D, tex);
+      glUniform4f(gl_->table_tint, tint.r, tint.g, tint.b, tint.a);
+      glUniform1f(gl_->table_ambient, ambient);
+      glBindVertexArray(m.vao);
+      glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
+      triangles_ += m.count / 3;
+    };
+    flat(gl_->cloth, gl_->cloth_tex.id, {1, 1, 1, 1}, 0.5f);
+    flat(gl_->cushions, gl_->cloth_tex.id, {0.8f, 0.8f, 0.8f, 1}, 0.5f);
+    flat(gl_->rims, gl_->cloth_tex.id, {0.8f, 0.8f, 0.8f, 1}, 0.5f);
     glDisable(GL_CULL_FACE);  // pocket walls are seen from inside
-    draw(gl_->holes, gl_->dark_tex.id, id, {0.5f, 0.5f, 0.5f, 1}, 1.0f, 0, 1);
+    flat(gl_->holes, gl_->dark_tex.id, {0.5f, 0.5f, 0.5f, 1}, 1.0f);
     glEnable(GL_CULL_FACE);
-    draw(gl_->frame, gl_->frame_tex.id, id, {1, 1, 1, 1}, 0.45f, 0.15f, 24);
+    flat(gl_->frame, gl_->frame_tex.id, {1, 1, 1, 1}, 0.45f);
+    glUseProgram(gl_->lit);
   }
 
   for (const BallView& b : scene.balls) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace pool {
 
@@ -25,12 +26,23 @@ PixelRect LayoutViewport(int w, int h) {
 }
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, Log& log) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    log.Error(std::string("window: no video: ") + SDL_GetError());
-    return nullptr;
+  // With a display named, a busy X server can refuse the connection for a
+  // moment and SDL then falls back to its offscreen driver: try again a few times.
+  const char* display = std::getenv("DISPLAY");
+  std::string name;
+  for (int attempt = 0;; ++attempt) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      log.Error(std::string("window: no video: ") + SDL_GetError());
+      return nullptr;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    name = driver ? driver : "";
+    bool fallback = name == "offscreen" || name == "dummy";
+    if (!fallback || !display || !*display || attempt >= 4) break;
+    log.Warning("window: the display " + std::string(display) + " did not answer; trying again");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Delay(250);
   }
-  const char* driver = SDL_GetCurrentVideoDriver();
-  std::string name = driver ? driver : "";
   if (!options.allow_offscreen && (name == "offscreen" || name == "dummy")) {
     log.Error("window: no display to open a window on (video driver " + name + ")");
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
