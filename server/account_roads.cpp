@@ -53,6 +53,7 @@ NetLogin::Hooks AccountRoads::GlueHooks(const Hooks& h) {
 Login::Hooks AccountRoads::LoginHooks(const Hooks& h) {
   Login::Hooks lh = h.login;
   if (!lh.popupMessage) lh.popupMessage = h.dialogs.popupMessage;
+  if (!lh.onLogin) lh.onLogin = [this](const std::string& e, const std::string& p) { glue.OnLogin(e, p); };
   auto shellRelease = lh.releaseLoginControls;
   lh.releaseLoginControls = [this, shellRelease] {
     lobby.ReleaseLoginControls();

@@ -1,6 +1,8 @@
 #include "server/account_scripts.h"
 
 #include "engine/log.h"
+#include "server/account_info.h"
+#include "server/account_text.h"
 
 namespace pool {
 
@@ -153,6 +155,60 @@ void KT_Login::TryToRecoverPassword(const std::string& email, Answer answer,
   t->answer = std::move(answer);
   t->finish = [](const net::HttpTransfer& www) -> std::optional<std::string> {
     return PasswordResetAnswer(!www.ok(), www.ErrorText(), www.body);
+  };
+  Start(std::move(t), std::move(request));
+}
+
+void KT_Login::TryToDownloadAccountInfoFromDb(int32_t id, KT_AccountInfo& account, Answer answer,
+                                              std::optional<std::string> phpScriptsLocation) {
+  std::optional<std::string> base = Base(phpScriptsLocation);
+  if (!base) return;
+  net::HttpRequest request;
+  request.url = *base + std::string(KT_AccountManagement::getAccountInfoPhp) + CacheBreaker();
+  request.method = net::HttpMethod::PostForm;
+  request.fields = {{"id", EscapeEmail(std::to_string(id))}};
+  auto t = std::make_unique<Transfer>();
+  t->script = "account info download";
+  t->answer = std::move(answer);
+  t->finish = [&account, id, this](const net::HttpTransfer& www) -> std::optional<std::string> {
+    if (!www.ok()) return "error: " + www.ErrorText();
+    if (account_text::ContainsLower(www.body, "error")) return "error: " + www.body;
+    std::optional<KT_AccountInfo> read = KT_Methods::ToAccountInfo(www.body, log_);
+    if (!read) return "error: " + www.body;
+    account.fields = std::move(read->fields);
+    if (!KT_MySQLFieldMethods::DeSerializeCustomInfo(account, log_))
+      log_.Warning("Kestrova: The custom info of user " + std::to_string(id) + " could not be read.");
+    return "Account Info downloaded successfully for user with id " + std::to_string(id);
+  };
+  Start(std::move(t), std::move(request));
+}
+
+void KT_Login::TryToUploadAccountInfoToDb(int32_t id, KT_AccountInfo& account, Answer answer,
+                                          std::optional<std::string> phpScriptsLocation) {
+  std::optional<std::string> base = Base(phpScriptsLocation);
+  if (!base) return;
+  if (!KT_MySQLFieldMethods::SerializeCustomInfo(account, log_)) {
+    log_.Error("Kestrova: The custom info could not be written; the account info is not uploaded.");
+    return;
+  }
+  std::optional<std::string> info = KT_Methods::AccInfoToString(account, true, log_);
+  if (!info) {
+    log_.Error("Kestrova: The account info could not be written; nothing is uploaded.");
+    return;
+  }
+  net::HttpRequest request;
+  request.url = *base + std::string(KT_AccountManagement::setAccountInfoPhp) + CacheBreaker();
+  request.method = net::HttpMethod::PostForm;
+  request.fields = {{"id", EscapeEmail(std::to_string(id))}, {"info", *info}};
+  auto t = std::make_unique<Transfer>();
+  t->script = "account info upload";
+  t->answer = std::move(answer);
+  t->finish = [id](const net::HttpTransfer& www) -> std::optional<std::string> {
+    if (!www.ok()) return "error: " + www.ErrorText();
+    if (account_text::ContainsLower(www.body, "error")) return "error: " + www.body;
+    if (account_text::ContainsLower(www.body, "success"))
+      return "Account Info uploaded successfully for user with id " + std::to_string(id);
+    return std::nullopt;
   };
   Start(std::move(t), std::move(request));
 }

@@ -63,6 +63,15 @@ class KT_Login : public KT_LoginReplies {
   void TryToRecoverPassword(const std::string& email, Answer answer,
                             std::optional<std::string> phpScriptsLocation = std::nullopt);
 
+  /// Downloads the whole account record of user `id` into `account` (its fields
+  /// and its custom-info record); `account` must outlive the transfer.
+  void TryToDownloadAccountInfoFromDb(int32_t id, KT_AccountInfo& account, Answer answer,
+                                      std::optional<std::string> phpScriptsLocation = std::nullopt);
+  /// Uploads the whole account record of user `id`; nothing is sent when the
+  /// custom-info record cannot be written or a required field is empty.
+  void TryToUploadAccountInfoToDb(int32_t id, KT_AccountInfo& account, Answer answer,
+                                  std::optional<std::string> phpScriptsLocation = std::nullopt);
+
   /// Once a frame: every finished transfer answers.
   void Update();
   /// Transfers started and not yet answered (the runners still alive).

@@ -131,6 +131,53 @@ TEST_F(AccountScripts, EmptyBaseAddressSendsNothingAndNeverAnswers) {
   EXPECT_EQ(transport.sent[0].request.url.rfind("http://127.0.0.1:9//checklogin.php?", 0), 0u);
 }
 
+TEST_F(AccountScripts, WholeAccountDownloadAndUpload) {
+  const std::string F(fieldsSeparator), S(fieldNameValueSeparator);
+  KT_CustomInfo stored;
+  stored.playerClass = KT_PlayerClass::Priest;
+  KT_AccountInfo account;
+  scripts.TryToDownloadAccountInfoFromDb(12, account, Keep());
+  EXPECT_NE(transport.sent[0].request.url.find("//getaccountinfo.php?&requiredForMobile="), std::string::npos);
+  EXPECT_EQ(transport.Field(0, "id"), "12");
+  transport.Reply(0, "email" + S + "a@b.c" + S + "varchar(255)" + S + "true" + S + "true" + F + "custominfo" + S +
+                         KT_Methods::XmlSerializeToString(stored) + S + "longtext" + S + "false" + S + "false");
+  scripts.Update();
+  EXPECT_EQ(answers.back(), "Account Info downloaded successfully for user with id 12");
+  EXPECT_EQ(account.customInfo->playerClass, KT_PlayerClass::Priest);
+
+  account.customInfo->playerClass = KT_PlayerClass::Rogue;
+  scripts.TryToUploadAccountInfoToDb(12, account, Keep());
+  ASSERT_EQ(transport.sent.size(), 2u);
+  EXPECT_NE(transport.sent[1].request.url.find("//setaccountinfo.php?&requiredForMobile="), std::string::npos);
+  EXPECT_NE(transport.Field(1, "info").find("<playerClass>Rogue</playerClass>"), std::string::npos);
+  transport.Reply(1, "success");
+  scripts.Update();
+  EXPECT_EQ(answers.back(), "Account Info uploaded successfully for user with id 12");
+
+  struct Case { const char* what; bool fail; const char* reply; const char* answer; };
+  const Case downloads[] = {
+      {"failed", true, "", "error: Couldn't connect"},
+      {"error reply", false, "MySQL Error", "error: MySQL Error"},
+  };
+  for (const Case& c : downloads) {
+    scripts.TryToDownloadAccountInfoFromDb(12, account, Keep());
+    if (c.fail) transport.Fail(transport.sent.size() - 1, "Couldn't connect");
+    else transport.Reply(transport.sent.size() - 1, c.reply);
+    scripts.Update();
+    EXPECT_EQ(answers.back(), c.answer) << c.what;
+  }
+  size_t before = answers.size();
+  scripts.TryToUploadAccountInfoToDb(12, account, Keep());
+  transport.Reply(transport.sent.size() - 1, "hmm");
+  scripts.Update();
+  EXPECT_EQ(answers.size(), before) << "any other reply gives no answer";
+
+  KT_MySQLFieldMethods::SetFieldValue(account, "email", "");
+  size_t sent = transport.sent.size();
+  scripts.TryToUploadAccountInfoToDb(12, account, Keep());
+  EXPECT_EQ(transport.sent.size(), sent) << "a required field left empty sends nothing";
+}
+
 TEST_F(AccountScripts, CacheBreakerIsARandomNonNegative31BitNumber) {
   std::regex form(R"(&requiredForMobile=(\d+))");
   std::set<std::string> seen;

@@ -212,6 +212,19 @@ void Login::RecvLogin(UserManager::UserLogin& reply) {
   if (hooks_.setOfferWallUserId) hooks_.setOfferWallUserId(std::to_string(me.user_id));
 }
 
+void Login::LoginWithGameAccount(const std::string& email, const std::string& password) {
+  if (!email.empty() && !password.empty()) {
+    if (hooks_.onLogin) hooks_.onLogin(email, password);
+    return;
+  }
+  if (hooks_.popupMessage)
+    hooks_.popupMessage(email.empty() ? "Please input your email address" : "Please input your Password");
+}
+
+void Login::OnCreateAccount() {
+  if (hooks_.loadScene) hooks_.loadScene("CreateAccount");
+}
+
 void Login::Update(double dt) {
   if (!waiting_) return;
   waited_ += dt;

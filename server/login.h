@@ -46,6 +46,9 @@ class Login {
     std::function<void(const std::string& name)> deleteAvatarFile;
     std::function<void(const std::string& name, const std::vector<uint8_t>& png)> saveAvatarFile;
     std::function<void(const std::string& name)> uploadAvatar;
+    /// The older login screen's roads: Net.OnLogin, and GameManager.LoadScene.
+    std::function<void(const std::string& email, const std::string& password)> onLogin;
+    std::function<void(const std::string& scene)> loadScene;
   };
 
   /// The popup for an account that is signed in on another device.
@@ -70,6 +73,11 @@ class Login {
   void StartGame();
   /// Applies the profile reply and completes the login.
   void RecvLogin(UserManager::UserLogin& reply);
+
+  /// The older login screen's login button, with its e-mail and password texts.
+  void LoginWithGameAccount(const std::string& email, const std::string& password);
+  /// The older login screen's create-account button: the scene "CreateAccount".
+  void OnCreateAccount();
 
   /// Once a frame, with the frame's engine seconds: gives up a login whose
   /// replies did not come in time.

@@ -214,6 +214,28 @@ TEST_F(LoginTest, SocialPictureIsSavedAndUploaded) {
   EXPECT_EQ(calls[1], "upload avatar_17");
 }
 
+TEST_F(LoginTest, OlderLoginScreenButtons) {
+  struct Case { const char* email; const char* pass; const char* call; };
+  const Case cases[] = {
+      {"", "", "popup Please input your email address"},
+      {"", "pw", "popup Please input your email address"},
+      {"a@b.c", "", "popup Please input your Password"},
+      {"a@b.c", "pw", "login a@b.c"},
+  };
+  Login::Hooks h = Hooks();
+  h.onLogin = [this](const std::string& e, const std::string&) { calls.push_back("login " + e); };
+  h.loadScene = [this](const std::string& s) { calls.push_back("scene " + s); };
+  Login older(net, ctx, h, kGuid, "b", "v");
+  for (const Case& c : cases) {
+    calls.clear();
+    older.LoginWithGameAccount(c.email, c.pass);
+    EXPECT_EQ(calls, std::vector<std::string>{c.call}) << c.email << "/" << c.pass;
+  }
+  calls.clear();
+  older.OnCreateAccount();
+  EXPECT_EQ(calls, std::vector<std::string>{"scene CreateAccount"});
+}
+
 // ---- The reply applied to the game state ------------------------------------------------
 
 UserManager::UserLogin Reply(RequestContext& ctx) {
