@@ -1,0 +1,103 @@
+#pragma once
+// A whole offline match against the computer on the logic layer: the computer
+// plays through its stroke script on the fixed step, the local side through a
+// stand-in that uses the same script (a bot in place of a person), every shot
+// is simulated to rest and judged by the rules, and the turn end acts on the
+// verdict (ball in hand, re-rack, the 9 back on its spot, pocket calls). Used
+// by headless play, the scenario tests and the benchmark.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "match/ai_levels.h"
+#include "match/ai_player.h"
+#include "match/ai_script.h"
+#include "match/player.h"
+#include "physics/physics.h"
+#include "server/global_info.h"
+#include "shot/turn_clock.h"
+
+namespace pool {
+
+struct PracticeMatchConfig {
+  bool nineBall = false;
+  /// The computer's level.
+  AI_LEVEL level = AI_LEVEL::LOW_LEVEL;
+  /// Level of the bot that stands in for the local player.
+  AI_LEVEL localLevel = AI_LEVEL::HIGH_LEVEL;
+  /// Seeds the rack and both players' draws: the same seed plays the same match.
+  uint64_t seed = 1;
+  /// Stake tier number (1..18) whose pocket-calling rules apply.
+  int tier = 1;
+  /// Shots after which the match counts as stalled.
+  int maxShots = 400;
+  /// Local turns, from the first, on which the stand-in never strikes and lets
+  /// its clock run out.
+  int idleLocalTurns = 0;
+};
+
+/// One shot of the match, as it was judged.
+struct PracticeShot {
+  bool byComputer = false;
+  int called = -1;          ///< pocket called for the shot, -1 none
+  int foul = 0;             ///< PLAYER_FOUL of the verdict
+  int potted = 0;           ///< balls that dropped
+  bool turnChange = false;  ///< the turn passed
+  int scriptSteps = 0;      ///< fixed steps from the turn's start to the strike
+  bool timeOut = false;     ///< the shooter's clock ran out instead
+  double choiceSeconds = 0; ///< wall time of the computer's shot choice (0 for the local side)
+};
+
+struct PracticeOutcome {
+  int win = 0;        ///< 1 the local player won, -1 lost, 0 none (stalled)
+  bool stalled = false;
+  int racks = 1;
+  std::vector<PracticeShot> shots;
+  std::string finalFrame;  ///< the last frame's text, to compare two runs
+};
+
+class PracticeMatch {
+ public:
+  explicit PracticeMatch(const PracticeMatchConfig& config);
+  ~PracticeMatch();
+
+  /// Plays the match to a result (or to the shot limit).
+  PracticeOutcome Play();
+
+  /// Measures each of the computer's shot choices (wall clock), for the benchmark.
+  std::function<double()> wallClock;
+
+ private:
+  class Side;
+  class View;
+  friend class Side;
+
+  bool PlayOneShot();
+  void StrikeFromScript(const Frame& frame, const Vec3& dir, float force, float X, float Y);
+  void TurnEnd(Frame& last);
+  int LowestBall() const;
+
+  PracticeMatchConfig config_;
+  PhysicsContext table_;
+  GlobalInfo info_;
+  std::unique_ptr<View> view_;
+  Player player_;
+  Frame frame_;
+  AIPlayer computer_, local_;
+  AIScript computerScript_, localScript_;
+  std::unique_ptr<Side> computerSide_, localSide_;
+  TurnClock clock_;
+  bool moveAvailable_ = false;
+  bool is_firstshoot_ = true;
+  bool isFirstShot_ = true;
+  bool struck_ = false;
+  Frame struckFrame_;
+  double now_ = 0;
+  int localTurns_ = 0;
+  PracticeOutcome outcome_;
+};
+
+}  // namespace pool

@@ -1,0 +1,70 @@
+#pragma once
+// The two 30-second turn clocks: the clock of the side to move counts down while
+// the other is held at 30, with the 10-second warning, the idle hint on the
+// player's balls, and what a run-out of either clock asks for. Plain logic; the
+// cue controller runs it every frame and acts on the events it returns.
+
+namespace pool {
+
+/// Seconds of a turn.
+constexpr float kTurnSeconds = 30.0f;
+/// Seconds left at which the warning sounds and the clock starts to blink.
+constexpr float kTurnWarningSeconds = 10.0f;
+/// The idle hint shows once while the clock is in (25, 27].
+constexpr float kIdleHintFrom = 27.0f;
+constexpr float kIdleHintTo = 25.0f;
+/// After the opponent's run-out: the waiting text after 1 s, the win 5 s later.
+constexpr float kOpponentWaitText = 1.0f;
+constexpr float kOpponentWaitWin = 6.0f;
+/// Half period of the blinking clock picture.
+constexpr float kBlinkHalfPeriod = 0.3f;
+
+/// What the frame's state is for the clocks.
+struct ClockFrame {
+  float dt = 0;                   ///< frame time, seconds
+  bool shotPlaying = false;       ///< a shot is being played back
+  bool oneBall = false;           ///< the one-ball game runs no clock
+  bool localToMove = false;       ///< Player.IsPlayer
+  bool ballSelected = false;      ///< the groups are shown (the idle hint needs them)
+  bool nineBall = false;          ///< no idle hint in nine-ball
+  bool userTouchedScreen = false; ///< the player touched the screen this turn
+  bool hasWinner = false;         ///< Player.win is not 0
+};
+
+/// What the cue controller must do after a frame of the clocks.
+struct ClockEvents {
+  bool warning = false;          ///< play the clock-warning sound
+  bool startBlink = false;       ///< start blinking the player's clock picture
+  bool idleHint = false;         ///< light the player's balls
+  bool runOut = false;           ///< the local clock ran out: the turn ends as a time-out foul
+  bool opponentRunOut = false;   ///< the opponent's clock ran out: the clocks stop
+  bool showWaiting = false;      ///< show the waiting-for-opponent text
+  bool hideWaiting = false;      ///< hide it again
+  bool awardMatch = false;       ///< the opponent did not come back: the local player wins
+  bool hideClock0 = false;       ///< the player's clock picture is hidden this frame
+};
+
+class TurnClock {
+ public:
+  float clock_left = kTurnSeconds;   ///< the local player's clock
+  float clock_right = kTurnSeconds;  ///< the opponent's clock
+  bool timeWarningPlayed = false;
+  bool opponentTimeOut = false;
+  bool pressed = false;  ///< the player touched the aim area after the groups were shown
+  bool shown = false;    ///< the idle hint was shown this turn
+
+  /// One frame (UpdateTopUI).
+  ClockEvents Update(const ClockFrame& f);
+  /// The opponent's strike or shot end arrived (OpponentComesBack).
+  void OpponentComesBack();
+  /// Both clocks back to 30 (at the strike, the turn end, the opponent's shot end).
+  void ResetClocks();
+  /// Seconds since the opponent's clock ran out.
+  float opponentWait() const { return opponentWait_; }
+
+ private:
+  void ClearTurnLatches();
+  float opponentWait_ = 0;
+};
+
+}  // namespace pool
