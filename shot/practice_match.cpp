@@ -1,7 +1,5 @@
 #include "shot/practice_match.h"
 
-#include <chrono>
-
 #include "match/rules_view.h"
 #include "shot/strike_model.h"
 
@@ -143,7 +141,7 @@ bool PracticeMatch::PlayOneShot() {
   clock_.ResetClocks();
   // The script and the clocks run on the fixed step until the strike or a run-out.
   constexpr int kStepLimit = 5000;
-  const double before = wallClock && computer ? wallClock() : 0;
+  if (computer && onComputerTurn) onComputerTurn(frame_, side.ShotInput());
   bool timedOut = false;
   for (int step = 0; step < kStepLimit && !struck_; ++step) {
     now_ += Frame::timeFrame;
@@ -160,7 +158,6 @@ bool PracticeMatch::PlayOneShot() {
     if (!idle) script.FixedStep(side, true, isFirstShot_, Frame::timeFrame);
     ++shot.scriptSteps;
   }
-  if (wallClock && computer) shot.choiceSeconds = wallClock() - before;
   if (!struck_ && !timedOut) {
     outcome_.stalled = true;
     return false;

@@ -48,7 +48,6 @@ struct PracticeShot {
   bool turnChange = false;  ///< the turn passed
   int scriptSteps = 0;      ///< fixed steps from the turn's start to the strike
   bool timeOut = false;     ///< the shooter's clock ran out instead
-  double choiceSeconds = 0; ///< wall time of the computer's shot choice (0 for the local side)
 };
 
 struct PracticeOutcome {
@@ -67,8 +66,9 @@ class PracticeMatch {
   /// Plays the match to a result (or to the shot limit).
   PracticeOutcome Play();
 
-  /// Measures each of the computer's shot choices (wall clock), for the benchmark.
-  std::function<double()> wallClock;
+  /// Called at the start of each of the computer's turns with the table and what
+  /// its shot choice reads (the benchmark times the choice on these).
+  std::function<void(const Frame&, const AIShotInput&)> onComputerTurn;
 
  private:
   class Side;
