@@ -7,25 +7,13 @@
 #include <cstring>
 
 #include "app/sound_output.h"
+#include "app/sound_player_output.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/sdl/table_rack.h"
 #include "engine/sdl/window_app.h"
 
 namespace {
-
-// The app's sounds through the window's mixer.
-class MixerOutput : public pool::SoundOutput {
- public:
-  explicit MixerOutput(pool::SoundPlayer& player) : player_(player) {}
-  void Play(const std::string& clip, float volume) override { player_.Play(clip, volume); }
-  void Stop(const std::string& clip) override { player_.Stop(clip); }
-  void SetMasterVolume(float volume) override { player_.SetMasterVolume(volume); }
-  float MasterVolume() const override { return player_.MasterVolume(); }
-
- private:
-  pool::SoundPlayer& player_;
-};
 
 // The window on a racked eight-ball table; C switches between the 3D view and
 // the top-down match camera.
@@ -44,7 +32,7 @@ int RunWindow(pool::Engine& engine) {
       view.camera = view.camera.kind == pool::Camera::Kind::Perspective ? pool::Camera::TopDown()
                                                                         : pool::Camera::Perspective3D();
   };
-  MixerOutput sounds(app.sounds());
+  pool::SoundPlayerOutput sounds(app.sounds());
   pool::AppAudio& audio = engine.Context<pool::AppAudio>();
   audio.output = &sounds;
   int rc = app.Run();
