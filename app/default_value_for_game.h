@@ -89,6 +89,12 @@ struct DefaultValueForGame {
   // ---- Per-device state ---------------------------------------------------------
   /// A practice match against the computer was chosen from the practice picker.
   bool isPRacticeMode = false;
+
+  /// Ad unit ids: settings of the build, filled by whoever loads them; empty
+  /// until then.
+  std::string android_Interstitial, ios_Interstitial;
+  std::string android_videoIdForCash, android_videoIdForResultScreen, android_videoIdForCoins;
+  std::string ios_videoIdForCash, ios_videoIdForResultScreen, ios_videoIdForCoins;
 };
 
 }  // namespace pool

@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
+#include <sstream>
+
 #include "engine/engine.h"
 
 namespace pool::text {
@@ -34,6 +37,24 @@ bool Localization::LoadTable(std::string_view json, std::string* error) {
   }
   if (error) *error = skipped.empty() ? "" : "skipped entries that are not texts: " + skipped;
   return true;
+}
+
+bool Localization::LoadTableFile(const std::string& path, Log& log) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    log.Warning("localisation: cannot read " + path);
+    return false;
+  }
+  std::stringstream text;
+  text << file.rdbuf();
+  std::string error;
+  const bool loaded = LoadTable(text.str(), &error);
+  if (!loaded) {
+    log.Warning("localisation: " + path + ": " + error + "; file ignored");
+  } else if (!error.empty()) {
+    log.Warning("localisation: " + path + ": " + error);
+  }
+  return loaded;
 }
 
 std::string Localization::Translate(std::string_view term, std::string_view language) const {

@@ -13,6 +13,7 @@
 
 namespace pool {
 class Engine;
+class Log;
 class Preferences;
 }  // namespace pool
 
@@ -33,6 +34,9 @@ class Localization {
   /// nothing and returns false with the reason in `error`; entries that are
   /// not texts are skipped and named in `error`, the rest are kept.
   bool LoadTable(std::string_view json, std::string* error = nullptr);
+  /// LoadTable over a file; a file that cannot be read or is not a table is
+  /// logged and adds nothing, and what was loaded before stays.
+  bool LoadTableFile(const std::string& path, Log& log);
 
   /// The term's text in `language`, or the term itself when there is none.
   std::string Translate(std::string_view term, std::string_view language) const;

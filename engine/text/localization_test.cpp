@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/log.h"
+
 namespace pool::text {
 namespace {
 
@@ -47,6 +54,27 @@ TEST(Localization, ABadTableIsDroppedAndKeepsWhatWasLoaded) {
     EXPECT_FALSE(error.empty()) << t.what;
     EXPECT_EQ(terms.Translate("Online", "German"), "Online") << t.what;
   }
+}
+
+TEST(Localization, TableFilesLoadAndBadOnesAreLoggedAndDropped) {
+  const auto folder = std::filesystem::temp_directory_path() / ("pool-terms-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const auto good = (folder / "terms.json").string();
+  const auto bad = (folder / "broken.json").string();
+  std::ofstream(good) << kTable;
+  std::ofstream(bad) << "{\"German\": {\"Online\": ";
+
+  Log log;
+  std::vector<std::string> lines;
+  log.SetSink([&](LogLevel, const std::string& line) { lines.push_back(line); });
+  Localization terms;
+  EXPECT_TRUE(terms.LoadTableFile(good, log));
+  EXPECT_TRUE(lines.empty());
+  EXPECT_FALSE(terms.LoadTableFile(bad, log));
+  EXPECT_FALSE(terms.LoadTableFile((folder / "missing.json").string(), log));
+  EXPECT_EQ(lines.size(), 2u);
+  EXPECT_EQ(terms.Translate("Please input your email address", "German"), "Bitte gib deine E-Mail-Adresse ein");
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
