@@ -1,0 +1,215 @@
+#include "shot/cue_shot_checker.h"
+
+#include <chrono>
+#include <thread>
+
+#include "shot/strike_model.h"
+
+namespace pool {
+
+CueShotChecker::CueShotChecker(std::shared_ptr<PhysicsContext> table, CueController& cueController, Player& player,
+                               GlobalInfo& info, MatchHud& hud, Audio& audio, Log* log)
+    : table_(std::move(table)),
+      cue_(cueController),
+      player_(player),
+      info_(info),
+      hud_(hud),
+      audio_player(audio),
+      log_(log),
+      myBuffer_(*table_) {}
+
+CueShotChecker::~CueShotChecker() {
+  StopWorker();
+  if (subscribed_) {
+    cue_.OnShotCue.clear();
+    cue_.RefreshAndReturnFrame = nullptr;
+    cue_.ProcessCurrentFrame.clear();
+    cue_.GetPlayingStatus = nullptr;
+  }
+}
+
+void CueShotChecker::Start() {
+  cue_.OnShotCue.push_back([this](Frame* f, Vec3 orient, float force, float X, float Y) { OnShotCue(f, orient, force, X, Y); });
+  cue_.RefreshAndReturnFrame = [this] { return RefreshAndReturnFrame(); };
+  cue_.ProcessCurrentFrame.push_back([this](Frame& f) { ProcessCurrentFrame(f); });
+  cue_.GetPlayingStatus = [this] { return GetPlayingStatus(); };
+  cue_.pocketPromptWaiting = [this] { return hud_.PocketPromptWaiting(); };
+  subscribed_ = true;
+}
+
+void CueShotChecker::Update(double now) {
+  now_ = now;
+  if (enablePlayAt_ >= 0 && now + 1e-6 >= enablePlayAt_) {
+    enablePlayAt_ = -1;
+    is_playing = true;
+  }
+}
+
+Frame CueShotChecker::GetFrameByShot(Frame frame, Vec3 orient, float force, float X, float Y) const {
+  if (!frame.Balls.empty()) queue_shot(frame.Balls[0], orient, force, X, Y, player_.masse);
+  return frame;
+}
+
+void CueShotChecker::OnShotCue(Frame* frame, Vec3 orient, float force, float X, float Y) {
+  mOneBallTutorial = false;
+  if (!table_->setup.isOneBall)
+    SendBallEffectCue(player_.IsPlayer() ? info_.myProfile.cue_id : info_.opponentProfile.cue_id);
+  for (BallController& v : cue_.BallControllers) v.highlightEffectNineBall = false;
+  hud_.ShowBlink(false, -1);
+
+  // The worker of an earlier shot (still running when a strike comes early) is
+  // stopped before its buffer is taken for this one.
+  StopWorker();
+  Frame start;
+  if (frame) {
+    start = *frame;
+  } else if (Frame* current = myBuffer_.GetCurrentFrame()) {
+    start = *current;
+  } else {
+    start = cue_.CurrentFrame;
+  }
+  start = GetFrameByShot(std::move(start), orient, force, X, Y);
+  start.is_playing = true;
+  // The frame the table showed still carries the last shot's contact sounds.
+  start.ballballcollisionvolume = start.ballwallcollisionvolume = start.ballpocketvolume = 0;
+  myBuffer_.StartPlaying(std::move(start));
+  playStartTime_ = myBuffer_.time_elapsed();
+  generateFrames_Server.Start([this](std::stop_token stop) { myBuffer_.GenerateFrames(true, stop); });
+
+  is_playing = true;
+  audio_player.PlayAudio("cue", 1);
+}
+
+Frame* CueShotChecker::RefreshAndReturnFrame() {
+  WaitForFrames(myBuffer_.time_elapsed() + deltaTime);
+  myBuffer_.RefreshFrame(deltaTime);
+  return myBuffer_.GetCurrentFrame();
+}
+
+void CueShotChecker::WaitForFrames(float playbackTime) {
+  // The frame after the one due at playbackTime is needed to interpolate toward it.
+  const float due = (playbackTime - playStartTime_) / Frame::timeFrame;
+  const size_t needed = static_cast<size_t>(due < 0 ? 0 : due) + 2;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (myBuffer_.FrameCount() < needed && !myBuffer_.allBuffered() && generateFrames_Server.Running()) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      if (log_) log_->Warning("shot playback: the simulation is late; showing what there is");
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+}
+
+void CueShotChecker::ProcessCurrentFrame(Frame& frame) {
+  // The volumes are the shot's, even when the turn end re-racks this frame.
+  const float ballVolume = frame.ballballcollisionvolume;
+  const float wallVolume = frame.ballwallcollisionvolume;
+  const float pocketVolume = frame.ballpocketvolume;
+  if (!frame.is_playing) onPlayingEnded(frame);
+
+  if (ballVolume > 0) {
+    const int first = table_->events.BM_get_1st_ball_hit();
+    if (first >= 0 && static_cast<size_t>(first) < cue_.BallControllers.size()) {
+      BallController& view = cue_.BallControllers[static_cast<size_t>(first)];
+      if (view.hasTrailEffect && !view.trailActive && cue_.settings.particleEffects) view.trailActive = true;
+    }
+    audio_player.PlayAudio("ball", ballVolume);
+  }
+  if (wallVolume > 0) audio_player.PlayAudio("wall", wallVolume);
+  if (pocketVolume > 0) audio_player.PlayAudio("pocket", pocketVolume);
+}
+
+void CueShotChecker::EnablePlayMode(double now) {
+  mOneBallTutorial = true;
+  enablePlayAt_ = now + 0.01;
+}
+
+void CueShotChecker::GameEnd() {
+  StopWorker();
+  myBuffer_.ClearAll();
+  is_playing = false;
+}
+
+void CueShotChecker::SendBallEffectCue(int cue_id_AI) {
+  if (cue_id_AI == -2) return;
+  if (cue_id_AI != -1 && (cue_id_AI < 0 || static_cast<size_t>(cue_id_AI) >= info_.cue_List.size())) {
+    if (log_) log_->Warning("cue id " + std::to_string(cue_id_AI) + " is not in the cue list; effects unchanged");
+    return;
+  }
+  effectCueId = cue_id_AI;
+}
+
+void CueShotChecker::onPlayingEnded(Frame& currentFrame) {
+  ++turnEndCount;
+  // 1. Housekeeping.
+  hud_.hitbyplayer = false;
+  cue_.cueBallPivot.Reset();
+
+  // 2. The watching device waits for the shooter's verdict (the online road).
+  if (player_.player_type != PLAYER_TYPE::SLAVE) {
+    // 3. The rules.
+    player_.ProcessPlayerTurn(currentFrame, {*table_, info_, hud_});
+
+    // 4. The one-ball game: back to the spot, and a second pass.
+    if (table_->setup.isOneBall) {
+      cue_.cueDisplacement = 0;
+      cue_.CenterWhiteBall(true);
+      hud_.isMyTurn = true;
+      is_playing = false;
+      if (!mOneBallTutorial) EnablePlayMode(now_);
+      if (onTurnEnded) onTurnEnded(cue_.CurrentFrame);
+      return;
+    }
+
+    // 5. The verdict.
+    if (player_.win != 0) hud_.GameEnd();
+    if (player_.foul != PLAYER_FOUL::FOUL_NONE) {
+      cue_.cueDisplacement = 0;
+      cue_.CenterWhiteBall(player_.foul == PLAYER_FOUL::FOUL_ON_FIRST);
+      if (cue_.LocalToMove()) cue_.ShowHand();
+      if (player_.player_type == PLAYER_TYPE::STANDALONE || player_.IsAI()) cue_.moveAvailable = true;
+    }
+    if (player_.rebreak) {
+      cue_.SetInitialPosition();
+      cue_.is_firstshoot = true;
+      cue_.moveAvailable = true;
+    }
+
+    // 6. The turn passes or stays.
+    if (player_.IsPlayer()) {
+      isTurnShownOpponent = false;
+      hud_.isMyTurn = true;
+      if (!isTurnShown) {
+        hud_.ShowPopupMessage("YOUR TURN");
+        isTurnShown = true;
+        isTurnShownOpponent = false;
+      }
+    } else {
+      isTurnShown = false;
+      hud_.isMyTurn = false;
+      if (!isTurnShownOpponent) {
+        hud_.ShowPopupMessage("OPPONENT S TURN");
+        isTurnShown = false;
+        isTurnShownOpponent = true;
+      }
+    }
+    cue_.lowest_ball = cue_.LowestBallInPlay();
+    cue_.GetMyNextLegalBallToShoot();
+    for (BallController& v : cue_.BallControllers) v.trailActive = false;
+    // 7. Offline nothing is sent.
+    is_playing = false;
+  }
+
+  // 9. Per-shot reset, every role.
+  player_.shotpower_type = SHOTPOWER_TYPE::LITTLE;
+  player_.is_longline = false;
+  player_.show_wallline = false;
+  player_.isTimeOut = false;
+  is_playing = false;
+  cue_.isShoting = false;
+  cue_.clock_left = cue_.clock_right = 30;
+  hud_.hitbyplayer = false;
+  if (onTurnEnded) onTurnEnded(cue_.CurrentFrame);
+}
+
+}  // namespace pool

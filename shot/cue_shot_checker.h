@@ -1,0 +1,111 @@
+#pragma once
+// The shot executor: at the strike it gives the cue ball its velocity and spin,
+// starts the frame buffer and a worker thread that simulates the shot ahead of
+// playback, and plays the frames back at real speed with their sounds. The
+// first frame that no longer plays hands the table to the turn end, which runs
+// the rules on the device that shot.
+//
+// The executor owns the worker: it stops and joins it before the buffer is
+// restarted or cleared and when the executor goes away, so the frame list is
+// never freed or rewritten under a running simulation.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/log.h"
+#include "engine/worker.h"
+#include "match/player.h"
+#include "physics/shot_buffer.h"
+#include "server/global_info.h"
+#include "shot/audio.h"
+#include "shot/cue_controller.h"
+#include "shot/match_hud.h"
+#include "shot/strike_model.h"
+
+namespace pool {
+
+class CueShotChecker {
+ public:
+  /// Everything the executor works with; all of it outlives the executor except
+  /// the table, which it shares.
+  CueShotChecker(std::shared_ptr<PhysicsContext> table, CueController& cueController, Player& player,
+                 GlobalInfo& info, MatchHud& hud, Audio& audio, Log* log = nullptr);
+  /// Stops and joins the worker, then lets go of the controller's delegates.
+  ~CueShotChecker();
+  CueShotChecker(const CueShotChecker&) = delete;
+  CueShotChecker& operator=(const CueShotChecker&) = delete;
+
+  /// Start: subscribes to the controller's four delegates.
+  void Start();
+  /// Every frame before the controller's loop: timed steps of the executor.
+  void Update(double now);
+
+  // ---- the strike ---------------------------------------------------------------------
+  /// The strike on the shooting device (frame null: the buffer's current frame).
+  void OnShotCue(Frame* frame, Vec3 orient, float force, float X, float Y);
+  /// Applies the strike model to ball 0 of the frame and returns it.
+  Frame GetFrameByShot(Frame frame, Vec3 orient, float force, float X, float Y) const;
+
+  // ---- playback -----------------------------------------------------------------------
+  /// Advances playback by the frame time; the frame to show (null before a shot).
+  Frame* RefreshAndReturnFrame();
+  /// Sounds, the first-hit effect and, on the last frame, the turn end.
+  void ProcessCurrentFrame(Frame& frame);
+  bool GetPlayingStatus() const { return is_playing; }
+  /// The one-ball game's second turn-end pass, 0.01 s later.
+  void EnablePlayMode(double now);
+  /// Match end: the worker stopped, the buffer cleared, playback stopped.
+  void GameEnd();
+
+  // ---- turn end -----------------------------------------------------------------------
+  /// The turn end on this device (the last frame of a shot, or a clock run-out).
+  void onPlayingEnded(Frame& currentFrame);
+
+  /// Switches the trail effects to the striker's cue (offline). A cue id out of
+  /// range of the cue catalogue is logged and ignored.
+  void SendBallEffectCue(int cue_id_AI);
+
+  // ---- state --------------------------------------------------------------------------
+  static constexpr float kCueBallMaxSpeed = CUEBALL_MAXSPEED;
+  bool is_playing = false;
+  bool playend_received = false;
+  bool isTurnShown = false;
+  bool isTurnShownOpponent = false;
+  bool mOneBallTutorial = false;
+  /// The cue whose effects the table shows; -1 the standard cue.
+  int effectCueId = -1;
+  /// Turn ends run so far.
+  int turnEndCount = 0;
+  /// Called after every turn end with the frame the table now shows.
+  std::function<void(const Frame&)> onTurnEnded;
+
+  OldBuffer::Buffer& myBuffer() { return myBuffer_; }
+  bool WorkerRunning() const { return generateFrames_Server.Running(); }
+  /// The frame time the playback advances by; the component sets it every frame.
+  float deltaTime = 0.02f;
+
+ private:
+  void StopWorker() { generateFrames_Server.StopAndJoin(); }
+  // Playback never runs ahead of the simulation: a frame not made yet is waited
+  // for (briefly; the worker is far faster than real time).
+  void WaitForFrames(float playbackTime);
+
+  std::shared_ptr<PhysicsContext> table_;
+  CueController& cue_;
+  Player& player_;
+  GlobalInfo& info_;
+  MatchHud& hud_;
+  Audio& audio_player;
+  Log* log_;
+  // Declared after the table it simulates and before nothing that it reads: the
+  // destructor joins the worker before any member goes.
+  OldBuffer::Buffer myBuffer_;
+  Worker generateFrames_Server;
+  double now_ = 0;
+  float playStartTime_ = 0;
+  double enablePlayAt_ = -1;
+  bool subscribed_ = false;
+};
+
+}  // namespace pool

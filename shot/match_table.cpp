@@ -1,0 +1,70 @@
+#include "shot/match_table.h"
+
+#include "server/global_info.h"
+
+namespace pool {
+
+MatchTable::MatchTable(ShotSettings settings, Audio::Output sound, HudMaker hud)
+    : settings_(std::move(settings)), audio_(std::move(sound)), makeHud_(std::move(hud)) {}
+
+MatchTable::~MatchTable() {
+  checker_.reset();
+  hud_.reset();
+  cue_.reset();
+}
+
+void MatchTable::Awake() {
+  Engine& e = engine();
+  table_ = std::make_shared<PhysicsContext>(settings_.setup, /*seed=*/static_cast<uint64_t>(e.clock().micros()) + 1,
+                                            &e.log());
+  table_->fixedTime = e.clock().fixedTime();
+  Player& player = e.Context<Player>();
+  cue_ = std::make_unique<CueController>(settings_, *table_, player);
+  hud_ = makeHud_ ? makeHud_(*cue_) : std::make_unique<MatchHud>(*cue_);
+  checker_ = std::make_unique<CueShotChecker>(table_, *cue_, player, e.Context<GlobalInfo>(), *hud_, audio_, &e.log());
+  ShotInstances& instances = e.Context<ShotInstances>();
+  instances.cueController = cue_.get();
+  instances.cueShotChecker = checker_.get();
+  instances.hud = hud_.get();
+}
+
+void MatchTable::Start() {
+  Engine& e = engine();
+  checker_->Start();
+  cue_->Start();
+  // A match on this device starts at once: the rules are set for a new rack
+  // with the local player to break.
+  e.Context<Player>().Init(true, settings_.setup.isNineBallGame, e.Context<GlobalInfo>(), *hud_);
+  cue_->started = true;
+}
+
+void MatchTable::Update() {
+  Engine& e = engine();
+  table_->fixedTime = e.clock().fixedTime();
+  const double now = static_cast<double>(e.clock().micros()) / 1e6;
+  checker_->deltaTime = e.clock().deltaTime();
+  checker_->Update(now);
+  cue_->Update(e.Context<TouchState>().touch, e.clock().deltaTime(), now);
+}
+
+void MatchTable::LateUpdate() {
+  TouchState& state = engine().Context<TouchState>();
+  cue_->LateUpdate(state.touch);
+  state.touch.pressed = state.touch.released = false;
+}
+
+void MatchTable::OnDestroy() {
+  // Leaving the scene: the worker stops before the buffer goes.
+  if (checker_) checker_->GameEnd();
+  ShotInstances& instances = engine().Context<ShotInstances>();
+  if (instances.cueController == cue_.get()) instances = ShotInstances{};
+}
+
+void RegisterMatchScene(Engine& engine, ShotSettings settings, Audio::Output sound, MatchTable::HudMaker hud) {
+  engine.RegisterScene("Game0", [settings, sound, hud](Engine& e) {
+    GameObject& object = e.CreateObject("CueController");
+    object.AddComponent<MatchTable>(settings, sound, hud);
+  });
+}
+
+}  // namespace pool
