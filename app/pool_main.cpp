@@ -1,6 +1,5 @@
-// The game program. Until the match road exists the window shows a racked
-// table; --headless runs without a window (tests, bots, machines without a
-// display).
+// The game program. The window opens on a match table; --headless runs
+// without a window (tests, bots, machines without a display).
 #include <SDL.h>
 
 #include <cstdio>
@@ -12,29 +11,25 @@
 #include "engine/log.h"
 #include "engine/sdl/table_rack.h"
 #include "engine/sdl/window_app.h"
+#include "shot/window/match_view.h"
 
 namespace {
 
-// The window on a racked eight-ball table; C switches between the 3D view and
-// the top-down match camera.
+// The window on a match table: two people take turns at one screen (aim by
+// tapping a ball or dragging around the cue ball, spin on the ball at the
+// left, pull the bar at the right down and let go).
 int RunWindow(pool::Engine& engine) {
   pool::WindowApp app(engine);
   if (!app.Open({})) return -1;
   app.renderer()->SetTable(pool::TableShapeOfGame());
-  pool::WorldView& view = app.view();
-  view.scene.balls = pool::RackedBallViews(pool::RackGame::EightBall, SDL_GetPerformanceCounter());
-  view.scene.cue.visible = true;
-  view.scene.cue.tip = {-8.628126f - 0.9f, 0.15f, 0};
-  view.scene.cue.direction = pool::gfx::Normalize({-1, 0.1f, 0});
-  view.camera = pool::Camera::Perspective3D();
-  app.on_key = [&view](int key, bool down) {
-    if (down && key == SDLK_c)
-      view.camera = view.camera.kind == pool::Camera::Kind::Perspective ? pool::Camera::TopDown()
-                                                                        : pool::Camera::Perspective3D();
-  };
   pool::SoundPlayerOutput sounds(app.sounds());
   pool::AppAudio& audio = engine.Context<pool::AppAudio>();
   audio.output = &sounds;
+  pool::ShotSettings settings;
+  settings.hotSeat = true;
+  pool::RegisterWindowMatchScene(engine, settings,
+                                 [&app](const std::string& sound, float volume) { app.sounds().Play(sound, volume); });
+  engine.LoadScene("Game0");
   int rc = app.Run();
   audio.output = nullptr;
   return rc;

@@ -1,0 +1,101 @@
+// The window's match table without a window: the pointer in layout points goes
+// through the same view and camera the window uses.
+
+#include "shot/window/match_view.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/event_system.h"
+#include "match/player.h"
+#include "shot/cue_aim.h"
+
+namespace pool {
+namespace {
+
+struct WindowScene {
+  WindowScene() {
+    RegisterWindowMatchScene(engine, settings(), [this](const std::string& s, float) { sounds.push_back(s); });
+    EXPECT_TRUE(engine.LoadScene("Game0"));
+    Step();
+  }
+  static ShotSettings settings() {
+    ShotSettings s;
+    s.hotSeat = true;
+    return s;
+  }
+  void Step(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      engine.Step(0.02f);
+      ui().EndFrame();  // as the window loop does after each frame
+    }
+  }
+  UiEventSystem& ui() { return engine.Context<UiEventSystem>(); }
+  Vec2 Screen(Vec3 world) {
+    gfx::Vec2 p = engine.Context<WorldView>().TableToScreen({world.x, world.y, world.z});
+    return {p.x, p.y};
+  }
+  CueController& cue() { return *engine.Context<ShotInstances>().cueController; }
+
+  Engine engine;
+  std::vector<std::string> sounds;
+};
+
+TEST(MatchView, TheWindowShowsEveryBallWhereItsViewIsAndTheCueOnTheCueBall) {
+  WindowScene s;
+  const SceneView& scene = s.engine.Context<WorldView>().scene;
+  ASSERT_EQ(scene.balls.size(), 16u);
+  for (size_t i = 0; i < 16; ++i) {
+    EXPECT_TRUE(scene.balls[i].visible);
+    EXPECT_EQ(scene.balls[i].position.x, s.cue().BallControllers[i].position.x);
+  }
+  EXPECT_TRUE(scene.cue.visible);
+  EXPECT_LT(scene.cue.tip.x, s.cue().BallControllers[0].position.x) << "behind the ball, pointing at the rack";
+  EXPECT_EQ(s.engine.Context<WorldView>().camera.half_height, MatchView::kCameraHalfHeight);
+}
+
+TEST(MatchView, TapSpinAndPullInTheWindowTakeAShotThatPlaysWithSound) {
+  WindowScene s;
+  CueController& cue = s.cue();
+  // Tap ball 3: the cue turns to it.
+  const Vec3 target = cue.BallControllers[3].position;
+  s.ui().PointerDown(s.Screen(target));
+  s.Step();
+  s.ui().PointerUp(s.Screen(target));
+  s.Step();
+  const Vec3 want = *FacingDirection(cue.BallControllers[0].position, target);
+  EXPECT_NEAR(cue.cuePivotForward.x, want.x, 1e-4f);
+  EXPECT_NEAR(cue.cuePivotForward.z, want.z, 1e-4f);
+
+  // Drag the red dot to the right edge of the spin ball.
+  const Vec3 spin = MatchView::kSpinCentre;
+  s.ui().PointerDown(s.Screen(spin));
+  s.Step();
+  s.ui().PointerMove(s.Screen(spin + Vec3(MatchView::kSpinRadius, 0, 0)));
+  s.Step();
+  s.ui().PointerUp(s.Screen(spin + Vec3(MatchView::kSpinRadius, 0, 0)));
+  s.Step();
+  EXPECT_NEAR(cue.cueBallPivot.PositionX, 1.0f, 1e-3f);
+  EXPECT_NEAR(cue.cueBallPivot.PositionY, 0.0f, 1e-3f);
+  EXPECT_FALSE(cue.PowerBar.isDragging) << "the spin ball's touch is not the bar's";
+
+  // Pull the bar and let go.
+  const float x = (MatchView::kBarLeft + MatchView::kBarRight) / 2;
+  s.ui().PointerDown(s.Screen({x, 0, 2}));
+  s.Step();
+  s.ui().PointerMove(s.Screen({x, 0, -4}));
+  s.Step(2);
+  EXPECT_NEAR(cue.PowerBar.displacementVal, 0.6f, 2e-3f);
+  s.ui().PointerUp(s.Screen({x, 0, -4}));
+  s.Step(5);
+  EXPECT_EQ(cue.strikeCount, 1);
+  EXPECT_FALSE(s.engine.Context<WorldView>().scene.cue.visible) << "the cue hides while the shot plays";
+  int frames = 0;
+  while (s.engine.Context<ShotInstances>().cueShotChecker->turnEndCount == 0 && frames++ < 3000) s.Step();
+  EXPECT_EQ(s.engine.Context<ShotInstances>().cueShotChecker->turnEndCount, 1);
+  ASSERT_FALSE(s.sounds.empty());
+  EXPECT_EQ(s.sounds.front(), "cue");
+  EXPECT_GT(s.sounds.size(), 1u) << "the balls were heard";
+}
+
+}  // namespace
+}  // namespace pool
