@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "match/data/bet.h"
 #include "physics/table_geometry.h"
 
 namespace pool {
@@ -37,6 +38,10 @@ float AimErrorFactor(AI_LEVEL level) {
     case AI_LEVEL::HIGH_LEVEL: return 0.5f;
   }
   return 1.5f;
+}
+
+bool TakesComputerPocketCall(const Bet& bet, bool promptWaiting) {
+  return promptWaiting && (bet.callAllShots || bet.call8Ball);
 }
 
 bool AIPlayer::ball_close_to_hole(int hole, const Ball& b) {

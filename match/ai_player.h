@@ -21,6 +21,11 @@ constexpr int kLongLineMaxTier = 6;
 /// Aiming-error factor of a level: LOW 1.5, MEDIUM 1.0, HIGH 0.5.
 float AimErrorFactor(AI_LEVEL level);
 
+struct Bet;
+/// The computer's pocket call is taken only while the call prompt waits, on a
+/// tier that calls pockets (every shot, or the 8).
+bool TakesComputerPocketCall(const Bet& bet, bool promptWaiting);
+
 /// What the choice reads besides the table.
 struct AIShotInput {
   BALL_TYPE group = BALL_ANY;   ///< the computer's group (Player.ball_type)

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "match/data/bet.h"
 #include "physics/constants.h"
 #include "physics/table_geometry.h"
 
@@ -209,6 +210,23 @@ TEST(AIPlayer, BallInHandGoesTwoDiametersBehindTheNearestPottableBall) {
   EXPECT_LT(vec_abs(s.w_pos - expected), 1e-5f);
   EXPECT_LT(vec_angle(s.rhit, vec_unit(Aim(2) - b.r)), 1e-3f) << "a straight shot from the placement";
   EXPECT_FALSE(s.longline);
+}
+
+}  // namespace
+}  // namespace pool
+
+namespace pool {
+namespace {
+
+TEST(AIPlayer, PocketCallTakenOnlyWhilePromptedOnACallingTier) {
+  std::vector<Bet> bets;
+  LoadPlayGameBets(bets);
+  struct Case { int tier; bool prompt; bool taken; };
+  const Case cases[] = {{1, true, false}, {2, true, true}, {3, true, true}, {3, false, false}, {5, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tier);
+    EXPECT_EQ(TakesComputerPocketCall(bets[static_cast<size_t>(c.tier - 1)], c.prompt), c.taken);
+  }
 }
 
 }  // namespace

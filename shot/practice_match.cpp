@@ -65,10 +65,7 @@ class PracticeMatch::Side final : public AIScriptHost {
   Vec3 CueBallViewPosition() const override { return m_.frame_.Balls[0].r; }
   void PlaceCueBallView(const Vec3& pos) override { m_.frame_.Balls[0].r = pos; }
   void SetAIPocket(int hole) override {
-    // The call counts only while the prompt waits, on a tier that calls pockets.
-    if (m_.view_->canUpdate) return;
-    const Bet& bet = m_.info_.curBet;
-    if (!bet.callAllShots && !bet.call8Ball) return;
+    if (!TakesComputerPocketCall(m_.info_.curBet, !m_.view_->canUpdate)) return;
     m_.view_->SetPocketId(hole);
     m_.view_->ShowBlink(false, hole);
   }
