@@ -4,11 +4,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
 
 #include "app/sound_output.h"
 #include "app/sound_player_output.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "shot/practice_start.h"
 #include "engine/sdl/table_rack.h"
 #include "engine/sdl/window_app.h"
 #include "shot/window/match_view.h"
@@ -42,6 +46,16 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--headless") == 0) headless = true;
   pool::Log log;
+  const pool::PracticeStart practice = pool::ParsePracticeStart(std::vector<std::string>(argv + 1, argv + argc), &log);
+  if (headless && practice.practice) {
+    // A practice match against the computer, with a stand-in bot for the player.
+    pool::PracticeMatchConfig config;
+    config.nineBall = practice.nineBall;
+    config.level = practice.level;
+    config.seed = static_cast<uint64_t>(std::time(nullptr));
+    std::printf("%s\n", pool::PracticeSummary(pool::PracticeMatch(config).Play()).c_str());
+    return 0;
+  }
   if (!headless) {
     pool::Engine engine;
     int rc = RunWindow(engine);
