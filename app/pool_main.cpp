@@ -12,17 +12,19 @@
 #include "app/sound_player_output.h"
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "shot/practice_start.h"
 #include "engine/sdl/table_rack.h"
 #include "engine/sdl/window_app.h"
+#include "server/global_info.h"
+#include "shot/practice_start.h"
 #include "shot/window/match_view.h"
 
 namespace {
 
-// The window on a match table: two people take turns at one screen (aim by
-// tapping a ball or dragging around the cue ball, spin on the ball at the
-// left, pull the bar at the right down and let go).
-int RunWindow(pool::Engine& engine) {
+// The window on a match table: two people take turns at one screen, or with
+// --practice one plays the computer (aim by tapping a ball or dragging around
+// the cue ball, spin on the ball at the left, pull the bar at the right down
+// and let go).
+int RunWindow(pool::Engine& engine, const pool::PracticeStart& practice) {
   pool::WindowApp app(engine);
   if (!app.Open({})) return -1;
   app.renderer()->SetTable(pool::TableShapeOfGame());
@@ -30,7 +32,15 @@ int RunWindow(pool::Engine& engine) {
   pool::AppAudio& audio = engine.Context<pool::AppAudio>();
   audio.output = &sounds;
   pool::ShotSettings settings;
-  settings.hotSeat = true;
+  if (practice.practice) {
+    // Against the computer: the practice picker's choice, guides on.
+    settings.setup = practice.nineBall ? pool::TableSetup::NineBall() : pool::TableSetup::EightBall();
+    settings.computerOpponent = true;
+    settings.computer = {practice.level, false};
+    engine.Context<pool::GlobalInfo>().showGuideLines = true;
+  } else {
+    settings.hotSeat = true;
+  }
   pool::RegisterWindowMatchScene(engine, settings,
                                  [&app](const std::string& sound, float volume) { app.sounds().Play(sound, volume); });
   engine.LoadScene("Game0");
@@ -58,7 +68,7 @@ int main(int argc, char** argv) {
   }
   if (!headless) {
     pool::Engine engine;
-    int rc = RunWindow(engine);
+    int rc = RunWindow(engine, practice);
     if (rc >= 0) return rc;
     log.Warning("pool: no window could be opened; running headless");
   }

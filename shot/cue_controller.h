@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "match/ai_levels.h"
 #include "match/player.h"
 #include "physics/frame.h"
 #include "physics/physics_context.h"
@@ -45,6 +46,10 @@ struct ShotSettings {
   /// Two people share this device: the second one plays the side the rules call
   /// the computer's, and takes the cue with the same touches.
   bool hotSeat = false;
+  /// A practice match: the side the rules call the computer's is played by the
+  /// computer's stroke script at this level and style.
+  bool computerOpponent = false;
+  AISettings computer;
 };
 
 class CueController {

@@ -8,6 +8,7 @@ MatchTable::MatchTable(ShotSettings settings, Audio::Output sound, HudMaker hud)
     : settings_(std::move(settings)), audio_(std::move(sound)), makeHud_(std::move(hud)) {}
 
 MatchTable::~MatchTable() {
+  computer_.reset();
   checker_.reset();
   hud_.reset();
   cue_.reset();
@@ -22,6 +23,9 @@ void MatchTable::Awake() {
   cue_ = std::make_unique<CueController>(settings_, *table_, player);
   hud_ = makeHud_ ? makeHud_(*cue_) : std::make_unique<MatchHud>(*cue_);
   checker_ = std::make_unique<CueShotChecker>(table_, *cue_, player, e.Context<GlobalInfo>(), *hud_, audio_, &e.log());
+  if (settings_.computerOpponent)
+    computer_ = std::make_unique<ComputerOpponent>(*cue_, player, e.Context<GlobalInfo>(), *hud_, settings_.computer,
+                                                   static_cast<uint64_t>(e.clock().micros()) + 7);
   ShotInstances& instances = e.Context<ShotInstances>();
   instances.cueController = cue_.get();
   instances.cueShotChecker = checker_.get();
@@ -36,6 +40,11 @@ void MatchTable::Start() {
   // with the local player to break.
   e.Context<Player>().Init(true, settings_.setup.isNineBallGame, e.Context<GlobalInfo>(), *hud_);
   cue_->started = true;
+}
+
+void MatchTable::FixedUpdate() {
+  // The computer's stroke script runs on the fixed step, like its strike timing.
+  if (computer_) computer_->FixedStep(engine().clock().deltaTime(), engine().clock().fixedTime());
 }
 
 void MatchTable::Update() {

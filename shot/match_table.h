@@ -9,6 +9,7 @@
 
 #include "engine/engine.h"
 #include "shot/audio.h"
+#include "shot/computer_opponent.h"
 #include "shot/cue_controller.h"
 #include "shot/cue_shot_checker.h"
 #include "shot/match_hud.h"
@@ -42,11 +43,14 @@ class MatchTable : public Component {
   CueController& cueController() { return *cue_; }
   CueShotChecker& cueShotChecker() { return *checker_; }
   MatchHud& hud() { return *hud_; }
+  /// The computer of a practice match; null otherwise.
+  ComputerOpponent* computer() { return computer_.get(); }
   PhysicsContext& table() { return *table_; }
 
  protected:
   void Awake() override;
   void Start() override;
+  void FixedUpdate() override;
   void Update() override;
   void LateUpdate() override;
   void OnDestroy() override;
@@ -60,6 +64,7 @@ class MatchTable : public Component {
   std::unique_ptr<CueController> cue_;
   std::unique_ptr<MatchHud> hud_;
   std::unique_ptr<CueShotChecker> checker_;
+  std::unique_ptr<ComputerOpponent> computer_;
 };
 
 /// Registers the match scene "Game0": one object "CueController" carrying the table.

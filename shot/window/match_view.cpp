@@ -132,9 +132,14 @@ void MatchView::Draw() {
   scene.cue.direction = gfx::Normalize(G(Vec3(-cue.cuePivotForward.x, 0.08f, -cue.cuePivotForward.z)));
 
   const Player& player = e.Context<Player>();
-  const char* side = player.player_type == PLAYER_TYPE::AI ? "Player 2" : "Player 1";
+  const bool practice = cue.settings.computerOpponent;
+  const char* other = practice ? "Computer" : "Player 2";
+  const char* side = player.player_type == PLAYER_TYPE::AI ? other : "Player 1";
   if (player.win != 0) {
-    turnText_->text = player.win > 0 ? "Player 1 wins" : "Player 2 wins";
+    if (practice)
+      turnText_->text = player.win > 0 ? "You win!" : "You lose!";
+    else
+      turnText_->text = player.win > 0 ? "Player 1 wins" : "Player 2 wins";
   } else {
     turnText_->text = std::string(side) + (cue.is_firstshoot ? " to break" : " to shoot");
   }

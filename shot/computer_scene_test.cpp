@@ -1,0 +1,50 @@
+// The computer's turn through the real match scene on the engine clock: its
+// script strikes through the cue controller, the executor plays the shot, and
+// the turn end judges it by the rules.
+
+#include <gtest/gtest.h>
+
+#include "shot/match_table.h"
+
+namespace pool {
+namespace {
+
+constexpr float kDt = 0.02f;
+
+TEST(ComputerScene, TheComputersBreakIsStruckPlayedAndJudged) {
+  Engine engine;
+  ShotSettings settings;
+  settings.computerOpponent = true;
+  settings.computer = {AI_LEVEL::MEDIUM_LEVEL, false};
+  RegisterMatchScene(engine, settings);
+  ASSERT_TRUE(engine.LoadScene("Game0"));
+  engine.Step(kDt);
+  ShotInstances& shot = engine.Context<ShotInstances>();
+  ASSERT_NE(shot.cueController, nullptr);
+  CueController& cue = *shot.cueController;
+  CueShotChecker& checker = *shot.cueShotChecker;
+  Player& player = engine.Context<Player>();
+  EXPECT_FALSE(cue.LocalToMove() && player.IsAI());
+
+  // The player gives the break to the computer.
+  player.player_type = PLAYER_TYPE::AI;
+  EXPECT_FALSE(cue.LocalToMove()) << "the computer's turn is not the local side's";
+  int steps = 0;
+  while (cue.strikeCount == 0 && steps < 1000) {
+    engine.Step(kDt);
+    ++steps;
+  }
+  ASSERT_EQ(cue.strikeCount, 1);
+  // The computer's first break waits 3 s, then 292 script steps.
+  EXPECT_NEAR(steps, 150 + 292, 3);
+  while ((checker.is_playing || checker.turnEndCount == 0) && steps < 6000) {
+    engine.Step(kDt);
+    ++steps;
+  }
+  EXPECT_EQ(checker.turnEndCount, 1);
+  EXPECT_EQ(player.win, 0) << "a break never ends the match";
+  EXPECT_FALSE(cue.is_firstshoot);
+}
+
+}  // namespace
+}  // namespace pool
