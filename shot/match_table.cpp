@@ -1,6 +1,7 @@
 #include "shot/match_table.h"
 
 #include "server/global_info.h"
+#include "shot/in_match_panels.h"
 
 namespace pool {
 
@@ -34,6 +35,9 @@ void MatchTable::Awake() {
 
 void MatchTable::Start() {
   Engine& e = engine();
+  // The panel state outlives a match on the device; a panel left open must not
+  // keep the next match's cue out of control.
+  e.Context<InMatchPanels>().ResetForMatchStart(cue_->canControll);
   checker_->Start();
   cue_->Start();
   // A match on this device starts at once: the rules are set for a new rack
