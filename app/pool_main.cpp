@@ -3,11 +3,13 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
 
+#include "app/game_boot.h"
 #include "app/sound_output.h"
 #include "app/sound_player_output.h"
 #include "engine/engine.h"
@@ -20,11 +22,12 @@
 
 namespace {
 
-// The window on a match table: two people take turns at one screen, or with
-// --practice one plays the computer (aim by tapping a ball or dragging around
-// the cue ball, spin on the ball at the left, pull the bar at the right down
-// and let go).
-int RunWindow(pool::Engine& engine, const pool::PracticeStart& practice) {
+// The window opens on the lobby, whose Practice button starts a match against
+// the computer. --practice goes straight into that match, --hotseat into one
+// two people play in turns at one screen (aim by tapping a ball or dragging
+// around the cue ball, spin on the ball at the left, pull the bar at the right
+// down and let go).
+int RunWindow(pool::Engine& engine, const pool::PracticeStart& practice, bool hotSeat, const std::string& config) {
   pool::WindowApp app(engine);
   if (!app.Open({})) return -1;
   app.renderer()->SetTable(pool::TableShapeOfGame());
@@ -32,7 +35,7 @@ int RunWindow(pool::Engine& engine, const pool::PracticeStart& practice) {
   pool::AppAudio& audio = engine.Context<pool::AppAudio>();
   audio.output = &sounds;
   pool::ShotSettings settings;
-  if (practice.practice) {
+  if (!hotSeat) {
     // Against the computer: the practice picker's choice, guides on.
     settings.setup = practice.nineBall ? pool::TableSetup::NineBall() : pool::TableSetup::EightBall();
     settings.computerOpponent = true;
@@ -43,7 +46,8 @@ int RunWindow(pool::Engine& engine, const pool::PracticeStart& practice) {
   }
   pool::RegisterWindowMatchScene(engine, settings,
                                  [&app](const std::string& sound, float volume) { app.sounds().Play(sound, volume); });
-  engine.LoadScene("Game0");
+  pool::BootIntoLobby(engine, config);
+  if (practice.practice || hotSeat) engine.LoadScene("Game0");
   int rc = app.Run();
   audio.output = nullptr;
   return rc;
@@ -52,27 +56,37 @@ int RunWindow(pool::Engine& engine, const pool::PracticeStart& practice) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool headless = false;
-  for (int i = 1; i < argc; ++i)
+  bool headless = false, hotSeat = false;
+  for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--headless") == 0) headless = true;
+    if (std::strcmp(argv[i], "--hotseat") == 0) hotSeat = true;
+  }
+  const char* configVar = std::getenv("POOL_CONFIG");
+  const std::string config = configVar != nullptr ? configVar : "";
   pool::Log log;
   const pool::PracticeStart practice = pool::ParsePracticeStart(std::vector<std::string>(argv + 1, argv + argc), &log);
   if (headless && practice.practice) {
     // A practice match against the computer, with a stand-in bot for the player.
-    pool::PracticeMatchConfig config;
-    config.nineBall = practice.nineBall;
-    config.level = practice.level;
-    config.seed = static_cast<uint64_t>(std::time(nullptr));
-    std::printf("%s\n", pool::PracticeSummary(pool::PracticeMatch(config).Play()).c_str());
+    pool::PracticeMatchConfig match;
+    match.nineBall = practice.nineBall;
+    match.level = practice.level;
+    match.seed = static_cast<uint64_t>(std::time(nullptr));
+    std::printf("%s\n", pool::PracticeSummary(pool::PracticeMatch(match).Play()).c_str());
     return 0;
   }
   if (!headless) {
-    pool::Engine engine;
-    int rc = RunWindow(engine, practice);
+    pool::Engine engine(pool::GameEngineOptions(config));
+    int rc = RunWindow(engine, practice, hotSeat, config);
     if (rc >= 0) return rc;
     log.Warning("pool: no window could be opened; running headless");
   }
   log.Info("pool: headless run");
-  std::printf("pool: the match and the menus are still being built; nothing to play headless yet.\n");
+  {
+    // The lobby boots and runs a few frames, so a headless run checks the settings and the server link.
+    pool::Engine engine(pool::GameEngineOptions(config));
+    pool::BootIntoLobby(engine, config);
+    engine.Advance(0.2f);
+  }
+  std::printf("pool: the lobby booted headless; --headless --practice plays a match against the computer.\n");
   return 0;
 }

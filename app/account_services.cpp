@@ -1,0 +1,108 @@
+#include "app/account_services.h"
+
+#include "app/audio_souces_manager.h"
+#include "app/country_list.h"
+#include "app/game_manager.h"
+#include "app/shell_links.h"
+#include "engine/engine.h"
+#include "server/global_info.h"
+#include "server/user_requests.h"
+
+namespace pool {
+
+namespace {
+
+void Popup(Engine& engine, const std::string& text) {
+  if (GameManager* manager = GameManager::instance(engine)) {
+    manager->PopupMessage(text);
+  } else {
+    engine.log().Warning("no app object; message not shown: " + text);
+  }
+}
+
+GameManager* Manager(Engine& engine) { return GameManager::instance(engine); }
+
+}  // namespace
+
+AccountServices::AccountServices(Engine& engine, const NetSettings& settings, AccountSettings accounts)
+    : engine_(engine),
+      net_(client_, settings, GameManager::statics(engine).instanceID, engine.log()),
+      ctx_{engine.Context<GlobalInfo>(), engine.log(), {}, {}, {}},
+      store_(engine.prefs()) {
+  if (!settings.caFile.empty()) client_.SetCaFile(settings.caFile);
+  GlobalInfo& info = ctx_.info;
+  net_.userId = [&info] { return info.myProfile.user_id; };
+  net_.showLoading = [&engine](bool on) {
+    if (GameManager* m = Manager(engine)) m->ShowLoading(on);
+  };
+  ctx_.setCupStatus = [&engine](std::vector<int32_t> cups) {
+    if (GameManager* m = Manager(engine)) m->cupStatus = std::move(cups);
+  };
+
+  AccountRoads::Hooks hooks;
+  hooks.dialogs.popupMessage = [&engine](const std::string& t) { Popup(engine, t); };
+  hooks.dialogs.showLoading = net_.showLoading;
+  hooks.clickSound = [&engine] {
+    if (AudioSoucesManager* audio = AudioSoucesManager::Instance(engine)) audio->PlayButtonClickAudio();
+  };
+  hooks.login.setLoggedIn = [&engine] {
+    GameManager::statics(engine).loggedIn = true;
+    GameManager::statics(engine).status = 1;
+  };
+  hooks.login.makeHeartbeat = [this] {
+    return std::make_unique<UserManager::OnlineStatus>(ctx_, 1, net_.instanceID(), std::nullopt);
+  };
+  hooks.login.loadScene = [&engine](const std::string& scene) {
+    if (GameManager* m = Manager(engine)) m->LoadScene(scene);
+  };
+  hooks.lobby.loggedIn = [&engine] { return GameManager::statics(engine).loggedIn; };
+  hooks.lobby.setLoggedOut = [&engine] { GameManager::statics(engine).loggedIn = false; };
+  hooks.lobby.practiceOff = [&engine] {
+    if (GameManager* m = Manager(engine)) m->isPracticeMode = false;
+  };
+  hooks.lobby.resetShopItems = [&info] { info.ResetShopItems({}); };
+  hooks.lobby.loadLobbyScene = [&engine] {
+    if (GameManager* m = Manager(engine)) m->LoadScene("MainLobby");
+  };
+  hooks.lobby.nowSeconds = [] { return static_cast<int64_t>(std::time(nullptr)); };
+  roads_ = std::make_unique<AccountRoads>(client_, net_, ctx_, store_, std::move(accounts), LobbyLogin::Services{},
+                                          std::move(hooks));
+  RememberedLogin remembered = roads_->ReadRememberedLogin();
+  info.myProfile.remember_me = remembered.remember_me;
+  info.myProfile.username = remembered.username;
+  info.myProfile.pass = remembered.pass;
+  engine.Context<ShellLinks>().ConnectHub(net_);
+}
+
+void AccountServices::Frame(double dt) {
+  client_.Poll();
+  net_.RecvMsg();
+  roads_->Frame(dt);
+}
+
+bool AccountServices::Settled() {
+  return client_.Running() == 0 && roads_->scripts.Running() == 0 && net_.protocolList.empty();
+}
+
+AccountServices& StartAccountServices(Engine& engine, const NetSettings& settings, AccountSettings accounts) {
+  GlobalInfo& info = engine.Context<GlobalInfo>();
+  if (info.country_List.empty()) LoadCountryList(info);
+  // Room for the items the login reply marks as owned until the catalogues load.
+  if (info.tablecolor_List.empty()) info.tablecolor_List.resize(10);
+  if (info.tableseg_List.empty()) info.tableseg_List.resize(10);
+  if (info.tablepattern_List.empty()) info.tablepattern_List.resize(10);
+  if (info.cue_List.empty()) info.cue_List.resize(50);
+  if (info.avatar_List.empty()) info.avatar_List.resize(41);
+  AccountHub& hub = engine.Context<AccountHub>();
+  hub.services = std::make_unique<AccountServices>(engine, settings, std::move(accounts));
+  GameObject& pump = engine.CreateObject("AccountPump");
+  pump.AddComponent<AccountPump>();
+  engine.DontDestroyOnLoad(pump);
+  return *hub.services;
+}
+
+void AccountPump::Update() {
+  if (AccountServices* s = engine().Context<AccountHub>().services.get()) s->Frame(engine().clock().deltaTime());
+}
+
+}  // namespace pool

@@ -1,0 +1,63 @@
+#pragma once
+// The device's connection to the game server and its login roads: the polled
+// HTTP client, the request hub, the request context over the device's game
+// state, the preferences as the accounts see them, and every login road. One
+// lives per device (engine.Context<AccountHub>()), made by the launcher once
+// the settings are read; the pump component polls it once a frame.
+
+#include <memory>
+
+#include "engine/component.h"
+#include "engine/net/http.h"
+#include "server/account_roads.h"
+#include "server/account_store.h"
+#include "server/net_base.h"
+#include "server/net_settings.h"
+#include "server/request_context.h"
+
+namespace pool {
+
+class Engine;
+class Preferences;
+
+class AccountServices {
+ public:
+  /// `settings` are the loaded network settings; `installKeyPath` the per-install
+  /// key file (empty: the password is not remembered).
+  AccountServices(Engine& engine, const NetSettings& settings, AccountSettings accounts);
+
+  /// One frame of `dt` engine seconds: transfers, replies, login clocks.
+  void Frame(double dt);
+  /// Waits up to `ms` for a transfer to make progress (for loops without a window).
+  void Wait(int ms) { client_.Wait(ms); }
+  /// No transfer, script or request is pending.
+  bool Settled();
+
+  Net& net() { return net_; }
+  AccountRoads& roads() { return *roads_; }
+
+ private:
+  Engine& engine_;
+  net::HttpClient client_;
+  Net net_;
+  RequestContext ctx_;
+  PreferencesStore<Preferences> store_;
+  std::unique_ptr<AccountRoads> roads_;
+};
+
+/// The device's account services; null until the launcher starts them.
+struct AccountHub {
+  std::unique_ptr<AccountServices> services;
+};
+
+/// Starts the device's account services and the object that polls them once a
+/// frame (kept across scenes). Also fills the country list of the game state.
+AccountServices& StartAccountServices(Engine& engine, const NetSettings& settings, AccountSettings accounts);
+
+/// Polls the device's account services in every frame.
+class AccountPump : public Component {
+ protected:
+  void Update() override;
+};
+
+}  // namespace pool

@@ -1,0 +1,37 @@
+#include "app/game_boot.h"
+
+#include "app/account_services.h"
+#include "app/lobby_scene.h"
+#include "server/net_settings.h"
+
+namespace pool {
+
+EngineOptions GameEngineOptions(const std::string& configPath) {
+  EngineOptions options;
+  if (configPath.empty()) return options;
+  options.dataFolder = std::filesystem::path(configPath).parent_path() / "game";
+  std::error_code ec;  // a folder that cannot be made leaves the preferences unsaved, which the engine logs
+  std::filesystem::create_directories(options.dataFolder, ec);
+  return options;
+}
+
+bool BootIntoLobby(Engine& engine, const std::string& configPath) {
+  std::optional<NetSettings> settings = LoadNetSettings(configPath, engine.log());
+  if (settings) engine.Context<NetSettings>() = *settings;
+  BuildAppObject(engine);
+  if (settings) {
+    AccountSettings accounts;
+    const std::filesystem::path data = GameEngineOptions(configPath).dataFolder;
+    if (!data.empty()) accounts.installKeyPath = (data / "install.key").string();
+    accounts.bundleid = "com.pool.game";
+    accounts.bundlever = "1.0";
+    StartAccountServices(engine, *settings, std::move(accounts));
+  } else {
+    engine.log().Error("boot: no game server settings (set POOL_CONFIG or the POOL_* variables); logins are off");
+  }
+  RegisterLobbyScene(engine);
+  engine.LoadScene("MainLobby0");
+  return settings.has_value();
+}
+
+}  // namespace pool

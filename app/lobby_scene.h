@@ -1,0 +1,76 @@
+#pragma once
+// The lobby scene "MainLobby0" as far as the accounts reach: the login view
+// (e-mail and password, remember toggle, Login, Guest, Register), the
+// create-account popup (nickname, e-mail, password twice, country), and the
+// logged-in view (nickname, coins, Practice, Logout). The view mirrors the
+// login controllers of the device's account services every frame; its
+// buttons feed their presses in. Every control has a unique object name, so
+// a test drives the scene the way a player does.
+
+#include <memory>
+
+#include "app/shell_links.h"
+#include "engine/component.h"
+
+namespace pool {
+
+class Button;
+class Engine;
+class InputField;
+class Register;
+class Text;
+class Toggle;
+
+/// Registers the lobby scene's builder under "MainLobby0".
+void RegisterLobbyScene(Engine& engine);
+
+/// Makes the app object: the GameManager with the OK dialog on its own canvas,
+/// kept across scenes.
+void BuildAppObject(Engine& engine);
+
+class LobbyScene : public Component, public LobbyLink {
+ public:
+  // The scene's objects, set by the builder.
+  GameObject *loginView = nullptr, *loggedInView = nullptr, *registerPopup = nullptr;
+  GameObject *grayOut = nullptr, *updating = nullptr;
+  InputField *email = nullptr, *password = nullptr;
+  Toggle* remember = nullptr;
+  Button *login = nullptr, *practice = nullptr, *create = nullptr;
+  InputField *regNick = nullptr, *regEmail = nullptr, *regPass = nullptr, *regConfirm = nullptr;
+  Text *country = nullptr, *nickname = nullptr, *coins = nullptr;
+
+  // Presses.
+  void OnLogin();
+  void OnGuest();
+  void OnRegister();
+  void OnCloseRegister();
+  void OnCreate();
+  /// Steps the chosen country (the list's rows, "Unknown" excluded) by `by`.
+  void OnCountryStep(int by);
+  void OnLogout();
+  void OnPractice();
+
+  // LobbyLink.
+  GameObject* Updating() override { return updating; }
+  GameObject* loginGrayOut() override { return grayOut; }
+  GameObject* MMLoggedIN() override { return loggedInView; }
+  GameObject* MMLogin() override { return loginView; }
+  void ResetMainLobby() override { OnLogout(); }
+  void CloseNotEnoughPopup() override {}
+  void openShopTab(NotEnoughType) override {}
+
+  ~LobbyScene() override;
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  void Show();
+  std::unique_ptr<Register> form_;
+  bool formStarted_ = false;
+};
+
+}  // namespace pool

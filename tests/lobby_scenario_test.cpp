@@ -1,0 +1,230 @@
+// The lobby scene against a real game server on loopback, driven through its
+// controls by name as a player would: the create-account popup with its
+// checks, logout, the e-mail login, the guest login, each ending in the
+// logged-in view with the player's nickname.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/account_services.h"
+#include "app/game_boot.h"
+#include "app/game_manager.h"
+#include "engine/engine.h"
+#include "engine/net/digest.h"
+#include "engine/ui/widgets.h"
+#include "poolserver/http_server.h"
+#include "server/global_info.h"
+
+namespace pool {
+namespace {
+
+constexpr const char* kMasterKey = "LOBBYKEY1234";
+
+class LobbyScenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("pool_lobby_" + net::HexLower(net::RandomBytes(6)));
+    std::filesystem::create_directories(dir_);
+    poolserver::Settings settings;
+    settings.host = "127.0.0.1";
+    settings.port = 0;
+    settings.data_dir = (dir_ / "server").string();
+    settings.master_key = kMasterKey;
+    settings.threads = 4;
+    settings.pbkdf2_iterations = 1000;
+    serverLog_.SetSink([](LogLevel, const std::string&) {});
+    server_ = std::make_unique<poolserver::GameServer>(settings, serverLog_);
+    const int port = server_->Start();
+    httplib::Client probe("127.0.0.1", port);
+    for (int i = 0; i < 200 && !probe.Get("/"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    config_ = (dir_ / "pool.conf").string();
+    std::ofstream(config_) << "# the game's side\nmaster_key = " << kMasterKey
+                           << "\nserver_scheme = http\nserver_host = 127.0.0.1\nserver_port = " << port << "\n";
+    Launch();
+  }
+  void TearDown() override {
+    engine_.reset();
+    if (server_) server_->Stop();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  void Launch() {
+    engine_.reset();
+    engine_ = std::make_unique<Engine>(GameEngineOptions(config_));
+    engine_->log().SetSink([this](LogLevel, const std::string& line) { lines_.push_back(line); });
+    ASSERT_TRUE(BootIntoLobby(*engine_, config_));
+    Frames(2);
+  }
+
+  Engine& engine() { return *engine_; }
+  AccountServices& services() { return *engine().Context<AccountHub>().services; }
+  bool LoggedIn() { return GameManager::statics(engine()).loggedIn; }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine().Step(0.02f);
+  }
+  /// Frames until `done` holds or 10 s of real time pass.
+  bool RunUntil(const std::function<bool()>& done) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      services().Wait(2);
+      engine().Step(0.02f);
+    }
+    return true;
+  }
+
+  GameObject* Object(const std::string& name) { return engine().Find(name); }
+  bool Shown(const std::string& name) { return Object(name) != nullptr; }
+  void Press(const std::string& name) {
+    GameObject* o = Object(name);
+    ASSERT_NE(o, nullptr) << name << " is not shown";
+    Button* b = o->GetComponent<Button>();
+    ASSERT_NE(b, nullptr) << name;
+    ASSERT_TRUE(b->IsInteractable()) << name << " takes no press";
+    b->onClick.Invoke();
+    Frames(1);
+  }
+  void Type(const std::string& name, const std::string& text) {
+    GameObject* o = Object(name);
+    ASSERT_NE(o, nullptr) << name << " is not shown";
+    o->GetComponent<InputField>()->SetText(text);
+  }
+  std::string TextOf(const std::string& name) {
+    GameObject* o = Object(name);
+    return o != nullptr && o->GetComponent<Text>() != nullptr ? o->GetComponent<Text>()->text : "<" + name + " hidden>";
+  }
+  /// The OK dialog's message, or empty when it is closed.
+  std::string Dialog() { return Shown("Dialog") ? TextOf("Message") : ""; }
+  /// Closes the OK dialog, returning what it said.
+  std::string TakeDialog() {
+    std::string said = Dialog();
+    if (!said.empty()) Press("OK");
+    return said;
+  }
+
+  void OpenRegisterForm() {
+    Press("Register");
+    ASSERT_TRUE(Shown("CreateAccount"));
+    ASSERT_TRUE(RunUntil([&] { return Object("Create")->GetComponent<Button>()->IsInteractable() && services().Settled(); }))
+        << "the form never became ready";
+  }
+  void Fill(const std::string& nick, const std::string& email, const std::string& pass, const std::string& confirm) {
+    Type("RegisterNickname", nick);
+    Type("RegisterEmail", email);
+    Type("RegisterPassword", pass);
+    Type("RegisterConfirm", confirm);
+  }
+  bool Answered() { return LoggedIn() || !Dialog().empty(); }
+
+  std::filesystem::path dir_;
+  std::string config_;
+  Log serverLog_;
+  std::unique_ptr<poolserver::GameServer> server_;
+  std::unique_ptr<Engine> engine_;
+  std::vector<std::string> lines_;
+};
+
+TEST_F(LobbyScenario, Register_Logout_EmailLogin_Guest_EachShowsTheNickname) {
+  ASSERT_TRUE(Shown("MMLogin"));
+  EXPECT_FALSE(Shown("MMLoggedIN"));
+
+  OpenRegisterForm();
+  Fill("Ann", "ann@example.com", "secret", "secret");
+  Press("CountryNext");
+  EXPECT_EQ(TextOf("Country"), "Afghanistan");
+  Press("Create");
+  ASSERT_TRUE(RunUntil([&] { return Answered(); })) << "no answer to the registration";
+  ASSERT_EQ(Dialog(), "");
+  EXPECT_TRUE(Shown("MMLoggedIN"));
+  EXPECT_FALSE(Shown("MMLogin"));
+  EXPECT_FALSE(Shown("CreateAccount"));
+  EXPECT_EQ(TextOf("Nickname"), "Ann");
+  EXPECT_EQ(TextOf("Coins"), "Coins: " + GameManager::CoinsConverter(engine().Context<GlobalInfo>().coin));
+  EXPECT_GT(engine().Context<GlobalInfo>().coin, 0);
+  EXPECT_EQ(Object("Practice")->GetComponent<Button>()->IsInteractable(), engine().HasScene("Game0"));
+
+  Press("Logout");
+  EXPECT_FALSE(LoggedIn());
+  EXPECT_EQ(engine().activeSceneName(), "MainLobby0");
+  ASSERT_TRUE(Shown("MMLogin")) << "logout shows the login view again";
+  EXPECT_FALSE(Shown("MMLoggedIN"));
+
+  Type("LoginEmail", "ann@example.com");
+  Type("LoginPassword", "secret");
+  Press("Login");
+  EXPECT_FALSE(Object("Login")->GetComponent<Button>()->IsInteractable()) << "locked while the login runs";
+  ASSERT_TRUE(RunUntil([&] { return Answered(); }));
+  ASSERT_EQ(Dialog(), "");
+  EXPECT_EQ(TextOf("Nickname"), "Ann");
+
+  Press("Logout");
+  ASSERT_TRUE(Shown("MMLogin"));
+  Press("Guest");
+  ASSERT_TRUE(RunUntil([&] { return Answered(); }));
+  ASSERT_EQ(Dialog(), "");
+  const int32_t id = engine().Context<GlobalInfo>().myProfile.user_id;
+  EXPECT_EQ(TextOf("Nickname"), "Guest" + std::to_string(id));
+  EXPECT_FALSE(Shown("Updating"));
+  for (const auto& l : lines_) EXPECT_EQ(l.find("secret"), std::string::npos) << l;
+}
+
+TEST_F(LobbyScenario, RegisterForm_ShowsEachCheckInTheOkDialogAndSendsNothing) {
+  OpenRegisterForm();
+  struct Case {
+    const char *nick, *email, *pass, *confirm;
+    bool chooseCountry;
+    const char* message;
+  };
+  // In order: the country stays chosen once chosen.
+  const Case cases[] = {
+      {"Ann", "a@example.com", "pw", "pw", false, "Please select your Country"},
+      {"Ann", "", "pw", "pw", true, "Please input your email address"},
+      {"", "", "", "", false, "Please input your email address"},
+      {"Ann", "a@example.com", "", "", false, "Please input your Password"},
+      {"Ann", "a@example.com", "pw", "px", false, "Please make sure your passwords match"},
+      {"", "a@example.com", "pw", "pw", false, "Please input your Nickname"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Fill(c.nick, c.email, c.pass, c.confirm);
+    if (c.chooseCountry) Press("CountryNext");
+    Press("Create");
+    EXPECT_EQ(TakeDialog(), c.message);
+    EXPECT_TRUE(services().Settled()) << "nothing is sent";
+    EXPECT_FALSE(LoggedIn());
+    EXPECT_TRUE(Shown("CreateAccount")) << "the form stays open with its entries";
+  }
+  Press("CloseRegister");
+  EXPECT_FALSE(Shown("CreateAccount"));
+  EXPECT_TRUE(Shown("MMLogin"));
+}
+
+TEST_F(LobbyScenario, WrongPassword_ShowsItsMessageAndTheLoginButtonComesBack) {
+  Type("LoginEmail", "nobody@example.com");
+  Type("LoginPassword", "wrong");
+  Press("Login");
+  ASSERT_TRUE(RunUntil([&] { return Answered(); }));
+  EXPECT_EQ(TakeDialog(), "Invalid Email / Password");
+  EXPECT_FALSE(LoggedIn());
+  EXPECT_TRUE(Object("Login")->GetComponent<Button>()->IsInteractable());
+  EXPECT_FALSE(Shown("loginGrayOut"));
+}
+
+TEST_F(LobbyScenario, EmptyInputs_AskForTheEmailFirst) {
+  Press("Login");
+  EXPECT_EQ(TakeDialog(), "Please input your email address");
+  Type("LoginEmail", "a@example.com");
+  Press("Login");
+  EXPECT_EQ(TakeDialog(), "Please input your Password");
+  EXPECT_TRUE(services().Settled());
+}
+
+}  // namespace
+}  // namespace pool
