@@ -202,7 +202,9 @@ void LobbyScene::Show() {
   LobbyLogin& l = s->roads().lobby;
   const bool in = GameManager::statics(engine()).loggedIn;
   if (in) l.createAccountPopUpShown = false;
-  if (loginView != nullptr && loginView->activeSelf() == in) loginView->SetActive(!in);
+  const bool formShown = l.createAccountPopUpShown && !in;
+  const bool loginShown = !in && !formShown;
+  if (loginView != nullptr && loginView->activeSelf() != loginShown) loginView->SetActive(loginShown);
   if (loggedInView != nullptr && loggedInView->activeSelf() != in) loggedInView->SetActive(in);
   if (grayOut != nullptr && grayOut->activeSelf() != l.loginGrayOut) grayOut->SetActive(l.loginGrayOut);
   if (updating != nullptr && updating->activeSelf() != (l.Updating && !in)) updating->SetActive(l.Updating && !in);
@@ -214,7 +216,6 @@ void LobbyScene::Show() {
     if (coins != nullptr) coins->text = "Coins: " + GameManager::CoinsConverter(info.coin);
   }
 
-  const bool formShown = l.createAccountPopUpShown && !in;
   if (registerPopup != nullptr && registerPopup->activeSelf() != formShown) registerPopup->SetActive(formShown);
   if (!formShown) return;
   if (!form_) form_ = s->roads().MakeRegister();
