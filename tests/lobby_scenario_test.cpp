@@ -54,9 +54,11 @@ class LobbyScenario : public ::testing::Test {
     std::filesystem::remove_all(dir_, ec);
   }
 
-  void Launch() {
+  /// A launch of the game; `withMatch` registers a match scene as the game program does.
+  void Launch(bool withMatch = false) {
     engine_.reset();
     engine_ = std::make_unique<Engine>(GameEngineOptions(config_));
+    if (withMatch) engine_->RegisterScene("Game0", [](Engine& e) { e.CreateObject("MatchTable"); });
     engine_->log().SetSink([this](LogLevel, const std::string& line) { lines_.push_back(line); });
     ASSERT_TRUE(BootIntoLobby(*engine_, config_));
     Frames(2);
@@ -148,7 +150,7 @@ TEST_F(LobbyScenario, Register_Logout_EmailLogin_Guest_EachShowsTheNickname) {
   EXPECT_EQ(TextOf("Nickname"), "Ann");
   EXPECT_EQ(TextOf("Coins"), "Coins: " + GameManager::CoinsConverter(engine().Context<GlobalInfo>().coin));
   EXPECT_GT(engine().Context<GlobalInfo>().coin, 0);
-  EXPECT_EQ(Object("Practice")->GetComponent<Button>()->IsInteractable(), engine().HasScene("Game0"));
+  EXPECT_FALSE(Object("Practice")->GetComponent<Button>()->IsInteractable()) << "no match scene in this launch";
 
   Press("Logout");
   EXPECT_FALSE(LoggedIn());
@@ -224,6 +226,19 @@ TEST_F(LobbyScenario, EmptyInputs_AskForTheEmailFirst) {
   Press("Login");
   EXPECT_EQ(TakeDialog(), "Please input your Password");
   EXPECT_TRUE(services().Settled());
+}
+
+TEST_F(LobbyScenario, Practice_StartsAMatchAgainstTheComputer) {
+  Launch(/*withMatch=*/true);
+  Press("Guest");
+  ASSERT_TRUE(RunUntil([&] { return Answered(); }));
+  ASSERT_EQ(Dialog(), "");
+  Press("Practice");
+  Frames(1);
+  EXPECT_EQ(engine().activeSceneName(), "Game0");
+  EXPECT_TRUE(Shown("MatchTable"));
+  EXPECT_TRUE(GameManager::instance(engine())->isPracticeMode);
+  EXPECT_TRUE(engine().Context<GlobalInfo>().IsPlayGuest());
 }
 
 }  // namespace
