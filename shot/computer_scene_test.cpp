@@ -48,3 +48,33 @@ TEST(ComputerScene, TheComputersBreakIsStruckPlayedAndJudged) {
 
 }  // namespace
 }  // namespace pool
+
+namespace pool {
+namespace {
+
+TEST(ComputerScene, AnIdlePlayerRunsOutAfterThirtySecondsAndTheComputerHasBallInHand) {
+  Engine engine;
+  ShotSettings settings;
+  settings.computerOpponent = true;
+  RegisterMatchScene(engine, settings);
+  ASSERT_TRUE(engine.LoadScene("Game0"));
+  engine.Step(kDt);
+  CueController& cue = *engine.Context<ShotInstances>().cueController;
+  CueShotChecker& checker = *engine.Context<ShotInstances>().cueShotChecker;
+  Player& player = engine.Context<Player>();
+  int steps = 0;
+  while (checker.turnEndCount == 0 && steps < 2000) {
+    engine.Step(kDt);
+    ++steps;
+  }
+  EXPECT_NEAR(steps, 30 * 50, 3) << "the clock runs out just below 0";
+  EXPECT_EQ(checker.turnEndCount, 1);
+  EXPECT_EQ(cue.strikeCount, 0) << "no stroke";
+  EXPECT_TRUE(player.IsAI()) << "the turn passed";
+  EXPECT_EQ(player.foul, PLAYER_FOUL::FOUL_ON_FIRST) << "a run-out before the break";
+  EXPECT_FALSE(player.isTimeOut);
+  EXPECT_EQ(cue.clock_left, 30);
+}
+
+}  // namespace
+}  // namespace pool

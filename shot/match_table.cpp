@@ -58,6 +58,34 @@ void MatchTable::Update() {
   checker_->deltaTime = e.clock().deltaTime();
   checker_->Update(now);
   cue_->Update(e.Context<TouchState>().touch, e.clock().deltaTime(), now);
+  RunClocks(e.clock().deltaTime());
+}
+
+void MatchTable::RunClocks(float dt) {
+  Player& player = engine().Context<Player>();
+  if (!cue_->started || player.win != 0) return;
+  // The cue controller holds the clocks (the strike and the turn end set them
+  // back to 30); the clock logic counts them down.
+  clock_.clock_left = cue_->clock_left;
+  clock_.clock_right = cue_->clock_right;
+  ClockFrame f;
+  f.dt = dt;
+  f.shotPlaying = checker_->is_playing;
+  f.oneBall = cue_->isOneBall;
+  f.localToMove = cue_->LocalToMove();
+  f.ballSelected = cue_->ballSelected;
+  f.nineBall = cue_->isNineBallGame;
+  const ClockEvents ev = clock_.Update(f);
+  cue_->clock_left = clock_.clock_left;
+  cue_->clock_right = clock_.clock_right;
+  if (ev.runOut && !cue_->isShoting) {
+    player.isTimeOut = true;
+    cue_->whiteballmoving = false;
+    cue_->handVisible = false;
+    cue_->RessetBallPivot();
+    cue_->GenerateCurrentFrame();
+    checker_->onPlayingEnded(cue_->CurrentFrame);
+  }
 }
 
 void MatchTable::LateUpdate() {

@@ -13,6 +13,7 @@
 #include "shot/cue_controller.h"
 #include "shot/cue_shot_checker.h"
 #include "shot/match_hud.h"
+#include "shot/turn_clock.h"
 
 namespace pool {
 
@@ -65,6 +66,10 @@ class MatchTable : public Component {
   std::unique_ptr<MatchHud> hud_;
   std::unique_ptr<CueShotChecker> checker_;
   std::unique_ptr<ComputerOpponent> computer_;
+  TurnClock clock_;
+
+  /// One frame of the turn clocks; a run-out ends the turn as a time-out foul.
+  void RunClocks(float dt);
 };
 
 /// Registers the match scene "Game0": one object "CueController" carrying the table.
