@@ -203,6 +203,9 @@ void CueController::ShootHandler() {
 
 void CueController::MoveCueBackStep(double now) {
   PowerBar.canDrag = false;
+  // The cue ball's trail lights as the side cue returns (an effect cue only).
+  if (!BallControllers.empty() && BallControllers[0].hasTrailEffect && settings.particleEffects)
+    BallControllers[0].trailActive = true;
   const Vec3 to = cueposItioner;
   Vec3& at = sideCueRightPosition;
   at = at + (to - at) * std::min(1.0f, 20.0f * lastDt_);

@@ -179,6 +179,8 @@ class CueController {
   /// The same, and slides the right side cue with the pull-back.
   void SetCuePosition();
   void ResetCueDisplacement();
+  /// Toggles fine aim (the touch point snaps to a grid of 1/30 of a unit).
+  void SetSensitive() { isSensitive = !isSensitive; }
   /// Turns the pivot to face a world point (nothing when it is on the pivot).
   void FacePoint(Vec3 target);
   /// At a new turn: the cue faces the next legal ball.

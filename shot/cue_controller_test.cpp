@@ -97,6 +97,20 @@ TEST(CueController, ATouchWithinTheCueBallsRadiusNeitherAimsNorMoves) {
   EXPECT_EQ(t.cue.cuePivotForward, Vec3(1, 0, 0));
 }
 
+TEST(CueController, FineAimSnapsTheTouchToTheGridTowardZero) {
+  Table t;
+  t.cue.moveAvailable = false;
+  t.cue.SetSensitive();
+  ASSERT_TRUE(t.cue.isSensitive);
+  t.Press({1.04f, 0, -1.04f});
+  EXPECT_NEAR(t.cue.touchPosition.x, 31.0f / 30, 1e-6f);
+  EXPECT_NEAR(t.cue.touchPosition.z, -31.0f / 30, 1e-6f);
+  t.Release();
+  t.cue.SetSensitive();
+  t.Press({1.04f, 0, 2});
+  EXPECT_EQ(t.cue.touchPosition.x, 1.04f) << "off again: the touch as it is";
+}
+
 TEST(CueController, DraggingOffTheBallsTurnsTheCueWithTheFinger) {
   Table t;
   t.cue.moveAvailable = false;
