@@ -7,6 +7,8 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/widgets.h"
 #include "match/player.h"
+#include "server/global_info.h"
+#include "shot/aim_guide.h"
 
 namespace pool {
 namespace {
@@ -107,6 +109,46 @@ void MatchView::Update() {
 
 void MatchView::LateUpdate() { Draw(); }
 
+void MatchView::DrawGuide(CueController& cue, SceneView& scene) {
+  scene.lines.erase(std::remove_if(scene.lines.begin(), scene.lines.end(),
+                                   [this](const LineRenderer* l) {
+                                     return l == &guideAim_ || l == &guideObject_ || l == &guideCue_;
+                                   }),
+                    scene.lines.end());
+  Engine& e = engine();
+  const Player& player = e.Context<Player>();
+  ShotInstances& shot = e.Context<ShotInstances>();
+  const bool playing = shot.cueShotChecker && shot.cueShotChecker->is_playing;
+  // Guides are for practice, while the player aims.
+  if (!cue.settings.computerOpponent || !cue.started || player.win != 0 || playing || !cue.LocalToMove() ||
+      cue.BallControllers.empty() || cue.CurrentFrame.Balls.size() < cue.BallControllers.size())
+    return;
+  Frame table = cue.CurrentFrame;
+  for (size_t i = 0; i < cue.BallControllers.size(); ++i) table.Balls[i].r = cue.BallControllers[i].position;
+  const Vec3 origin = cue.BallControllers[0].position;
+  const Vec3 F = cue.cuePivotForward;
+  const AimHit hit = CastAim(table, origin, F);
+  GuideState state;
+  state.guideLinesOn = e.Context<GlobalInfo>().showGuideLines;
+  state.whiteballmoving = cue.whiteballmoving;
+  state.is_firstshoot = cue.is_firstshoot;
+  state.pivPos = cue.cueBallPivot.PositionX;
+  const GuideLayout g = LayoutGuide(hit, origin, F, Vec3(-F.z, 0, F.x), state);
+  if (!g.visible) return;
+  const float y = cue.ballRadius;
+  auto at = [y](Vec3 p) { return gfx::Vec3{p.x, y, p.z}; };
+  guideAim_.color = {1, 1, 1, 0.8f};
+  guideAim_.SetPositions({at(origin), at(g.ghost)});
+  scene.lines.push_back(&guideAim_);
+  if (!g.linesVisible) return;
+  guideObject_.color = {1, 0.9f, 0.3f, 0.9f};
+  guideObject_.SetPositions({at(g.objectFrom), at(g.objectTo)});
+  guideCue_.color = {0.5f, 0.8f, 1, 0.9f};
+  guideCue_.SetPositions({at(g.cueFrom), at(g.cueTo)});
+  if (hit.kind == AimHit::kBall) scene.lines.push_back(&guideObject_);
+  scene.lines.push_back(&guideCue_);
+}
+
 void MatchView::Draw() {
   Engine& e = engine();
   ShotInstances& shot = e.Context<ShotInstances>();
@@ -114,6 +156,7 @@ void MatchView::Draw() {
   CueController& cue = *shot.cueController;
   SceneView& scene = e.Context<WorldView>().scene;
 
+  DrawGuide(cue, scene);
   scene.balls.clear();
   for (size_t i = 0; i < cue.BallControllers.size(); ++i) {
     BallView v;

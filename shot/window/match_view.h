@@ -46,6 +46,9 @@ class MatchView : public Component {
   Image* barFill_ = nullptr;
   GameObject* barObject_ = nullptr;
   GameObject* spinDot_ = nullptr;
+  /// The aim guide of a practice match: aim line, object-ball line, cue-ball line.
+  LineRenderer guideAim_, guideObject_, guideCue_;
+  void DrawGuide(CueController& cue, SceneView& scene);
 };
 
 /// Registers the match scene for the window: the table and its view, two

@@ -7,6 +7,7 @@
 
 #include "engine/ui/event_system.h"
 #include "match/player.h"
+#include "server/global_info.h"
 #include "shot/cue_aim.h"
 
 namespace pool {
@@ -95,6 +96,38 @@ TEST(MatchView, TapSpinAndPullInTheWindowTakeAShotThatPlaysWithSound) {
   ASSERT_FALSE(s.sounds.empty());
   EXPECT_EQ(s.sounds.front(), "cue");
   EXPECT_GT(s.sounds.size(), 1u) << "the balls were heard";
+}
+
+}  // namespace
+}  // namespace pool
+
+namespace pool {
+namespace {
+
+TEST(MatchView, PracticeShowsTheAimGuideToTheRackWhileThePlayerAims) {
+  Engine engine;
+  ShotSettings settings;
+  settings.computerOpponent = true;
+  engine.Context<GlobalInfo>().showGuideLines = true;
+  RegisterWindowMatchScene(engine, settings, {});
+  ASSERT_TRUE(engine.LoadScene("Game0"));
+  for (int i = 0; i < 3; ++i) {
+    engine.Step(0.02f);
+    engine.Context<UiEventSystem>().EndFrame();
+  }
+  CueController& cue = *engine.Context<ShotInstances>().cueController;
+  const SceneView& scene = engine.Context<WorldView>().scene;
+  // The cue faces the rack at the break: the aim line runs from the cue ball to
+  // a ghost ball in front of the apex, with the object and cue lines after it.
+  ASSERT_EQ(scene.lines.size(), 3u);
+  const auto& aim = scene.lines[0]->Points();
+  ASSERT_EQ(aim.size(), 2u);
+  EXPECT_NEAR(aim[0].x, cue.BallControllers[0].position.x, 1e-4f);
+  EXPECT_GT(aim[1].x, aim[0].x) << "toward the rack";
+
+  engine.Context<Player>().player_type = PLAYER_TYPE::AI;
+  engine.Step(0.02f);
+  EXPECT_TRUE(scene.lines.empty()) << "no guide while the computer shoots";
 }
 
 }  // namespace
