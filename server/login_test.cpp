@@ -6,6 +6,7 @@
 #include "engine/net/digest.h"
 #include "server/fake_http_transport.h"
 #include "server/global_info.h"
+#include "server/login_test_support.h"
 #include "server/net_base.h"
 
 namespace pool {
@@ -13,14 +14,7 @@ namespace {
 
 constexpr const char* kGuid = "6f1c2a9e-0b7d-4c55-9a31-2d4e8f0b1c7a";
 
-NetSettings Loopback() {
-  NetSettings s;
-  s.scheme = "http";
-  s.host = "127.0.0.1";
-  s.port = 8080;
-  s.masterKey = "TESTKEY1";
-  return s;
-}
+using testing::Loopback;
 
 std::vector<TableItem> Catalogue(size_t n) { return std::vector<TableItem>(n); }
 

@@ -9,36 +9,14 @@
 #include "server/account_store.h"
 #include "server/fake_http_transport.h"
 #include "server/global_info.h"
+#include "server/login_test_support.h"
 #include "server/net_base.h"
 
 namespace pool {
 namespace {
 
-class MemoryStore final : public AccountStore {
- public:
-  int32_t GetInt(const std::string& k, int32_t f) const override { return ints.count(k) ? ints.at(k) : f; }
-  std::string GetString(const std::string& k, const std::string& f) const override {
-    return strings.count(k) ? strings.at(k) : f;
-  }
-  void SetInt(const std::string& k, int32_t v) override { ints[k] = v; }
-  void SetString(const std::string& k, const std::string& v) override { strings[k] = v; }
-  bool HasKey(const std::string& k) const override { return ints.count(k) || strings.count(k); }
-  void DeleteKey(const std::string& k) override {
-    ints.erase(k);
-    strings.erase(k);
-  }
-  std::map<std::string, int32_t> ints;
-  std::map<std::string, std::string> strings;
-};
-
-NetSettings Loopback() {
-  NetSettings s;
-  s.scheme = "http";
-  s.host = "127.0.0.1";
-  s.port = 8080;
-  s.masterKey = "TESTKEY1";
-  return s;
-}
+using testing::MemoryStore;
+using testing::Loopback;
 
 class NetLoginTest : public ::testing::Test {
  protected:

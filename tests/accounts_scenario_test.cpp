@@ -22,6 +22,7 @@
 #include "poolserver/http_server.h"
 #include "server/account_roads.h"
 #include "server/global_info.h"
+#include "server/login_test_support.h"
 #include "server/net_base.h"
 #include "server/user_requests.h"
 
@@ -77,22 +78,7 @@ class LoopbackGameServer {
   std::unique_ptr<poolserver::GameServer> server_;
 };
 
-class MemoryStore final : public AccountStore {
- public:
-  int32_t GetInt(const std::string& k, int32_t f) const override { return ints.count(k) ? ints.at(k) : f; }
-  std::string GetString(const std::string& k, const std::string& f) const override {
-    return strings.count(k) ? strings.at(k) : f;
-  }
-  void SetInt(const std::string& k, int32_t v) override { ints[k] = v; }
-  void SetString(const std::string& k, const std::string& v) override { strings[k] = v; }
-  bool HasKey(const std::string& k) const override { return ints.count(k) || strings.count(k); }
-  void DeleteKey(const std::string& k) override {
-    ints.erase(k);
-    strings.erase(k);
-  }
-  std::map<std::string, int32_t> ints;
-  std::map<std::string, std::string> strings;
-};
+using testing::MemoryStore;
 
 std::vector<std::string> CountryNames() {
   std::vector<std::string> names(238, "Somewhere");
