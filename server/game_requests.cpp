@@ -17,21 +17,29 @@ int32_t Entrance(const GlobalInfo& info, bool tournament, int32_t win, int32_t t
 
 }  // namespace
 
-// ---- GameStart ----------------------------------------------------------------------------
+// ---- Entry fees ---------------------------------------------------------------------------
 
-GameStart::GameStart(RequestContext& ctx, std::weak_ptr<MatchScreen> script)
-    : ctx_(ctx), script_(std::move(script)), entrance_(ctx.info.bet_index) {
-  sec = true;
-}
+EntryFee::EntryFee(RequestContext& ctx) : ctx_(ctx), entrance_(ctx.info.bet_index) { sec = true; }
 
-void GameStart::BindJson(JsonFields& f) {
+void EntryFee::BindJson(JsonFields& f) {
   NetDataAnalysisBase::BindJson(f);
   f("subCoin", subCoin);
 }
 
-bool GameStart::Analysis(NetIO& nio) {
-  if (!nio.ReadJsonValue(*this)) return true;
+template <class R>
+bool EntryFee::Charge(NetIO& nio, R& reply) {
+  if (!nio.ReadJsonValue(reply)) return false;
   ctx_.info.coin -= subCoin;
+  return true;
+}
+
+// ---- GameStart ----------------------------------------------------------------------------
+
+GameStart::GameStart(RequestContext& ctx, std::weak_ptr<MatchScreen> script)
+    : EntryFee(ctx), script_(std::move(script)) {}
+
+bool GameStart::Analysis(NetIO& nio) {
+  if (!Charge(nio, *this)) return true;
   if (auto script = script_.lock()) script->RecvGameStart(1, *this);
   return true;
 }
@@ -119,18 +127,10 @@ bool GameEndAI::Analysis(NetIO& nio) {
 // ---- TournamentStart ------------------------------------------------------------------------
 
 TournamentStart::TournamentStart(RequestContext& ctx, std::weak_ptr<BracketScreen> script)
-    : ctx_(ctx), script_(std::move(script)), entrance_(ctx.info.bet_index) {
-  sec = true;
-}
-
-void TournamentStart::BindJson(JsonFields& f) {
-  NetDataAnalysisBase::BindJson(f);
-  f("subCoin", subCoin);
-}
+    : EntryFee(ctx), script_(std::move(script)) {}
 
 bool TournamentStart::Analysis(NetIO& nio) {
-  if (!nio.ReadJsonValue(*this)) return true;
-  ctx_.info.coin -= subCoin;
+  if (!Charge(nio, *this)) return true;
   if (auto script = script_.lock()) script->RecvTournamentStart(1, subCoin);
   return true;
 }

@@ -59,22 +59,37 @@ class BracketScreen {
 /// The bracket stage whose final is stage 3.
 inline constexpr int32_t kTournamentFinal = 3;
 
-/// The entry fee of a match; the reply is the fee charged. Signed.
-class GameStart : public NetDataAnalysisBase {
+/// An entry fee at the current stake tier: what the match and tournament
+/// starts share. The reply is the fee charged, taken off the coins. Signed.
+class EntryFee : public NetDataAnalysisBase {
  public:
-  GameStart(RequestContext& ctx, std::weak_ptr<MatchScreen> script);
-  std::string_view endpoint() const override { return "GameStart"; }
   std::vector<std::string> allparams() const override { return {"entrance=" + std::to_string(entrance_)}; }
   void BindJson(JsonFields& f) override;
-  bool Analysis(NetIO& nio) override;
-  void Failure() override;
 
   int32_t subCoin = 0;
 
+ protected:
+  explicit EntryFee(RequestContext& ctx);
+  /// Fills `reply` (this request) and takes the fee off the coins; false when
+  /// the filling stopped, and then nothing is charged.
+  template <class R>
+  bool Charge(NetIO& nio, R& reply);
+
  private:
   RequestContext& ctx_;
-  std::weak_ptr<MatchScreen> script_;
   int32_t entrance_;
+};
+
+/// The entry fee of a match; the reply is the fee charged. Signed.
+class GameStart : public EntryFee {
+ public:
+  GameStart(RequestContext& ctx, std::weak_ptr<MatchScreen> script);
+  std::string_view endpoint() const override { return "GameStart"; }
+  bool Analysis(NetIO& nio) override;
+  void Failure() override;
+
+ private:
+  std::weak_ptr<MatchScreen> script_;
 };
 
 /// The result of a match; the reply carries the new balances, points, level
@@ -120,21 +135,15 @@ class GameEndAI : public NetDataAnalysisBase {
 };
 
 /// The entry fee of a tournament. Signed.
-class TournamentStart : public NetDataAnalysisBase {
+class TournamentStart : public EntryFee {
  public:
   TournamentStart(RequestContext& ctx, std::weak_ptr<BracketScreen> script);
   std::string_view endpoint() const override { return "TournamentStart"; }
-  std::vector<std::string> allparams() const override { return {"entrance=" + std::to_string(entrance_)}; }
-  void BindJson(JsonFields& f) override;
   bool Analysis(NetIO& nio) override;
   void Failure() override;
 
-  int32_t subCoin = 0;
-
  private:
-  RequestContext& ctx_;
   std::weak_ptr<BracketScreen> script_;
-  int32_t entrance_;
 };
 
 /// A computer player seated in a bracket; reply and failure ignored.

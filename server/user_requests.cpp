@@ -172,7 +172,7 @@ bool GetUserInfo::Analysis(NetIO& nio) {
   return true;
 }
 
-void GetCupDetails::BindJson(JsonFields& f) {
+void CupList::BindJson(JsonFields& f) {
   NetDataAnalysisBase::BindJson(f);
   f("tournamentList", tournamentList);
 }
@@ -183,20 +183,10 @@ bool GetCupDetails::Analysis(NetIO& nio) {
   return true;
 }
 
-void GetCupDetailsForMenu::BindJson(JsonFields& f) {
-  NetDataAnalysisBase::BindJson(f);
-  f("tournamentList", tournamentList);
-}
-
 bool GetCupDetailsForMenu::Analysis(NetIO& nio) {
   if (!nio.ReadJsonValue(*this)) return true;
   if (ctx_.setCupStatus) ctx_.setCupStatus(std::vector<int32_t>(tournamentList.size(), 0));
   return true;
-}
-
-void GetCupInfo::BindJson(JsonFields& f) {
-  NetDataAnalysisBase::BindJson(f);
-  f("tournamentList", tournamentList);
 }
 
 bool GetCupInfo::Analysis(NetIO& nio) {

@@ -241,52 +241,51 @@ class GetUserInfo : public NetDataAnalysisBase {
   int32_t openProfileId_;
 };
 
-/// Cups of a player, for the lobby's own profile panel (nothing sends it).
-class GetCupDetails : public NetDataAnalysisBase {
+/// Cups of a player by id: what the three cup requests below share. They
+/// differ only in who receives the list.
+class CupList : public NetDataAnalysisBase {
  public:
-  GetCupDetails(std::weak_ptr<ProfilePanel> panel, int32_t userId) : panel_(std::move(panel)), userId_(userId) {}
   std::string_view endpoint() const override { return "GetCupInfo"; }
   std::vector<std::string> allparams() const override { return {"id=" + std::to_string(userId_)}; }
   void BindJson(JsonFields& f) override;
-  bool Analysis(NetIO& nio) override;
 
   std::vector<Trophy> tournamentList{Trophy{}};
+
+ protected:
+  explicit CupList(int32_t userId) : userId_(userId) {}
+
+ private:
+  int32_t userId_;
+};
+
+/// Cups of a player, for the lobby's own profile panel (nothing sends it).
+class GetCupDetails : public CupList {
+ public:
+  GetCupDetails(std::weak_ptr<ProfilePanel> panel, int32_t userId) : CupList(userId), panel_(std::move(panel)) {}
+  bool Analysis(NetIO& nio) override;
 
  private:
   std::weak_ptr<ProfilePanel> panel_;
-  int32_t userId_;
 };
 
 /// Cups of the player, for the lobby: only their count is kept.
-class GetCupDetailsForMenu : public NetDataAnalysisBase {
+class GetCupDetailsForMenu : public CupList {
  public:
-  GetCupDetailsForMenu(RequestContext& ctx, int32_t userId) : ctx_(ctx), userId_(userId) {}
-  std::string_view endpoint() const override { return "GetCupInfo"; }
-  std::vector<std::string> allparams() const override { return {"id=" + std::to_string(userId_)}; }
-  void BindJson(JsonFields& f) override;
+  GetCupDetailsForMenu(RequestContext& ctx, int32_t userId) : CupList(userId), ctx_(ctx) {}
   bool Analysis(NetIO& nio) override;
-
-  std::vector<Trophy> tournamentList{Trophy{}};
 
  private:
   RequestContext& ctx_;
-  int32_t userId_;
 };
 
 /// Cups of a player, for the profile window.
-class GetCupInfo : public NetDataAnalysisBase {
+class GetCupInfo : public CupList {
  public:
-  GetCupInfo(std::weak_ptr<ProfileWindow> window, int32_t userId) : window_(std::move(window)), userId_(userId) {}
-  std::string_view endpoint() const override { return "GetCupInfo"; }
-  std::vector<std::string> allparams() const override { return {"id=" + std::to_string(userId_)}; }
-  void BindJson(JsonFields& f) override;
+  GetCupInfo(std::weak_ptr<ProfileWindow> window, int32_t userId) : CupList(userId), window_(std::move(window)) {}
   bool Analysis(NetIO& nio) override;
-
-  std::vector<Trophy> tournamentList{Trophy{}};
 
  private:
   std::weak_ptr<ProfileWindow> window_;
-  int32_t userId_;
 };
 
 /// The four prize-wheel flags of a profile.
