@@ -9,18 +9,6 @@ namespace {
 
 std::string Item(const char* name, int64_t value) { return std::string(name) + "=" + std::to_string(value); }
 
-void BindProfileKeys(JsonFields& f, uint32_t& extid, std::string& NickName, int32_t& Country, int32_t& rank,
-                     int32_t& level, int32_t& point, int32_t& maxPoint, std::string& avatar) {
-  f("extid", extid);
-  f("NickName", NickName);
-  f("Country", Country);
-  f("rank", rank);
-  f("level", level);
-  f("point", point);
-  f("maxPoint", maxPoint);
-  f("avatar", avatar);
-}
-
 }  // namespace
 
 // ---- AddCash -----------------------------------------------------------------------------
@@ -132,19 +120,30 @@ bool SearchFriend::Analysis(NetIO& nio) {
 
 // ---- Profiles -----------------------------------------------------------------------------------
 
-void GetAIInfo::BindJson(JsonFields& f) {
+void PlayerReply::BindJson(JsonFields& f) {
   NetDataAnalysisBase::BindJson(f);
-  f("aiuser_id", aiuser_id);
-  BindProfileKeys(f, extid, NickName, Country, rank, level, point, maxPoint, avatar);
-  f("cue", cue);
-  f("tColor", tColor);
-  f("tPattern", tPattern);
-  f("tFrame", tFrame);
+  f("extid", extid);
+  f("NickName", NickName);
+  f("Country", Country);
+  f("rank", rank);
+  f("level", level);
+  f("point", point);
+  f("maxPoint", maxPoint);
+  f("avatar", avatar);
   f("playCnt", playCnt);
   f("winCnt", winCnt);
   f("tournamentWin", tournamentWin);
   f("tournamentCnt", tournamentCnt);
   f("trophyList", trophyList);
+}
+
+void GetAIInfo::BindJson(JsonFields& f) {
+  PlayerReply::BindJson(f);
+  f("aiuser_id", aiuser_id);
+  f("cue", cue);
+  f("tColor", tColor);
+  f("tPattern", tPattern);
+  f("tFrame", tFrame);
 }
 
 bool GetAIInfo::Analysis(NetIO& nio) {
@@ -154,15 +153,9 @@ bool GetAIInfo::Analysis(NetIO& nio) {
 }
 
 void GetUserInfo::BindJson(JsonFields& f) {
-  NetDataAnalysisBase::BindJson(f);
+  PlayerReply::BindJson(f);
   f("id", id);
-  BindProfileKeys(f, extid, NickName, Country, rank, level, point, maxPoint, avatar);
   f("avatarChksum", avatarChksum);
-  f("playCnt", playCnt);
-  f("winCnt", winCnt);
-  f("tournamentWin", tournamentWin);
-  f("tournamentCnt", tournamentCnt);
-  f("trophyList", trophyList);
   f("tournamentList", tournamentList);
 }
 
@@ -257,9 +250,8 @@ std::vector<std::string> UserLogin::allparams() const {
 }
 
 void UserLogin::BindJson(JsonFields& f) {
-  NetDataAnalysisBase::BindJson(f);
+  PlayerReply::BindJson(f);
   f("id", id);
-  BindProfileKeys(f, extid, NickName, Country, rank, level, point, maxPoint, avatar);
   f("coin", coin);
   f("cash", cash);
   f("avatarChksum", avatarChksum);
@@ -267,10 +259,6 @@ void UserLogin::BindJson(JsonFields& f) {
   f("tColor", tColor);
   f("tPattern", tPattern);
   f("tFrame", tFrame);
-  f("playCnt", playCnt);
-  f("winCnt", winCnt);
-  f("tournamentWin", tournamentWin);
-  f("tournamentCnt", tournamentCnt);
   f("elapsed", elapsed);
   f("tableColor", tableColor);
   f("tableFrame", tableFrame);
@@ -278,7 +266,6 @@ void UserLogin::BindJson(JsonFields& f) {
   f("data_cue", data_cue);
   f("data_avatar", data_avatar);
   f("boosts", boosts);
-  f("trophyList", trophyList);
   f("tournamentList", tournamentList);
   f("friends", ctx_.info.friends);
   f("aiminid", aiminid);

@@ -194,8 +194,21 @@ class SearchFriend : public NetDataAnalysisBase {
 
 // ---- Profiles ---------------------------------------------------------------------------
 
+/// The public record of a player that the profile and login replies share.
+class PlayerReply : public NetDataAnalysisBase {
+ public:
+  void BindJson(JsonFields& f) override;
+
+  uint32_t extid = 0;
+  std::string NickName;
+  int32_t Country = 0, rank = 0, level = 0, point = 0, maxPoint = 0;
+  std::string avatar;
+  int32_t playCnt = 0, winCnt = 0, tournamentWin = 0, tournamentCnt = 0;
+  std::vector<Trophy> trophyList{Trophy{}};
+};
+
 /// A computer player's server profile.
-class GetAIInfo : public NetDataAnalysisBase {
+class GetAIInfo : public PlayerReply {
  public:
   GetAIInfo(std::function<void(GetAIInfo&)> callback, int32_t aiid) : aiuser_id(aiid), callback_(std::move(callback)) {}
   std::string_view endpoint() const override { return "GetAIInfo"; }
@@ -204,20 +217,14 @@ class GetAIInfo : public NetDataAnalysisBase {
   bool Analysis(NetIO& nio) override;
 
   int32_t aiuser_id;
-  uint32_t extid = 0;
-  std::string NickName;
-  int32_t Country = 0, rank = 0, level = 0, point = 0, maxPoint = 0;
-  std::string avatar;
   int32_t cue = 0, tColor = 0, tPattern = 0, tFrame = 0;
-  int32_t playCnt = 0, winCnt = 0, tournamentWin = 0, tournamentCnt = 0;
-  std::vector<Trophy> trophyList{Trophy{}};
 
  private:
   std::function<void(GetAIInfo&)> callback_;
 };
 
 /// Another human player's profile, for the profile window.
-class GetUserInfo : public NetDataAnalysisBase {
+class GetUserInfo : public PlayerReply {
  public:
   /// `openProfileId` is the id of the player whose profile is open.
   GetUserInfo(std::weak_ptr<ProfileWindow> window, int32_t openProfileId)
@@ -228,12 +235,7 @@ class GetUserInfo : public NetDataAnalysisBase {
   bool Analysis(NetIO& nio) override;
 
   int32_t id = 0;
-  uint32_t extid = 0;
-  std::string NickName;
-  int32_t Country = 0, rank = 0, level = 0, point = 0, maxPoint = 0;
-  std::string avatar, avatarChksum;
-  int32_t playCnt = 0, winCnt = 0, tournamentWin = 0, tournamentCnt = 0;
-  std::vector<Trophy> trophyList{Trophy{}};
+  std::string avatarChksum;
   std::vector<Trophy> tournamentList{Trophy{}};
 
  private:
@@ -357,7 +359,7 @@ class OnlineStatus : public NetDataAnalysisBase {
 /// The full profile after the account scripts accepted a login. Constructing
 /// it empties the friends list to one blank prototype; the reply fills the
 /// list in place.
-class UserLogin : public NetDataAnalysisBase {
+class UserLogin : public PlayerReply {
  public:
   UserLogin(RequestContext& ctx, std::function<void(UserLogin&)> recvLogin, std::string username,
             std::string appguid, std::string bundleid, std::string bundlever);
@@ -368,18 +370,13 @@ class UserLogin : public NetDataAnalysisBase {
 
   std::string username;
   int32_t id = 0;
-  uint32_t extid = 0;
-  std::string NickName;
-  int32_t Country = 0, rank = 0, level = 0, point = 0, maxPoint = 0;
   int32_t coin = 0, cash = 0;
-  std::string avatar, avatarChksum;
+  std::string avatarChksum;
   int32_t cue = 0, tColor = 0, tPattern = 0, tFrame = 0;
-  int32_t playCnt = 0, winCnt = 0, tournamentWin = 0, tournamentCnt = 0;
   int64_t elapsed = 0;
   std::vector<ShopItem> tableColor{ShopItem{}}, tableFrame{ShopItem{}}, tablePattern{ShopItem{}},
       data_cue{ShopItem{}}, data_avatar{ShopItem{}};
   std::vector<Boosts> boosts{Boosts{}};
-  std::vector<Trophy> trophyList{Trophy{}};
   std::vector<Trophy> tournamentList{Trophy{}};
   int32_t aiminid = 0, aimaxid = 0;
 
