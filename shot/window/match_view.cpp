@@ -9,6 +9,7 @@
 #include "match/player.h"
 #include "server/global_info.h"
 #include "shot/aim_guide.h"
+#include "shot/turn_clock.h"
 
 namespace pool {
 namespace {
@@ -16,6 +17,14 @@ namespace {
 gfx::Vec3 G(Vec3 v) { return {v.x, v.y, v.z}; }
 
 }  // namespace
+
+ClockLabel TurnClockLabel(float secondsLeft) {
+  const float left = std::max(0.0f, secondsLeft);
+  ClockLabel label;
+  label.text = std::to_string(static_cast<int>(std::ceil(left)));
+  label.warning = left <= kTurnWarningSeconds;
+  return label;
+}
 
 GameObject& MatchView::Widget(GameObject& parent, const std::string& name, Vec2 at, Vec2 size) {
   GameObject& go = engine().CreateObject(name, &parent);
@@ -45,6 +54,7 @@ void MatchView::Awake() {
   turnText_ = text("TurnText", {440, 676}, {400, 40}, 28);
   centreText_ = text("CentreMessage", {340, 330}, {600, 60}, 40);
   bottomText_ = text("BottomMessage", {240, 8}, {800, 36}, 24);
+  clockText_ = text("TurnClock", {840, 676}, {120, 40}, 28);
 
   // The bar: a dark slot and a fill that grows with the pull.
   const Vec2 barLow = ScreenOf({kBarLeft, 0, kBarBottom}), barHigh = ScreenOf({kBarRight, 0, kBarTop});
@@ -194,6 +204,14 @@ void MatchView::Draw() {
   }
   centreText_->text = now - centreShownAt_ < kMessageSeconds ? lastCentre_ : "";
   bottomText_->text = hud ? hud->bottomMessage : "";
+  // The clock of the side to move; none in the one-ball game or once decided.
+  if (player.win != 0 || cue.isOneBall || !cue.started) {
+    clockText_->text.clear();
+  } else {
+    const ClockLabel clock = TurnClockLabel(cue.LocalToMove() ? cue.clock_left : cue.clock_right);
+    clockText_->text = clock.text;
+    clockText_->color = clock.warning ? Color::Bytes(230, 40, 40) : Color::Bytes(255, 255, 255);
+  }
   barFill_->fillAmount = cue.isShoting ? 0 : cue.PowerBar.displacementVal;
   barObject_->SetActive(cue.powerBarVisible);
   const Vec2 c = ScreenOf(kSpinCentre);

@@ -15,6 +15,14 @@ namespace pool {
 class Text;
 class Image;
 
+/// The turn clock as the HUD shows it: whole seconds left, rounded up, and
+/// whether it is in the warning (red) range.
+struct ClockLabel {
+  std::string text;
+  bool warning = false;
+};
+ClockLabel TurnClockLabel(float secondsLeft);
+
 class MatchView : public Component {
  public:
   /// The top-down camera's half height: the whole table with room for the bar and the spin ball.
@@ -43,6 +51,7 @@ class MatchView : public Component {
   Text* turnText_ = nullptr;
   Text* centreText_ = nullptr;
   Text* bottomText_ = nullptr;
+  Text* clockText_ = nullptr;
   Image* barFill_ = nullptr;
   GameObject* barObject_ = nullptr;
   GameObject* spinDot_ = nullptr;

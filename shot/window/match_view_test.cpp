@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/event_system.h"
+#include "engine/ui/widgets.h"
 #include "match/player.h"
 #include "server/global_info.h"
 #include "shot/cue_aim.h"
@@ -52,6 +53,34 @@ TEST(MatchView, TheWindowShowsEveryBallWhereItsViewIsAndTheCueOnTheCueBall) {
   EXPECT_TRUE(scene.cue.visible);
   EXPECT_LT(scene.cue.tip.x, s.cue().BallControllers[0].position.x) << "behind the ball, pointing at the rack";
   EXPECT_EQ(s.engine.Context<WorldView>().camera.half_height, MatchView::kCameraHalfHeight);
+}
+
+TEST(MatchView, TurnClockShowsWholeSecondsUpAndTurnsRedAtTheWarning) {
+  struct Case {
+    float left;
+    const char* text;
+    bool warning;
+  } cases[] = {{30, "30", false}, {10.01f, "11", false}, {10, "10", true},
+               {0.2f, "1", true}, {0, "0", true},      {-1, "0", true}};
+  for (const Case& c : cases) {
+    const ClockLabel label = TurnClockLabel(c.left);
+    EXPECT_EQ(label.text, c.text) << c.left;
+    EXPECT_EQ(label.warning, c.warning) << c.left;
+  }
+}
+
+TEST(MatchView, TheHudShowsTheClockOfTheSideToMove) {
+  WindowScene s;
+  GameObject* clock = s.engine.Find("TurnClock");
+  ASSERT_NE(clock, nullptr);
+  Text* text = clock->GetComponent<Text>();
+  ASSERT_NE(text, nullptr);
+  s.cue().clock_left = 8.5f;
+  s.cue().clock_right = 8.5f;
+  s.Step();
+  EXPECT_FALSE(text->text.empty());
+  EXPECT_LE(std::stoi(text->text), 9);
+  EXPECT_GT(text->color.r, text->color.g) << "red in the last ten seconds";
 }
 
 TEST(MatchView, TapSpinAndPullInTheWindowTakeAShotThatPlaysWithSound) {
