@@ -22,9 +22,7 @@ Frame::Frame(const Frame& other)
       ballpocketvolume(other.ballpocketvolume),
       frame_num(other.frame_num) {}
 
-Frame& Frame::operator=(const Frame& other) {
-  if (this == &other) return *this;
-  Balls = other.Balls;
+void Frame::TakePlayState(const Frame& other) {
   is_playing = other.is_playing;
   time = other.time;
   dist_fraction = other.dist_fraction;
@@ -33,6 +31,12 @@ Frame& Frame::operator=(const Frame& other) {
   ballpocketvolume = other.ballpocketvolume;
   frame_num = other.frame_num;
   next_ = nullptr;
+}
+
+Frame& Frame::operator=(const Frame& other) {
+  if (this == &other) return *this;
+  Balls = other.Balls;
+  TakePlayState(other);
   return *this;
 }
 
@@ -49,14 +53,7 @@ Frame::Frame(Frame&& other) noexcept
 Frame& Frame::operator=(Frame&& other) noexcept {
   if (this == &other) return *this;
   Balls = std::move(other.Balls);
-  is_playing = other.is_playing;
-  time = other.time;
-  dist_fraction = other.dist_fraction;
-  ballballcollisionvolume = other.ballballcollisionvolume;
-  ballwallcollisionvolume = other.ballwallcollisionvolume;
-  ballpocketvolume = other.ballpocketvolume;
-  frame_num = other.frame_num;
-  next_ = nullptr;
+  TakePlayState(other);
   return *this;
 }
 

@@ -81,6 +81,9 @@ class Frame {
   static std::optional<Frame> FromPacket(PhysicsContext& ctx, std::string_view packet, const Frame& prev_Frame);
 
  private:
+  // The play state every copy and move carries over besides the balls; the link
+  // to a next frame never travels with it.
+  void TakePlayState(const Frame& other);
   const Frame* next_ = nullptr;
 };
 
