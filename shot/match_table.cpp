@@ -102,9 +102,10 @@ void MatchTable::OnDestroy() {
 }
 
 void RegisterMatchScene(Engine& engine, ShotSettings settings, Audio::Output sound, MatchTable::HudMaker hud) {
-  engine.RegisterScene("Game0", [settings, sound, hud](Engine& e) {
+  engine.Context<NextMatch>().settings = std::move(settings);
+  engine.RegisterScene("Game0", [sound, hud](Engine& e) {
     GameObject& object = e.CreateObject("CueController");
-    object.AddComponent<MatchTable>(settings, sound, hud);
+    object.AddComponent<MatchTable>(e.Context<NextMatch>().settings, sound, hud);
   });
 }
 

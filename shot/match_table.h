@@ -72,7 +72,14 @@ class MatchTable : public Component {
   void RunClocks(float dt);
 };
 
-/// Registers the match scene "Game0": one object "CueController" carrying the table.
+/// The match the next load of "Game0" plays. Registering the scene stores its
+/// default here; the practice picker and the rematch write it before a load.
+struct NextMatch {
+  ShotSettings settings;
+};
+
+/// Registers the match scene "Game0": one object "CueController" carrying the
+/// table, playing whatever NextMatch holds when the scene loads.
 void RegisterMatchScene(Engine& engine, ShotSettings settings, Audio::Output sound = {},
                         MatchTable::HudMaker hud = {});
 

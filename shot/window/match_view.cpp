@@ -220,11 +220,12 @@ void MatchView::Draw() {
 }
 
 void RegisterWindowMatchScene(Engine& engine, ShotSettings settings, Audio::Output sound) {
-  engine.RegisterScene("Game0", [settings, sound](Engine& e) {
+  engine.Context<NextMatch>().settings = std::move(settings);
+  engine.RegisterScene("Game0", [sound](Engine& e) {
     GameObject& object = e.CreateObject("CueController");
     // The view first: it hands the pointer to the table before the table's loop.
     object.AddComponent<MatchView>();
-    object.AddComponent<MatchTable>(settings, sound);
+    object.AddComponent<MatchTable>(e.Context<NextMatch>().settings, sound);
   });
 }
 

@@ -60,8 +60,8 @@ class MatchView : public Component {
   void DrawGuide(CueController& cue, SceneView& scene);
 };
 
-/// Registers the match scene for the window: the table and its view, two
-/// people taking turns on this device.
+/// Registers the match scene for the window: the table and its view, playing
+/// what NextMatch holds at each load (`settings` is its default).
 void RegisterWindowMatchScene(Engine& engine, ShotSettings settings, Audio::Output sound);
 
 }  // namespace pool
