@@ -1,6 +1,8 @@
 #include "app/lobby_scene.h"
 
 #include "app/account_services.h"
+#include "app/ai_level_manager.h"
+#include "app/audio_souces_manager.h"
 #include "app/dialog_ui.h"
 #include "app/game_manager.h"
 #include "engine/engine.h"
@@ -75,6 +77,20 @@ InputField& Field(Engine& engine, const char* name, GameObject* parent, Vec2 at,
   return f;
 }
 
+// One of the game choice's pair: light grey, yellow while chosen.
+Toggle& GameToggle(Engine& engine, const char* name, GameObject* parent, Vec2 at, const std::string& text,
+                   ToggleGroup& group) {
+  constexpr Vec2 kSize{200, 64};
+  GameObject& o = Panel(engine, name, parent, kSize, at, {0.7f, 0.7f, 0.7f, 1});
+  Toggle& t = o.AddComponent<Toggle>();
+  t.group = &group;
+  t.graphic = Panel(engine, "Chosen", &o, kSize, {0, 0}, kButton).GetComponent<Image>();
+  t.graphic->raycastTarget = false;
+  t.SetIsOnWithoutNotify(false);
+  Label(engine, "Label", &o, kSize, {0, 0}, text, 26, kDark).bold = true;
+  return t;
+}
+
 void Set(InputField* f, const std::string& text) {
   if (f != nullptr) f->SetTextWithoutNotify(text);
 }
@@ -118,6 +134,30 @@ void BuildLobby(Engine& engine) {
                                [&lobby] { lobby.OnPractice(); });
   MakeButton(engine, "Logout", &in, {420, 64}, {0, -100}, "Logout", [&lobby] { lobby.OnLogout(); });
   in.SetActive(false);
+
+  // The practice picker, over the logged-in view.
+  GameObject& pick = Panel(engine, "PracticePicker", &root, {620, 480}, {0, -40}, kPanel);
+  AILevelManager& picker = pick.AddComponent<AILevelManager>();
+  lobby.picker = &picker;
+  picker.hideObjects = {&in};
+  Label(engine, "PracticeTitle", &pick, {560, 50}, {0, 190}, "Practice", 34).bold = true;
+  GameObject& games = engine.CreateObject("GameChoice", &pick);
+  ToggleGroup& group = games.AddComponent<ToggleGroup>();
+  picker.eightBall = &GameToggle(engine, "EightBall", &pick, {-110, 115}, "8-Ball", group);
+  picker.eightBall->onValueChanged.AddListener([&picker](bool on) {
+    if (on) picker.ChooseGame(GameManager::GameMode::EIGHTBALLPOOL);
+  });
+  picker.nineBall = &GameToggle(engine, "NineBall", &pick, {110, 115}, "9-Ball", group);
+  picker.nineBall->onValueChanged.AddListener([&picker](bool on) {
+    if (on) picker.ChooseGame(GameManager::GameMode::NINEBALLPOOL);
+  });
+  Label(engine, "LevelTitle", &pick, {560, 40}, {0, 45}, "Computer level", 26);
+  const char* levels[] = {"Low", "Medium", "High"};
+  for (int id = 0; id < 3; ++id)
+    MakeButton(engine, levels[id], &pick, {170, 64}, {-190.0f + 190.0f * id, -25}, levels[id],
+               [&picker, id] { picker.ButtonClicked(id); });
+  MakeButton(engine, "ClosePractice", &pick, {420, 60}, {0, -170}, "Back", [&picker] { picker.Close(); });
+  pick.SetActive(false);
 
   // The create-account popup.
   GameObject& reg = Panel(engine, "CreateAccount", &root, {620, 620}, {0, -20}, {0.06f, 0.16f, 0.12f, 0.99f});
@@ -163,6 +203,8 @@ void BuildAppObject(Engine& engine) {
   box.SetActive(false);
   GameManager& manager = app.AddComponent<GameManager>();
   manager.dialog = &dialog;
+  // The interface sounds (the buttons' click) of every screen.
+  app.AddComponent<AudioSoucesManager>();
 }
 
 // ---- The view ----------------------------------------------------------------------------
@@ -202,10 +244,14 @@ void LobbyScene::Show() {
   LobbyLogin& l = s->roads().lobby;
   const bool in = GameManager::statics(engine()).loggedIn;
   if (in) l.createAccountPopUpShown = false;
+  // A logout (here or from elsewhere) closes the picker with the logged-in view.
+  if (!in && picker != nullptr && picker->isOpen()) picker->Close();
+  const bool picking = in && picker != nullptr && picker->isOpen();
   const bool formShown = l.createAccountPopUpShown && !in;
   const bool loginShown = !in && !formShown;
   if (loginView != nullptr && loginView->activeSelf() != loginShown) loginView->SetActive(loginShown);
-  if (loggedInView != nullptr && loggedInView->activeSelf() != in) loggedInView->SetActive(in);
+  if (loggedInView != nullptr && loggedInView->activeSelf() != (in && !picking))
+    loggedInView->SetActive(in && !picking);
   if (grayOut != nullptr && grayOut->activeSelf() != l.loginGrayOut) grayOut->SetActive(l.loginGrayOut);
   if (updating != nullptr && updating->activeSelf() != (l.Updating && !in)) updating->SetActive(l.Updating && !in);
   if (in) l.Updating = false;
@@ -278,11 +324,7 @@ void LobbyScene::OnLogout() {
 }
 
 void LobbyScene::OnPractice() {
-  GameManager* manager = GameManager::instance(engine());
-  if (manager == nullptr || !engine().HasScene("Game0")) return;
-  manager->isPracticeMode = true;
-  engine().Context<GlobalInfo>().game_type = static_cast<int32_t>(GameType::PlayAsGuest);
-  manager->LoadScene("Game");
+  if (picker != nullptr && engine().HasScene("Game0")) picker->Open();
 }
 
 }  // namespace pool

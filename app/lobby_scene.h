@@ -2,7 +2,8 @@
 // The lobby scene "MainLobby0" as far as the accounts reach: the login view
 // (e-mail and password, remember toggle, Login, Guest, Register), the
 // create-account popup (nickname, e-mail, password twice, country), and the
-// logged-in view (nickname, coins, Practice, Logout). The view mirrors the
+// logged-in view (nickname, coins, Practice, Logout), and the practice picker
+// the Practice button opens over it. The view mirrors the
 // login controllers of the device's account services every frame; its
 // buttons feed their presses in. Every control has a unique object name, so
 // a test drives the scene the way a player does.
@@ -14,6 +15,7 @@
 
 namespace pool {
 
+class AILevelManager;
 class Button;
 class Engine;
 class InputField;
@@ -38,6 +40,7 @@ class LobbyScene : public Component, public LobbyLink {
   Button *login = nullptr, *practice = nullptr, *create = nullptr;
   InputField *regNick = nullptr, *regEmail = nullptr, *regPass = nullptr, *regConfirm = nullptr;
   Text *country = nullptr, *nickname = nullptr, *coins = nullptr;
+  AILevelManager* picker = nullptr;
 
   // Presses.
   void OnLogin();
@@ -48,6 +51,7 @@ class LobbyScene : public Component, public LobbyLink {
   /// Steps the chosen country (the list's rows, "Unknown" excluded) by `by`.
   void OnCountryStep(int by);
   void OnLogout();
+  /// Opens the practice picker.
   void OnPractice();
 
   // LobbyLink.

@@ -22,11 +22,12 @@
 
 namespace {
 
-// The window opens on the lobby, whose Practice button starts a match against
-// the computer. --practice goes straight into that match, --hotseat into one
-// two people play in turns at one screen (aim by tapping a ball or dragging
-// around the cue ball, spin on the ball at the left, pull the bar at the right
-// down and let go).
+// The window opens on the lobby, whose Practice button opens the practice
+// picker (8-ball or 9-ball against the computer at one of three levels).
+// --practice goes straight into such a match, --hotseat into one two people
+// play in turns at one screen (aim by tapping a ball or dragging around the
+// cue ball, spin on the ball at the left, pull the bar at the right down and
+// let go).
 int RunWindow(pool::Engine& engine, const pool::PracticeStart& practice, bool hotSeat, const std::string& config) {
   pool::WindowApp app(engine);
   if (!app.Open({})) return -1;

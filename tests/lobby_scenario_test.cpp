@@ -18,6 +18,7 @@
 #include "engine/ui/widgets.h"
 #include "poolserver/http_server.h"
 #include "server/global_info.h"
+#include "shot/match_table.h"
 
 namespace pool {
 namespace {
@@ -228,17 +229,51 @@ TEST_F(LobbyScenario, EmptyInputs_AskForTheEmailFirst) {
   EXPECT_TRUE(services().Settled());
 }
 
-TEST_F(LobbyScenario, Practice_StartsAMatchAgainstTheComputer) {
+TEST_F(LobbyScenario, Practice_PicksNineBallAtHighAndStartsTheMatchAgainstTheComputer) {
   Launch(/*withMatch=*/true);
   Press("Guest");
   ASSERT_TRUE(RunUntil([&] { return Answered(); }));
   ASSERT_EQ(Dialog(), "");
   Press("Practice");
+  ASSERT_TRUE(Shown("PracticePicker"));
+  EXPECT_FALSE(Shown("MMLoggedIN")) << "the picker stands in for the logged-in view";
+  Frames(2);
+  EXPECT_FALSE(Shown("MMLoggedIN")) << "and stays in its place while open";
+
+  Press("ClosePractice");
+  EXPECT_FALSE(Shown("PracticePicker"));
+  EXPECT_TRUE(Shown("MMLoggedIN"));
+  EXPECT_EQ(engine().activeSceneName(), "MainLobby0");
+
+  Press("Practice");
+  EXPECT_TRUE(Object("EightBall")->GetComponent<Toggle>()->isOn()) << "eight-ball unless chosen otherwise";
+  Object("NineBall")->GetComponent<Toggle>()->SetIsOn(true);
+  EXPECT_FALSE(Object("EightBall")->GetComponent<Toggle>()->isOn());
+  EXPECT_EQ(GameManager::instance(engine())->mGameMode, GameManager::GameMode::NINEBALLPOOL);
+  Press("High");
   Frames(1);
   EXPECT_EQ(engine().activeSceneName(), "Game0");
   EXPECT_TRUE(Shown("MatchTable"));
   EXPECT_TRUE(GameManager::instance(engine())->isPracticeMode);
   EXPECT_TRUE(engine().Context<GlobalInfo>().IsPlayGuest());
+  EXPECT_TRUE(engine().Context<GlobalInfo>().showGuideLines);
+  const ShotSettings& next = engine().Context<NextMatch>().settings;
+  EXPECT_TRUE(next.setup.isNineBallGame);
+  EXPECT_TRUE(next.computerOpponent);
+  EXPECT_EQ(next.computer.ai_level, AI_LEVEL::HIGH_LEVEL);
+}
+
+TEST_F(LobbyScenario, Practice_ThePickerClosesWhenTheLoginEnds) {
+  Launch(/*withMatch=*/true);
+  Press("Guest");
+  ASSERT_TRUE(RunUntil([&] { return Answered(); }));
+  Press("Practice");
+  ASSERT_TRUE(Shown("PracticePicker"));
+  GameManager::statics(engine()).loggedIn = false;  // ended without a scene reload
+  Frames(1);
+  EXPECT_FALSE(Shown("PracticePicker"));
+  EXPECT_FALSE(Shown("MMLoggedIN"));
+  EXPECT_TRUE(Shown("MMLogin"));
 }
 
 }  // namespace
