@@ -4,10 +4,13 @@
 // least the match screen must do for a shot; the full screen replaces it by
 // overriding these operations.
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "match/rules_view.h"
+#include "physics/vec3.h"
+#include "shot/hud_ball_rows.h"
 
 namespace pool {
 
@@ -26,6 +29,23 @@ class MatchHud : public RulesView {
   void ClearFirstShoot() override;
   void EnableHighlighter() override;
   void CenterNinethBall() override;
+  void SetIsFullBall(bool isFullBall) override;
+  void SetFullBall() override;
+  void SetBallOut(int number) override;
+
+  // ---- ball rows, markers and hints ------------------------------------------------------
+  /// Lays the ball rows out from the table as it stands: at the group
+  /// announcement, and at a nine-ball start.
+  void SetTopBalls();
+  /// A touch ended at `world` while the local player is to shoot: a lit
+  /// marker within kMarkerReach takes the call. True when one did.
+  bool TapPocketMarker(const Vec3& world);
+  /// The idle hint: the views marked for the player light up.
+  void ShowIdleHint() { idleHintLit = true; }
+  /// The aim area was pressed: the hint goes dark.
+  void DeactivateBallEffect() { idleHintLit = false; }
+  /// The views the idle hint lights now, by ball number.
+  bool IdleHintOn(int ballId) const;
 
   // ---- the turn end's share ----------------------------------------------------------
   /// The match has a result (Player.win not 0).
@@ -33,6 +53,15 @@ class MatchHud : public RulesView {
   /// No more than one pocket marker lit: the shot may go.
   bool PocketPromptWaiting() const { return litPocketMarkers > 1; }
 
+  /// Reach of a pocket marker's tap, world units.
+  static constexpr float kMarkerReach = 1.0f;
+  static constexpr const char* kCallPocketText = "Tap to call a pocket for your next shot";
+
+  HudBallRows rows;
+  std::string myballType, opponentBallType;  ///< "Solid" / "Stripe" once the groups are set
+  /// The six pocket markers, by pocket index.
+  std::array<bool, 6> pocketMarkers{};
+  bool idleHintLit = false;
   bool isMyTurn = true;
   bool hitbyplayer = false;
   int litPocketMarkers = 0;

@@ -40,9 +40,13 @@ void MatchTable::Start() {
   e.Context<InMatchPanels>().ResetForMatchStart(cue_->canControll);
   checker_->Start();
   cue_->Start();
+  hud_->rows = HudBallRows{};
+  hud_->DeactivateBallEffect();
   // A match on this device starts at once: the rules are set for a new rack
   // with the local player to break.
   e.Context<Player>().Init(true, settings_.setup.isNineBallGame, e.Context<GlobalInfo>(), *hud_);
+  // Nine-ball shows its one row of balls from the start.
+  if (settings_.setup.isNineBallGame) hud_->SetTopBalls();
   cue_->started = true;
 }
 
@@ -57,7 +61,17 @@ void MatchTable::Update() {
   const double now = static_cast<double>(e.clock().micros()) / 1e6;
   checker_->deltaTime = e.clock().deltaTime();
   checker_->Update(now);
-  cue_->Update(e.Context<TouchState>().touch, e.clock().deltaTime(), now);
+  const TouchInput& touch = e.Context<TouchState>().touch;
+  if (cue_->started && cue_->LocalToMove()) {
+    // A press on the table ends the idle hint for this turn; a release on a
+    // lit pocket marker calls that pocket.
+    if (touch.pressed) {
+      if (cue_->ballSelected) clock_.pressed = true;
+      hud_->DeactivateBallEffect();
+    }
+    if (touch.released) hud_->TapPocketMarker(touch.world);
+  }
+  cue_->Update(touch, e.clock().deltaTime(), now);
   RunClocks(e.clock().deltaTime());
 }
 
@@ -76,6 +90,7 @@ void MatchTable::RunClocks(float dt) {
   f.ballSelected = cue_->ballSelected;
   f.nineBall = cue_->isNineBallGame;
   const ClockEvents ev = clock_.Update(f);
+  if (ev.idleHint) hud_->ShowIdleHint();
   cue_->clock_left = clock_.clock_left;
   cue_->clock_right = clock_.clock_right;
   if (ev.runOut && !cue_->isShoting) {

@@ -4,10 +4,12 @@
 // keeps a small HUD (whose turn, the verdict, the power bar, the spin ball).
 // Headless it runs the same: the picture is plain data nobody draws.
 
+#include <array>
 #include <string>
 
 #include "engine/engine.h"
 #include "engine/sdl/world_view.h"
+#include "shot/masse_preview.h"
 #include "shot/match_table.h"
 
 namespace pool {
@@ -23,6 +25,13 @@ struct ClockLabel {
 };
 ClockLabel TurnClockLabel(float secondsLeft);
 
+/// The result screen's texts for a decided match.
+struct ResultTexts {
+  std::string title;   ///< "You win!", "You lose!", or the hot-seat winner
+  std::string detail;  ///< the game, the computer's level and the shots played
+};
+ResultTexts MatchResultTexts(const ShotSettings& settings, int win, int shots);
+
 class MatchView : public Component {
  public:
   /// The top-down camera's half height: the whole table with room for the bar and the spin ball.
@@ -34,6 +43,10 @@ class MatchView : public Component {
   static constexpr float kBarLeft = 20.5f, kBarRight = 23.0f, kBarBottom = -10.0f, kBarTop = 4.0f;
   /// Seconds a centre message stays.
   static constexpr float kMessageSeconds = 2.0f;
+  /// Seconds between the deciding shot and the result screen.
+  static constexpr float kResultDelay = 1.5f;
+  /// The ball rows of the top bar: slot size and step, in layout points.
+  static constexpr float kRowBall = 30, kRowStep = 34, kRowY = 646;
 
  protected:
   void Awake() override;
@@ -44,6 +57,11 @@ class MatchView : public Component {
   GameObject& Widget(GameObject& parent, const std::string& name, Vec2 at, Vec2 size);
   Vec2 ScreenOf(Vec3 world) const;
   void Draw();
+  void DrawRows();
+  void DrawMarkers(CueController& cue);
+  void DrawRings(CueController& cue, SceneView& scene);
+  void DrawResult();
+  void RemoveOwnLines(SceneView& scene) const;
 
   bool spinHeld_ = false;
   std::string lastCentre_;
@@ -58,6 +76,28 @@ class MatchView : public Component {
   /// The aim guide of a practice match: aim line, object-ball line, cue-ball line.
   LineRenderer guideAim_, guideObject_, guideCue_;
   void DrawGuide(CueController& cue, SceneView& scene);
+  /// The masse preview in place of the guide while the masse boost is on; it
+  /// runs the simulation again only when the shot it previews changes.
+  void DrawMasse(CueController& cue, SceneView& scene);
+  MassePreview masse_;
+  MasseLines masseLines_;
+  std::array<float, 8> masseKey_{};
+  LineRenderer masse1_, masse2_, masse3_, masseCircle_;
+  /// Rings on the balls the idle hint or the nine-ball highlight lights.
+  std::array<LineRenderer, 16> rings_;
+  /// The top bar: names and the rows of balls left to pot.
+  Text* nameLeft_ = nullptr;
+  Text* nameRight_ = nullptr;
+  std::array<Image*, 7> playerRow_{}, opponentRow_{};
+  std::array<Image*, 9> nineRow_{};
+  /// The six pocket markers of a pocket call.
+  std::array<Image*, 6> markers_{};
+  /// The result screen.
+  GameObject* result_ = nullptr;
+  Text* resultTitle_ = nullptr;
+  Text* resultDetail_ = nullptr;
+  GameObject* lobbyButton_ = nullptr;
+  float decidedAt_ = -1;
 };
 
 /// Registers the match scene for the window: the table and its view, playing

@@ -8,6 +8,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/widgets.h"
 #include "match/player.h"
+#include "physics/table_geometry.h"
 #include "server/global_info.h"
 #include "shot/cue_aim.h"
 
@@ -157,6 +158,157 @@ TEST(MatchView, PracticeShowsTheAimGuideToTheRackWhileThePlayerAims) {
   engine.Context<Player>().player_type = PLAYER_TYPE::AI;
   engine.Step(0.02f);
   EXPECT_TRUE(scene.lines.empty()) << "no guide while the computer shoots";
+}
+
+}  // namespace
+}  // namespace pool
+
+namespace pool {
+namespace {
+
+TEST(MatchView, TheResultTextsNameTheWinnerTheGameAndTheShots) {
+  ShotSettings practice;
+  practice.computerOpponent = true;
+  practice.computer.ai_level = AI_LEVEL::MEDIUM_LEVEL;
+  ShotSettings nine = practice;
+  nine.setup = TableSetup::NineBall();
+  nine.computer.ai_level = AI_LEVEL::HIGH_LEVEL;
+  ShotSettings hotSeat;
+  hotSeat.hotSeat = true;
+  struct Case {
+    const ShotSettings& settings;
+    int win, shots;
+    const char* title;
+    const char* detail;
+  } cases[] = {
+      {practice, 1, 12, "You win!", "8-Ball against the computer (Medium), 12 shots"},
+      {nine, -1, 1, "You lose!", "9-Ball against the computer (High), 1 shot"},
+      {hotSeat, -1, 30, "Player 2 wins", "8-Ball, 30 shots"},
+      {practice, 0, 3, "", ""},
+  };
+  for (const Case& c : cases) {
+    const ResultTexts t = MatchResultTexts(c.settings, c.win, c.shots);
+    EXPECT_EQ(t.title, c.title);
+    EXPECT_EQ(t.detail, c.detail);
+  }
+}
+
+struct PracticeScene {
+  PracticeScene() {
+    ShotSettings settings;
+    settings.computerOpponent = true;
+    engine.Context<GlobalInfo>().showGuideLines = true;
+    RegisterWindowMatchScene(engine, settings, {});
+    EXPECT_TRUE(engine.LoadScene("Game0"));
+    Step(2);
+  }
+  void Step(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      engine.Step(0.02f);
+      engine.Context<UiEventSystem>().EndFrame();
+    }
+  }
+  Vec2 Screen(Vec3 world) {
+    gfx::Vec2 p = engine.Context<WorldView>().TableToScreen({world.x, world.y, world.z});
+    return {p.x, p.y};
+  }
+  /// Hidden ones too: every piece of the HUD hangs under its canvas.
+  GameObject& Object(const std::string& name) {
+    GameObject* canvas = engine.Find("MatchHudCanvas");
+    GameObject* go = canvas ? canvas->FindChild(name) : nullptr;
+    EXPECT_NE(go, nullptr) << name;
+    return *go;
+  }
+  Image& ImageOf(const std::string& name) { return *Object(name).GetComponent<Image>(); }
+  MatchHud& hud() { return *engine.Context<ShotInstances>().hud; }
+  CueController& cue() { return *engine.Context<ShotInstances>().cueController; }
+  const SceneView& scene() { return engine.Context<WorldView>().scene; }
+
+  Engine engine;
+};
+
+TEST(MatchView, TheTopBarShowsEachSidesBallsAndTheyLeaveAsTheyDrop) {
+  PracticeScene s;
+  EXPECT_EQ(s.Object("PlayerName").GetComponent<Text>()->text, "Player");
+  EXPECT_EQ(s.Object("OpponentName").GetComponent<Text>()->text, "Computer");
+  EXPECT_FALSE(s.Object("PlayerBall0").activeSelf()) << "no rows on an open table";
+
+  s.hud().SetIsFullBall(false);
+  s.hud().SetFullBall();
+  s.Step();
+  ASSERT_TRUE(s.Object("PlayerBall0").activeSelf());
+  EXPECT_EQ(s.ImageOf("PlayerBall0").sprite, "ball_9");
+  EXPECT_EQ(s.ImageOf("PlayerBall6").sprite, "ball_15");
+  EXPECT_EQ(s.ImageOf("OpponentBall0").sprite, "ball_1");
+  EXPECT_FALSE(s.Object("NineBall0").activeSelf());
+
+  s.hud().SetBallOut(9);
+  s.Step();
+  EXPECT_FALSE(s.Object("PlayerBall0").activeSelf());
+  EXPECT_TRUE(s.Object("PlayerBall1").activeSelf());
+}
+
+TEST(MatchView, PocketMarkersSitOnThePocketsWhileACallIsAskedOrMade) {
+  PracticeScene s;
+  for (int j = 0; j < 6; ++j) EXPECT_FALSE(s.Object("PocketMarker" + std::to_string(j)).activeSelf());
+  s.hud().ShowBlink(true, -1);
+  s.Step();
+  for (int j = 0; j < 6; ++j) {
+    GameObject& marker = s.Object("PocketMarker" + std::to_string(j));
+    ASSERT_TRUE(marker.activeSelf());
+    const Vec2 want = s.Screen(Holes::GetHole(0, j)->pos);
+    const RectTransform& rt = marker.rect();
+    EXPECT_NEAR(rt.anchoredPosition.x + rt.sizeDelta.x / 2, want.x, 0.01f);
+    EXPECT_NEAR(rt.anchoredPosition.y + rt.sizeDelta.y / 2, want.y, 0.01f);
+  }
+  s.hud().ShowBlink(false, 3);
+  s.Step();
+  for (int j = 0; j < 6; ++j) EXPECT_EQ(s.Object("PocketMarker" + std::to_string(j)).activeSelf(), j == 3);
+}
+
+TEST(MatchView, TheIdleHintRingsThePlayersBallsAndTheMasseBoostSwapsTheGuideForItsPreview) {
+  PracticeScene s;
+  const size_t guideLines = s.scene().lines.size();
+  ASSERT_EQ(guideLines, 3u);
+  s.hud().SetIsFullBall(true);
+  s.hud().SetFullBall();
+  s.hud().ShowIdleHint();
+  s.Step();
+  EXPECT_EQ(s.scene().lines.size(), guideLines + 7) << "a ring on each solid";
+  s.hud().DeactivateBallEffect();
+
+  s.engine.Context<Player>().masse = true;
+  s.Step();
+  const auto& lines = s.scene().lines;
+  ASSERT_FALSE(lines.empty());
+  const auto& path = lines[0]->Points();
+  ASSERT_GT(path.size(), 2u) << "the simulated path, not a straight guide";
+  EXPECT_NEAR(path[0].x, s.cue().BallControllers[0].position.x, 0.05f);
+  EXPECT_GT(path.back().x, path[0].x) << "toward the rack";
+}
+
+TEST(MatchView, TheResultScreenFollowsTheDecidingShotAndPlayAgainStartsAFreshMatch) {
+  PracticeScene s;
+  GameObject& result = s.Object("ResultPanel");
+  EXPECT_FALSE(result.activeSelf());
+  s.engine.Context<Player>().win = 1;
+  s.Step(10);
+  EXPECT_FALSE(result.activeSelf()) << "the table first";
+  s.Step(static_cast<int>(MatchView::kResultDelay / 0.02f));
+  ASSERT_TRUE(result.activeSelf());
+  EXPECT_EQ(s.Object("ResultTitle").GetComponent<Text>()->text, "You win!");
+  EXPECT_FALSE(s.Object("BackToLobby").activeSelf()) << "no lobby in this engine";
+
+  // The button's centre: the panel's corner plus the button's offset and half size.
+  const Vec2 corner = result.rect().anchoredPosition + s.Object("PlayAgain").rect().anchoredPosition;
+  const Vec2 centre = corner + s.Object("PlayAgain").rect().sizeDelta * 0.5f;
+  s.engine.Context<UiEventSystem>().PointerDown(centre);
+  s.Step();
+  s.engine.Context<UiEventSystem>().PointerUp(centre);
+  s.Step(2);
+  EXPECT_EQ(s.engine.Context<Player>().win, 0);
+  EXPECT_EQ(s.cue().strikeCount, 0);
+  EXPECT_FALSE(s.Object("ResultPanel").activeSelf());
 }
 
 }  // namespace
