@@ -50,6 +50,14 @@ bool MatchHud::TapPocketMarker(const Vec3& world) {
   return false;
 }
 
+void MatchHud::GameEnd() {
+  ++gameEndCount;
+  SetPocketId(-1);
+  ShowBlink(false, -1);
+  DeactivateBallEffect();
+  rows.Init();
+}
+
 void MatchHud::SetIsFullBall(bool isFullBall) { cue_.isFullBall = isFullBall; }
 
 void MatchHud::SetFullBall() {

@@ -48,8 +48,9 @@ class MatchHud : public RulesView {
   bool IdleHintOn(int ballId) const;
 
   // ---- the turn end's share ----------------------------------------------------------
-  /// The match has a result (Player.win not 0).
-  virtual void GameEnd() { ++gameEndCount; }
+  /// The match has a result (Player.win not 0): the call and its markers go,
+  /// the hint goes dark and the row copies are parked.
+  virtual void GameEnd();
   /// No more than one pocket marker lit: the shot may go.
   bool PocketPromptWaiting() const { return litPocketMarkers > 1; }
 

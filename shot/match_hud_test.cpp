@@ -143,6 +143,20 @@ TEST(MatchHud, TheIdleHintLightsOnceBetween27And25SecondsAndAPressPutsItOut) {
   EXPECT_FALSE(s.hud().IdleHintOn(1)) << "at most once a turn, never after a press";
 }
 
+TEST(MatchHud, TheMatchEndTakesTheCallTheHintAndTheRowsAway) {
+  Scene s;
+  s.hud().SetIsFullBall(true);
+  s.hud().SetFullBall();
+  s.hud().ShowIdleHint();
+  s.hud().ShowBlink(false, 1);
+  s.hud().SetPocketId(1);
+  s.hud().GameEnd();
+  EXPECT_EQ(s.Lit(), 0);
+  EXPECT_EQ(s.hud().pocketId(), -1);
+  EXPECT_FALSE(s.hud().IdleHintOn(1));
+  EXPECT_EQ(s.hud().rows.copies[1].row, HudBallRows::Slot::kParked);
+}
+
 TEST(MatchHud, NineBallShowsItsRowFromTheStart) {
   Scene s(/*nineBall=*/true);
   EXPECT_EQ(s.hud().rows.NineBallId, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));

@@ -165,7 +165,7 @@ void MatchView::Awake() {
     return &go;
   };
   // Play again keeps the match the scene was loaded with.
-  button("PlayAgain", {40, 30}, "Play again", [this] { engine().LoadScene("Game0"); });
+  playAgainButton_ = button("PlayAgain", {40, 30}, "Play again", [this] { engine().LoadScene("Game0"); });
   lobbyButton_ = button("BackToLobby", {260, 30}, "Lobby", [this] { engine().LoadScene("MainLobby0"); });
   result_->SetActive(false);
 }
@@ -384,7 +384,10 @@ void MatchView::DrawResult() {
   const ResultTexts texts = MatchResultTexts(cue.settings, win, cue.strikeCount);
   resultTitle_->text = texts.title;
   resultDetail_->text = texts.detail;
-  lobbyButton_->SetActive(e.HasScene("MainLobby0"));
+  const bool lobby = e.HasScene("MainLobby0");
+  lobbyButton_->SetActive(lobby);
+  // Alone, Play again sits in the middle.
+  playAgainButton_->rect().anchoredPosition = {lobby ? 40.0f : 150.0f, 30};
   result_->SetActive(true);
 }
 
@@ -421,8 +424,9 @@ void MatchView::Draw() {
   const Player& player = e.Context<Player>();
   const bool practice = cue.settings.computerOpponent;
   const char* other = practice ? "Computer" : "Player 2";
-  const char* side = player.player_type == PLAYER_TYPE::AI ? other : "Player 1";
-  nameLeft_->text = practice ? "Player" : "Player 1";
+  const char* me = practice ? "Player" : "Player 1";
+  const char* side = player.player_type == PLAYER_TYPE::AI ? other : me;
+  nameLeft_->text = me;
   nameRight_->text = other;
   if (player.win != 0) {
     if (practice)
@@ -438,7 +442,8 @@ void MatchView::Draw() {
     lastCentre_ = hud->centreMessage;
     centreShownAt_ = now;
   }
-  centreText_->text = now - centreShownAt_ < kMessageSeconds ? lastCentre_ : "";
+  // The result screen takes the middle of the table from the messages.
+  centreText_->text = now - centreShownAt_ < kMessageSeconds && !result_->activeSelf() ? lastCentre_ : "";
   bottomText_->text = hud ? hud->bottomMessage : "";
   // The clock of the side to move; none in the one-ball game or once decided.
   if (player.win != 0 || cue.isOneBall || !cue.started) {

@@ -97,6 +97,7 @@ class MatchView : public Component {
   Text* resultTitle_ = nullptr;
   Text* resultDetail_ = nullptr;
   GameObject* lobbyButton_ = nullptr;
+  GameObject* playAgainButton_ = nullptr;
   float decidedAt_ = -1;
 };
 

@@ -8,6 +8,8 @@
 
 #include "engine/sdl/table_rack.h"
 #include "engine/sdl/window_app.h"
+#include "match/player.h"
+#include "physics/table_geometry.h"
 #include "shot/window/match_view.h"
 
 namespace pool {
@@ -119,6 +121,43 @@ TEST_F(WindowMatchTest, APlayerTapsPullsAndReleasesAndTheShotPlaysOnScreen) {
   }
   const Rgba cloth = PixelAt(shot, Screen(free));
   EXPECT_GT(cloth.g, cloth.r) << "green cloth";
+}
+
+TEST_F(WindowMatchTest, APracticeMatchShowsItsRowsMarkersAndResultOnScreen) {
+  // The next load plays a practice match against the computer.
+  ShotSettings& next = engine.Context<NextMatch>().settings;
+  next.hotSeat = false;
+  next.computerOpponent = true;
+  ASSERT_TRUE(engine.LoadScene("Game0"));
+  Frames(2);
+  MatchHud& hud = *engine.Context<ShotInstances>().hud;
+  hud.SetIsFullBall(true);
+  hud.SetFullBall();
+  hud.ShowBlink(true, -1);
+  Frames(1);
+  app->Draw();
+  Bitmap shot = app->ReadPixels();
+  if (const char* dir = std::getenv("POOL_SCREENSHOT_DIR")) WritePng(std::string(dir) + "/practice.png", shot);
+  // A marker on the far corner pocket: yellow over the dark pocket.
+  const Hole* corner = Holes::GetHole(0, 2);
+  ASSERT_NE(corner, nullptr);
+  const Rgba marker = PixelAt(shot, Screen(corner->pos + Vec3(0.6f, 0, 0)));
+  EXPECT_GT(marker.r, 120);
+  EXPECT_GT(marker.r, marker.b + 40) << "yellow";
+  // The first solid in the player's row, in ball 1's yellow.
+  const Rgba row = PixelAt(shot, {20 + MatchView::kRowBall / 2, MatchView::kRowY + MatchView::kRowBall / 4});
+  EXPECT_GT(row.r, 150);
+  EXPECT_GT(row.g, 120);
+  EXPECT_LT(row.b, 100);
+
+  engine.Context<Player>().win = -1;
+  Frames(static_cast<int>(MatchView::kResultDelay / 0.02f) + 2);
+  app->Draw();
+  shot = app->ReadPixels();
+  if (const char* dir = std::getenv("POOL_SCREENSHOT_DIR")) WritePng(std::string(dir) + "/result.png", shot);
+  const Rgba panel = PixelAt(shot, {640, 420});
+  EXPECT_LT(panel.r, 60) << "the result panel covers the table's middle";
+  EXPECT_GT(panel.g, panel.r);
 }
 
 }  // namespace
