@@ -140,23 +140,24 @@ void BuildLobby(Engine& engine) {
   AILevelManager& picker = pick.AddComponent<AILevelManager>();
   lobby.picker = &picker;
   picker.hideObjects = {&in};
-  Label(engine, "PracticeTitle", &pick, {560, 50}, {0, 190}, "Practice", 34).bold = true;
+  Label(engine, "PracticeTitle", &pick, {560, 50}, {0, 185}, "Practice", 34).bold = true;
+  Label(engine, "GameTitle", &pick, {560, 40}, {0, 142}, "Game", 26);
   GameObject& games = engine.CreateObject("GameChoice", &pick);
   ToggleGroup& group = games.AddComponent<ToggleGroup>();
-  picker.eightBall = &GameToggle(engine, "EightBall", &pick, {-110, 115}, "8-Ball", group);
+  picker.eightBall = &GameToggle(engine, "EightBall", &pick, {-110, 85}, "8-Ball", group);
   picker.eightBall->onValueChanged.AddListener([&picker](bool on) {
     if (on) picker.ChooseGame(GameManager::GameMode::EIGHTBALLPOOL);
   });
-  picker.nineBall = &GameToggle(engine, "NineBall", &pick, {110, 115}, "9-Ball", group);
+  picker.nineBall = &GameToggle(engine, "NineBall", &pick, {110, 85}, "9-Ball", group);
   picker.nineBall->onValueChanged.AddListener([&picker](bool on) {
     if (on) picker.ChooseGame(GameManager::GameMode::NINEBALLPOOL);
   });
-  Label(engine, "LevelTitle", &pick, {560, 40}, {0, 45}, "Computer level", 26);
+  Label(engine, "LevelTitle", &pick, {560, 40}, {0, 15}, "Computer level", 26);
   const char* levels[] = {"Low", "Medium", "High"};
   for (int id = 0; id < 3; ++id)
-    MakeButton(engine, levels[id], &pick, {170, 64}, {-190.0f + 190.0f * id, -25}, levels[id],
+    MakeButton(engine, levels[id], &pick, {170, 64}, {-190.0f + 190.0f * id, -50}, levels[id],
                [&picker, id] { picker.ButtonClicked(id); });
-  MakeButton(engine, "ClosePractice", &pick, {420, 60}, {0, -170}, "Back", [&picker] { picker.Close(); });
+  MakeButton(engine, "ClosePractice", &pick, {420, 60}, {0, -165}, "Back", [&picker] { picker.Close(); });
   pick.SetActive(false);
 
   // The create-account popup.
