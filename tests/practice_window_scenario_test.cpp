@@ -1,0 +1,150 @@
+// The practice picker in the real window (under Xvfb in the test run), against
+// a real game server on loopback: a guest clicks Practice, 9-Ball and High with
+// the mouse, and the match scene loads set for nine-ball against the computer
+// at the high level.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/account_services.h"
+#include "app/game_boot.h"
+#include "app/game_manager.h"
+#include "engine/engine.h"
+#include "engine/net/digest.h"
+#include "engine/sdl/window_app.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/widgets.h"
+#include "poolserver/http_server.h"
+#include "shot/match_table.h"
+
+namespace pool {
+namespace {
+
+constexpr const char* kMasterKey = "PICKERKEY123";
+
+class PracticeWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no display (./test starts Xvfb)";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    dir_ = std::filesystem::temp_directory_path() / ("pool_picker_" + net::HexLower(net::RandomBytes(6)));
+    std::filesystem::create_directories(dir_);
+    poolserver::Settings settings;
+    settings.host = "127.0.0.1";
+    settings.port = 0;
+    settings.data_dir = (dir_ / "server").string();
+    settings.master_key = kMasterKey;
+    settings.threads = 2;
+    settings.pbkdf2_iterations = 1000;
+    serverLog_.SetSink([](LogLevel, const std::string&) {});
+    server_ = std::make_unique<poolserver::GameServer>(settings, serverLog_);
+    const int port = server_->Start();
+    httplib::Client probe("127.0.0.1", port);
+    for (int i = 0; i < 200 && !probe.Get("/"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::string config = (dir_ / "pool.conf").string();
+    std::ofstream(config) << "master_key = " << kMasterKey
+                          << "\nserver_scheme = http\nserver_host = 127.0.0.1\nserver_port = " << port << "\n";
+
+    engine_ = std::make_unique<Engine>(GameEngineOptions(config));
+    engine_->log().SetSink([](LogLevel, const std::string&) {});
+    app_ = std::make_unique<WindowApp>(*engine_);
+    WindowOptions options;
+    options.width = 1280;
+    options.height = 720;
+    ASSERT_TRUE(app_->Open(options));
+    engine_->RegisterScene("Game0", [](Engine& e) { e.CreateObject("MatchTable"); });
+    ASSERT_TRUE(BootIntoLobby(*engine_, config));
+    Frames(2);
+  }
+  void TearDown() override {
+    app_.reset();
+    engine_.reset();
+    if (server_) server_->Stop();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  Engine& engine() { return *engine_; }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) app_->RunFrame(0.02f);
+  }
+  bool RunUntil(const std::function<bool()>& done) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      engine().Context<AccountHub>().services->Wait(2);
+      Frames(1);
+    }
+    return true;
+  }
+  /// The centre of a shown object, in layout units (origin bottom left).
+  Vec2 CenterOf(const std::string& name) {
+    GameObject* o = engine().Find(name);
+    EXPECT_NE(o, nullptr) << name << " is not shown";
+    return o != nullptr ? CanvasRect(*o).center() : Vec2{-1, -1};
+  }
+  void Click(const std::string& name) {
+    const Vec2 at = CenterOf(name);
+    int wx = 0, wy = 0;
+    app_->window()->LayoutToWindow({at.x, at.y}, &wx, &wy);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = wx;
+    e.button.y = wy;
+    app_->window()->HandleEvent(e);
+    Frames(1);
+    e.type = SDL_MOUSEBUTTONUP;
+    app_->window()->HandleEvent(e);
+    Frames(1);
+  }
+  /// The colour drawn at a layout point (origin bottom left).
+  Rgba At(Vec2 layout) {
+    app_->Draw();
+    Bitmap picture = app_->ReadPixels();
+    return picture.At(static_cast<int>(layout.x), picture.height - 1 - static_cast<int>(layout.y));
+  }
+  // The picker's chosen game is yellow, the other one grey.
+  static bool Yellow(Rgba c) { return c.r > 200 && c.g > 150 && c.b < 100; }
+
+  std::filesystem::path dir_;
+  Log serverLog_;
+  std::unique_ptr<poolserver::GameServer> server_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<WindowApp> app_;
+};
+
+TEST_F(PracticeWindow, PracticeNineBallHigh_LoadsTheMatchAgainstTheHighComputer) {
+  Click("Guest");
+  ASSERT_TRUE(RunUntil([&] { return engine().Find("MMLoggedIN") != nullptr; })) << "the guest login never ended";
+  Click("Practice");
+  ASSERT_NE(engine().Find("PracticePicker"), nullptr);
+  EXPECT_EQ(engine().Find("MMLoggedIN"), nullptr);
+  // A point of the toggle off its label, where the highlight shows.
+  const Vec2 nine = CenterOf("NineBall") + Vec2{0, 26};
+  const Vec2 eight = CenterOf("EightBall") + Vec2{0, 26};
+  EXPECT_TRUE(Yellow(At(eight)));
+  EXPECT_FALSE(Yellow(At(nine)));
+
+  Click("NineBall");
+  EXPECT_TRUE(Yellow(At(nine))) << "the chosen game is shown";
+  EXPECT_FALSE(Yellow(At(eight)));
+  EXPECT_EQ(GameManager::instance(engine())->mGameMode, GameManager::GameMode::NINEBALLPOOL);
+
+  Click("High");
+  EXPECT_EQ(engine().activeSceneName(), "Game0");
+  EXPECT_NE(engine().Find("MatchTable"), nullptr);
+  const ShotSettings& next = engine().Context<NextMatch>().settings;
+  EXPECT_TRUE(next.setup.isNineBallGame);
+  EXPECT_TRUE(next.computerOpponent);
+  EXPECT_EQ(next.computer.ai_level, AI_LEVEL::HIGH_LEVEL);
+}
+
+}  // namespace
+}  // namespace pool
