@@ -294,16 +294,27 @@ void MatchView::DrawMasse(CueController& cue, SceneView& scene) {
 }
 
 void MatchView::DrawRings(CueController& cue, SceneView& scene) {
-  const MatchHud* hud = engine().Context<ShotInstances>().hud;
+  Engine& e = engine();
+  const MatchHud* hud = e.Context<ShotInstances>().hud;
+  const CueShotChecker* checker = e.Context<ShotInstances>().cueShotChecker;
+  const bool playing = checker && checker->is_playing;
+  // Ball in hand: the cue ball carries a ring while the player may move it.
+  const bool inHand = cue.started && cue.moveAvailable && cue.LocalToMove() && !playing && !cue.isShoting &&
+                      e.Context<Player>().win == 0;
   for (size_t i = 0; i < cue.BallControllers.size() && i < rings_.size(); ++i) {
     const bool onTable = i < cue.CurrentFrame.Balls.size() && cue.CurrentFrame.Balls[i].in_game;
     const bool idle = hud && hud->IdleHintOn(static_cast<int>(i));
     const bool nine = cue.BallControllers[i].highlightEffectNineBall;
-    if (!onTable || (!idle && !nine)) continue;
+    const bool hand = i == 0 && inHand;
+    if (!onTable || (!idle && !nine && !hand)) continue;
     LineRenderer& ring = rings_[i];
-    // The idle hint pulses; the ball to hit in nine-ball holds still.
-    const float pulse = idle ? 0.5f + 0.5f * std::fabs(std::sin(engine().clock().time() * 4.0f)) : 1.0f;
-    ring.color = idle ? gfx::Color{1, 1, 0.4f, pulse} : gfx::Color{0.4f, 0.9f, 1, 0.9f};
+    // The idle hint pulses; the ball to hit in nine-ball holds still; the
+    // cue ball's ring brightens while it is dragged.
+    const float pulse = idle ? 0.5f + 0.5f * std::fabs(std::sin(e.clock().time() * 4.0f)) : 1.0f;
+    if (hand)
+      ring.color = {1, 1, 1, cue.whiteballmoving ? 1.0f : 0.6f};
+    else
+      ring.color = idle ? gfx::Color{1, 1, 0.4f, pulse} : gfx::Color{0.4f, 0.9f, 1, 0.9f};
     ring.loop = true;
     const Vec3 c = cue.BallControllers[i].position;
     const float r = cue.ballRadius * 1.35f;

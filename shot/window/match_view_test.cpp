@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/ui/event_system.h"
 #include "engine/ui/widgets.h"
 #include "match/player.h"
@@ -148,8 +150,13 @@ TEST(MatchView, PracticeShowsTheAimGuideToTheRackWhileThePlayerAims) {
   CueController& cue = *engine.Context<ShotInstances>().cueController;
   const SceneView& scene = engine.Context<WorldView>().scene;
   // The cue faces the rack at the break: the aim line runs from the cue ball to
-  // a ghost ball in front of the apex, with the object and cue lines after it.
-  ASSERT_EQ(scene.lines.size(), 3u);
+  // a ghost ball in front of the apex, with the object and cue lines after it;
+  // the cue ball in hand carries its ring.
+  ASSERT_EQ(scene.lines.size(), 4u);
+  const auto& ring = scene.lines[3]->Points();
+  ASSERT_FALSE(ring.empty());
+  const Vec3 ball = cue.BallControllers[0].position;
+  EXPECT_NEAR(std::hypot(ring[0].x - ball.x, ring[0].z - ball.z), cue.ballRadius * 1.35f, 1e-3f);
   const auto& aim = scene.lines[0]->Points();
   ASSERT_EQ(aim.size(), 2u);
   EXPECT_NEAR(aim[0].x, cue.BallControllers[0].position.x, 1e-4f);
@@ -269,7 +276,7 @@ TEST(MatchView, PocketMarkersSitOnThePocketsWhileACallIsAskedOrMade) {
 TEST(MatchView, TheIdleHintRingsThePlayersBallsAndTheMasseBoostSwapsTheGuideForItsPreview) {
   PracticeScene s;
   const size_t guideLines = s.scene().lines.size();
-  ASSERT_EQ(guideLines, 3u);
+  ASSERT_EQ(guideLines, 4u) << "the guide's three lines and the ring of the cue ball in hand";
   s.hud().SetIsFullBall(true);
   s.hud().SetFullBall();
   s.hud().ShowIdleHint();
