@@ -72,7 +72,9 @@ TEST(TurnClock, IdleHintBetween27And25OnceAndNeverAfterAPress) {
     f.nineBall = c.nine;
     f.userTouchedScreen = c.touched;
     EXPECT_EQ(clock.Update(f).idleHint, c.hint);
-    if (c.hint) EXPECT_FALSE(clock.Update(Local(0.1f)).idleHint) << "at most once per turn";
+    if (c.hint) {
+      EXPECT_FALSE(clock.Update(Local(0.1f)).idleHint) << "at most once per turn";
+    }
   }
 }
 
