@@ -6,7 +6,7 @@
 namespace pool {
 
 MatchTable::MatchTable(ShotSettings settings, Audio::Output sound, HudMaker hud)
-    : settings_(std::move(settings)), audio_(std::move(sound)), makeHud_(std::move(hud)) {}
+    : settings_(std::move(settings)), sound_(sound), audio_(std::move(sound)), makeHud_(std::move(hud)) {}
 
 MatchTable::~MatchTable() {
   computer_.reset();
@@ -91,6 +91,7 @@ void MatchTable::RunClocks(float dt) {
   f.nineBall = cue_->isNineBallGame;
   const ClockEvents ev = clock_.Update(f);
   if (ev.idleHint) hud_->ShowIdleHint();
+  if (ev.warning && sound_) sound_("clock_warning", 1.0f);
   cue_->clock_left = clock_.clock_left;
   cue_->clock_right = clock_.clock_right;
   if (ev.runOut && !cue_->isShoting) {

@@ -58,6 +58,9 @@ class MatchTable : public Component {
 
  private:
   ShotSettings settings_;
+  /// The device's sound output: the table's sources go through audio_, the
+  /// clock's warning straight out.
+  Audio::Output sound_;
   Audio audio_;
   HudMaker makeHud_;
   std::shared_ptr<PhysicsContext> table_;

@@ -190,3 +190,25 @@ TEST(MatchTable, TwoPeopleOnOneDeviceTakeTurnsWithTheSameTouches) {
 
 }  // namespace
 }  // namespace pool
+
+namespace pool {
+namespace {
+
+TEST(MatchTable, TheTurnClockSoundsItsWarningOnceAtTenSeconds) {
+  Scene s;
+  auto warnings = [&s] {
+    int n = 0;
+    for (const auto& [name, volume] : s.sounds) n += name == "clock_warning";
+    return n;
+  };
+  s.cue().clock_left = 10.1f;
+  s.Step(4);
+  EXPECT_EQ(warnings(), 0);
+  s.Step(2);
+  EXPECT_EQ(warnings(), 1);
+  s.Step(50);
+  EXPECT_EQ(warnings(), 1) << "once a turn";
+}
+
+}  // namespace
+}  // namespace pool
