@@ -20,6 +20,7 @@
 #include "engine/net/digest.h"
 #include "engine/net/http.h"
 #include "poolserver/http_server.h"
+#include "tests/loopback_game_server.h"
 #include "server/account_roads.h"
 #include "server/global_info.h"
 #include "server/login_test_support.h"
@@ -31,52 +32,6 @@ namespace {
 
 constexpr const char* kMasterKey = "ACCOUNTSKEY1";
 
-/// A game server with a data folder of its own, on a free loopback port, whose
-/// clock the test can move on.
-class LoopbackGameServer {
- public:
-  LoopbackGameServer() {
-    dir = std::filesystem::temp_directory_path() / ("pool_accounts_" + net::HexLower(net::RandomBytes(6)));
-    settings_.host = "127.0.0.1";
-    settings_.port = 0;
-    settings_.data_dir = dir.string();
-    settings_.master_key = kMasterKey;
-    settings_.threads = 4;
-    settings_.pbkdf2_iterations = 1000;
-    log_.SetSink([](LogLevel, const std::string&) {});
-    Start();
-  }
-  ~LoopbackGameServer() {
-    Stop();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  void Start() {
-    server_ = std::make_unique<poolserver::GameServer>(settings_, log_, [this] {
-      return static_cast<int64_t>(std::time(nullptr)) + offset.load();
-    });
-    port = server_->Start();
-    settings_.port = port;  // a restart comes back on the same port
-    // Serving before the first test step: a server stopped before its listening
-    // loop has begun would never stop.
-    httplib::Client probe("127.0.0.1", port);
-    for (int i = 0; i < 200 && !probe.Get("/"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  void Stop() {
-    if (!server_) return;
-    server_->Stop();
-    server_.reset();
-  }
-
-  int port = -1;
-  std::atomic<int64_t> offset{0};  ///< seconds added to the server's clock
-  std::filesystem::path dir;
-
- private:
-  poolserver::Settings settings_;
-  Log log_;
-  std::unique_ptr<poolserver::GameServer> server_;
-};
 
 using testing::MemoryStore;
 
@@ -193,7 +148,7 @@ class AccountsScenario : public ::testing::Test {
     ASSERT_TRUE(d.RunUntil([&] { return d.loggedIn || !d.popups.empty(); })) << "no answer";
   }
 
-  LoopbackGameServer server;
+  LoopbackGameServer server{{.masterKey = kMasterKey, .folderPrefix = "pool_accounts_"}};
   MemoryStore store;
 };
 

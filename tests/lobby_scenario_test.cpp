@@ -3,20 +3,15 @@
 // checks, logout, the e-mail login, the guest login, each ending in the
 // logged-in view with the player's nickname.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <thread>
 
 #include "app/account_services.h"
 #include "app/game_boot.h"
 #include "app/game_manager.h"
 #include "engine/engine.h"
-#include "engine/net/digest.h"
 #include "engine/ui/widgets.h"
-#include "poolserver/http_server.h"
+#include "tests/loopback_game_server.h"
 #include "server/global_info.h"
 #include "shot/match_table.h"
 
@@ -28,31 +23,14 @@ constexpr const char* kMasterKey = "LOBBYKEY1234";
 class LobbyScenario : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("pool_lobby_" + net::HexLower(net::RandomBytes(6)));
-    std::filesystem::create_directories(dir_);
-    poolserver::Settings settings;
-    settings.host = "127.0.0.1";
-    settings.port = 0;
-    settings.data_dir = (dir_ / "server").string();
-    settings.master_key = kMasterKey;
-    settings.threads = 4;
-    settings.pbkdf2_iterations = 1000;
-    serverLog_.SetSink([](LogLevel, const std::string&) {});
-    server_ = std::make_unique<poolserver::GameServer>(settings, serverLog_);
-    const int port = server_->Start();
-    httplib::Client probe("127.0.0.1", port);
-    for (int i = 0; i < 200 && !probe.Get("/"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-
-    config_ = (dir_ / "pool.conf").string();
-    std::ofstream(config_) << "# the game's side\nmaster_key = " << kMasterKey
-                           << "\nserver_scheme = http\nserver_host = 127.0.0.1\nserver_port = " << port << "\n";
+    server_ = std::make_unique<LoopbackGameServer>(
+        LoopbackServerOptions{.masterKey = kMasterKey, .folderPrefix = "pool_lobby_"});
+    config_ = server_->WriteGameConfig();
     Launch();
   }
   void TearDown() override {
     engine_.reset();
-    if (server_) server_->Stop();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    server_.reset();
   }
 
   /// A launch of the game; `withMatch` registers a match scene as the game program does.
@@ -126,10 +104,8 @@ class LobbyScenario : public ::testing::Test {
   }
   bool Answered() { return LoggedIn() || !Dialog().empty(); }
 
-  std::filesystem::path dir_;
   std::string config_;
-  Log serverLog_;
-  std::unique_ptr<poolserver::GameServer> server_;
+  std::unique_ptr<LoopbackGameServer> server_;
   std::unique_ptr<Engine> engine_;
   std::vector<std::string> lines_;
 };

@@ -4,24 +4,20 @@
 // at the high level.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <thread>
 
 #include "app/account_services.h"
 #include "app/game_boot.h"
 #include "app/game_manager.h"
 #include "engine/engine.h"
-#include "engine/net/digest.h"
 #include "engine/sdl/window_app.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
-#include "poolserver/http_server.h"
 #include "shot/match_table.h"
+#include "tests/loopback_game_server.h"
+#include "tests/window_click.h"
 
 namespace pool {
 namespace {
@@ -33,23 +29,9 @@ class PracticeWindow : public ::testing::Test {
   void SetUp() override {
     if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no display (./test starts Xvfb)";
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    dir_ = std::filesystem::temp_directory_path() / ("pool_picker_" + net::HexLower(net::RandomBytes(6)));
-    std::filesystem::create_directories(dir_);
-    poolserver::Settings settings;
-    settings.host = "127.0.0.1";
-    settings.port = 0;
-    settings.data_dir = (dir_ / "server").string();
-    settings.master_key = kMasterKey;
-    settings.threads = 2;
-    settings.pbkdf2_iterations = 1000;
-    serverLog_.SetSink([](LogLevel, const std::string&) {});
-    server_ = std::make_unique<poolserver::GameServer>(settings, serverLog_);
-    const int port = server_->Start();
-    httplib::Client probe("127.0.0.1", port);
-    for (int i = 0; i < 200 && !probe.Get("/"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const std::string config = (dir_ / "pool.conf").string();
-    std::ofstream(config) << "master_key = " << kMasterKey
-                          << "\nserver_scheme = http\nserver_host = 127.0.0.1\nserver_port = " << port << "\n";
+    server_ = std::make_unique<LoopbackGameServer>(
+        LoopbackServerOptions{.masterKey = kMasterKey, .folderPrefix = "pool_picker_", .threads = 2});
+    const std::string config = server_->WriteGameConfig();
 
     engine_ = std::make_unique<Engine>(GameEngineOptions(config));
     engine_->log().SetSink([](LogLevel, const std::string&) {});
@@ -65,9 +47,7 @@ class PracticeWindow : public ::testing::Test {
   void TearDown() override {
     app_.reset();
     engine_.reset();
-    if (server_) server_->Stop();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    server_.reset();
   }
 
   Engine& engine() { return *engine_; }
@@ -90,19 +70,7 @@ class PracticeWindow : public ::testing::Test {
     return o != nullptr ? CanvasRect(*o).center() : Vec2{-1, -1};
   }
   void Click(const std::string& name) {
-    const Vec2 at = CenterOf(name);
-    int wx = 0, wy = 0;
-    app_->window()->LayoutToWindow({at.x, at.y}, &wx, &wy);
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = wx;
-    e.button.y = wy;
-    app_->window()->HandleEvent(e);
-    Frames(1);
-    e.type = SDL_MOUSEBUTTONUP;
-    app_->window()->HandleEvent(e);
-    Frames(1);
+    ClickInWindow(*app_, CenterOf(name), [this] { Frames(1); });
   }
   /// The colour drawn at a layout point (origin bottom left).
   Rgba At(Vec2 layout) {
@@ -113,9 +81,7 @@ class PracticeWindow : public ::testing::Test {
   // The picker's chosen game is yellow, the other one grey.
   static bool Yellow(Rgba c) { return c.r > 200 && c.g > 150 && c.b < 100; }
 
-  std::filesystem::path dir_;
-  Log serverLog_;
-  std::unique_ptr<poolserver::GameServer> server_;
+  std::unique_ptr<LoopbackGameServer> server_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<WindowApp> app_;
 };

@@ -15,6 +15,7 @@
 #include "poolserver/catalogue.h"
 #include "poolserver/database.h"
 #include "poolserver/http_server.h"
+#include "tests/loopback_game_server.h"
 #include "server/game_requests.h"
 #include "server/global_info.h"
 #include "server/net_base.h"
@@ -26,51 +27,6 @@ namespace {
 
 constexpr const char* kMasterKey = "SCENARIOKEY1";
 
-/// A game server with a data folder of its own, on a free loopback port.
-class LoopbackGameServer {
- public:
-  /// With `tls`, the server speaks https with a fresh self-signed certificate (`certFile`).
-  explicit LoopbackGameServer(bool tls = false) {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("pool_scenario_" + net::HexLower(net::RandomBytes(6)));
-    std::filesystem::create_directories(dir_);
-    if (tls) {
-      certFile = (dir_ / "cert.pem").string();
-      settings_.tls_cert = certFile;
-      settings_.tls_key = (dir_ / "key.pem").string();
-      if (!net::testing::MakeSelfSignedCertificate(settings_.tls_cert, settings_.tls_key)) return;
-    }
-    settings_.host = "127.0.0.1";
-    settings_.port = 0;
-    settings_.data_dir = dir_.string();
-    settings_.master_key = kMasterKey;
-    settings_.threads = 4;
-    settings_.pbkdf2_iterations = 1000;
-    log_.SetSink([](LogLevel, const std::string&) {});
-    server_ = std::make_unique<poolserver::GameServer>(settings_, log_);
-    port = server_->Start();
-  }
-  ~LoopbackGameServer() {
-    server_->Stop();
-    server_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  /// One column of the player's row in the server's own store.
-  int64_t Stored(const std::string& column, int32_t userId) {
-    poolserver::Database db((dir_ / "pool.db").string());
-    auto row = db.QueryOne("SELECT " + column + " FROM users WHERE id = ?", {int64_t{userId}});
-    return row ? row->Int(0) : -1;
-  }
-  int port = -1;
-  std::string certFile;
-
- private:
-  std::filesystem::path dir_;
-  poolserver::Settings settings_;
-  Log log_;
-  std::unique_ptr<poolserver::GameServer> server_;
-};
 
 /// One device: its hub over the real HTTP client, its game state, its launch GUID.
 class Device {
@@ -161,7 +117,7 @@ class ServerClientScenario : public ::testing::Test {
     ASSERT_GT(server.port, 0);
     device.GuestLogin();
   }
-  LoopbackGameServer server;
+  LoopbackGameServer server{{.masterKey = kMasterKey}};
   Device device{server.port};
 };
 
@@ -268,7 +224,7 @@ TEST_F(ServerClientScenario, Purchase_AtTheCataloguePriceSucceedsAndAtAnotherIsR
 }
 
 TEST(ServerClientTls, SignedRequestsTravelOverHttpsOnlyToATrustedServer) {
-  LoopbackGameServer server(/*tls=*/true);
+  LoopbackGameServer server{{.masterKey = kMasterKey, .tls = true}};
   ASSERT_GT(server.port, 0);
   Device device(server.port, "https", server.certFile);
   device.GuestLogin();

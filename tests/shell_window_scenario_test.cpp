@@ -15,6 +15,7 @@
 #include "engine/text/localize.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
+#include "tests/window_click.h"
 
 namespace pool {
 namespace {
@@ -84,18 +85,7 @@ class ShellWindow : public ::testing::Test {
     return picture.At(x, picture.height - 1 - y);
   }
   void ClickAt(Vec2 layout) {
-    int wx = 0, wy = 0;
-    app->window()->LayoutToWindow({layout.x, layout.y}, &wx, &wy);
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = wx;
-    e.button.y = wy;
-    app->window()->HandleEvent(e);
-    Frames(1);
-    e.type = SDL_MOUSEBUTTONUP;
-    app->window()->HandleEvent(e);
-    Frames(1);
+    ClickInWindow(*app, layout, [this] { Frames(1); });
   }
   static bool Red(Rgba c) { return c.r > 200 && c.g < 60 && c.b < 60; }
   static bool Blue(Rgba c) { return c.b > 200 && c.r < 60 && c.g < 60; }
