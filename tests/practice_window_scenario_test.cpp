@@ -76,7 +76,7 @@ class PracticeWindow : public ::testing::Test {
   Rgba At(Vec2 layout) {
     app_->Draw();
     Bitmap picture = app_->ReadPixels();
-    return picture.At(static_cast<int>(layout.x), picture.height - 1 - static_cast<int>(layout.y));
+    return PixelAtLayout(*app_, picture, layout);
   }
   // The picker's chosen game is yellow, the other one grey.
   static bool Yellow(Rgba c) { return c.r > 200 && c.g > 150 && c.b < 100; }

@@ -82,7 +82,7 @@ class ShellWindow : public ::testing::Test {
   Rgba At(int x, int y) {
     app->Draw();
     Bitmap picture = app->ReadPixels();
-    return picture.At(x, picture.height - 1 - y);
+    return PixelAtLayout(*app, picture, {static_cast<float>(x), static_cast<float>(y)});
   }
   void ClickAt(Vec2 layout) {
     ClickInWindow(*app, layout, [this] { Frames(1); });

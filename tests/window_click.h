@@ -7,21 +7,16 @@
 #include <functional>
 
 #include "engine/sdl/window_app.h"
+#include "engine/sdl/window_test_input.h"
 
 namespace pool {
 
 inline void ClickInWindow(WindowApp& app, Vec2 layout, const std::function<void()>& frame) {
-  int wx = 0, wy = 0;
-  app.window()->LayoutToWindow({layout.x, layout.y}, &wx, &wy);
-  SDL_Event e{};
-  e.type = SDL_MOUSEBUTTONDOWN;
-  e.button.button = SDL_BUTTON_LEFT;
-  e.button.x = wx;
-  e.button.y = wy;
-  app.window()->HandleEvent(e);
+  SDL_Event press = MouseEventAt(app, SDL_MOUSEBUTTONDOWN, layout);
+  app.window()->HandleEvent(press);
   frame();
-  e.type = SDL_MOUSEBUTTONUP;
-  app.window()->HandleEvent(e);
+  SDL_Event release = MouseEventAt(app, SDL_MOUSEBUTTONUP, layout);
+  app.window()->HandleEvent(release);
   frame();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/sdl/table_rack.h"
 #include "engine/sdl/textures.h"
 #include "engine/sdl/window_app.h"
+#include "engine/sdl/window_test_input.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/widgets.h"
 
@@ -27,30 +28,10 @@ class WindowLoopTest : public ::testing::Test {
   void TearDown() override { app.reset(); }
 
   // The screenshot pixel of a layout point.
-  Rgba PixelAt(const Bitmap& shot, Vec2 p) {
-    PixelRect v = app->renderer()->viewport();
-    int x = static_cast<int>(v.x + p.x * v.width / kLayoutWidth);
-    int y = shot.height - 1 - static_cast<int>(v.y + p.y * v.height / kLayoutHeight);
-    return shot.At(x, y);
-  }
+  Rgba PixelAt(const Bitmap& shot, Vec2 p) { return PixelAtLayout(*app, shot, p); }
 
   void PushMouse(Uint32 type, Vec2 layout) {
-    int x, y;
-    app->window()->LayoutToWindow({layout.x, layout.y}, &x, &y);
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.windowID = SDL_GetWindowID(app->window()->sdl());
-      e.motion.x = x;
-      e.motion.y = y;
-    } else {
-      e.button.windowID = SDL_GetWindowID(app->window()->sdl());
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.clicks = 1;
-      e.button.x = x;
-      e.button.y = y;
-    }
+    SDL_Event e = MouseEventAt(*app, type, layout);
     ASSERT_EQ(SDL_PushEvent(&e), 1);
   }
 

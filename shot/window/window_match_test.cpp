@@ -8,6 +8,7 @@
 
 #include "engine/sdl/table_rack.h"
 #include "engine/sdl/window_app.h"
+#include "engine/sdl/window_test_input.h"
 #include "match/player.h"
 #include "physics/table_geometry.h"
 #include "shot/window/match_view.h"
@@ -40,35 +41,13 @@ class WindowMatchTest : public ::testing::Test {
     return {p.x, p.y};
   }
   void PushMouse(Uint32 type, Vec3 world) {
-    const Vec2 layout = Screen(world);
-    int x, y;
-    app->window()->LayoutToWindow({layout.x, layout.y}, &x, &y);
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.windowID = SDL_GetWindowID(app->window()->sdl());
-      e.motion.x = x;
-      e.motion.y = y;
-      e.motion.state = SDL_BUTTON_LMASK;
-    } else {
-      e.button.windowID = SDL_GetWindowID(app->window()->sdl());
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.clicks = 1;
-      e.button.x = x;
-      e.button.y = y;
-    }
+    SDL_Event e = MouseEventAt(*app, type, Screen(world));
     ASSERT_EQ(SDL_PushEvent(&e), 1);
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) app->RunFrame(0.02f);
   }
-  Rgba PixelAt(const Bitmap& shot, Vec2 p) {
-    PixelRect v = app->renderer()->viewport();
-    int x = static_cast<int>(v.x + p.x * v.width / kLayoutWidth);
-    int y = shot.height - 1 - static_cast<int>(v.y + p.y * v.height / kLayoutHeight);
-    return shot.At(x, y);
-  }
+  Rgba PixelAt(const Bitmap& shot, Vec2 p) { return PixelAtLayout(*app, shot, p); }
 
   Engine engine;
   std::unique_ptr<WindowApp> app;
