@@ -202,13 +202,15 @@ void MatchView::Update() {
 
 void MatchView::LateUpdate() { Draw(); }
 
-void MatchView::RemoveOwnLines(SceneView& scene) const {
-  const auto own = [this](const LineRenderer* l) {
-    const bool ring = l >= &rings_.front() && l <= &rings_.back();
-    return ring || l == &guideAim_ || l == &guideObject_ || l == &guideCue_ || l == &masse1_ || l == &masse2_ ||
-           l == &masse3_ || l == &masseCircle_;
-  };
+void MatchView::RemoveOwnLines(SceneView& scene) {
+  const auto own = [this](const LineRenderer* l) { return std::find(shown_.begin(), shown_.end(), l) != shown_.end(); };
   scene.lines.erase(std::remove_if(scene.lines.begin(), scene.lines.end(), own), scene.lines.end());
+  shown_.clear();
+}
+
+void MatchView::ShowLine(SceneView& scene, const LineRenderer& line) {
+  scene.lines.push_back(&line);
+  shown_.push_back(&line);
 }
 
 void MatchView::DrawGuide(CueController& cue, SceneView& scene) {
@@ -240,14 +242,14 @@ void MatchView::DrawGuide(CueController& cue, SceneView& scene) {
   auto at = [y](Vec3 p) { return gfx::Vec3{p.x, y, p.z}; };
   guideAim_.color = {1, 1, 1, 0.8f};
   guideAim_.SetPositions({at(origin), at(g.ghost)});
-  scene.lines.push_back(&guideAim_);
+  ShowLine(scene, guideAim_);
   if (!g.linesVisible) return;
   guideObject_.color = {1, 0.9f, 0.3f, 0.9f};
   guideObject_.SetPositions({at(g.objectFrom), at(g.objectTo)});
   guideCue_.color = {0.5f, 0.8f, 1, 0.9f};
   guideCue_.SetPositions({at(g.cueFrom), at(g.cueTo)});
-  if (hit.kind == AimHit::kBall) scene.lines.push_back(&guideObject_);
-  scene.lines.push_back(&guideCue_);
+  if (hit.kind == AimHit::kBall) ShowLine(scene, guideObject_);
+  ShowLine(scene, guideCue_);
 }
 
 void MatchView::DrawMasse(CueController& cue, SceneView& scene) {
@@ -290,7 +292,7 @@ void MatchView::DrawMasse(CueController& cue, SceneView& scene) {
   masseCircle_.SetPositions(flat(masseLines_.circle));
   masse2_.SetPositions(masseLines_.line2Enabled ? flat(masseLines_.line2) : std::vector<gfx::Vec3>{});
   for (const LineRenderer* l : {&masse1_, &masse2_, &masse3_, &masseCircle_})
-    if (l->PositionCount() >= 2) scene.lines.push_back(l);
+    if (l->PositionCount() >= 2) ShowLine(scene, *l);
 }
 
 void MatchView::DrawRings(CueController& cue, SceneView& scene) {
@@ -324,7 +326,7 @@ void MatchView::DrawRings(CueController& cue, SceneView& scene) {
       points.push_back({c.x + r * std::cos(a), cue.ballRadius, c.z + r * std::sin(a)});
     }
     ring.SetPositions(std::move(points));
-    scene.lines.push_back(&ring);
+    ShowLine(scene, ring);
   }
 }
 

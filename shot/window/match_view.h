@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/sdl/world_view.h"
@@ -61,7 +62,10 @@ class MatchView : public Component {
   void DrawMarkers(CueController& cue);
   void DrawRings(CueController& cue, SceneView& scene);
   void DrawResult();
-  void RemoveOwnLines(SceneView& scene) const;
+  /// Takes this view's lines of the last frame out of the scene.
+  void RemoveOwnLines(SceneView& scene);
+  void ShowLine(SceneView& scene, const LineRenderer& line);
+  std::vector<const LineRenderer*> shown_;
 
   bool spinHeld_ = false;
   std::string lastCentre_;
