@@ -4,10 +4,10 @@
 #include "app/default_value_for_game.h"
 #include "engine/engine.h"
 #include "engine/ui/widgets.h"
-#include "match/ai_levels.h"
+#include "match/match_table.h"
+#include "rules/ai_levels.h"
 #include "server/game_type.h"
 #include "server/global_info.h"
-#include "shot/match_table.h"
 
 namespace pool {
 

@@ -8,10 +8,10 @@
 #include "app/sound_output.h"
 #include "engine/engine.h"
 #include "engine/ui/widgets.h"
+#include "match/match_table.h"
 #include "server/game_type.h"
 #include "server/global_info.h"
 #include "server/net_settings.h"
-#include "shot/match_table.h"
 
 namespace pool {
 namespace {

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "app/game_boot.h"
+#include "app/practice_start.h"
 #include "app/sound_output.h"
 #include "app/sound_player_output.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/sdl/table_rack.h"
 #include "engine/sdl/window_app.h"
+#include "match/window/match_view.h"
 #include "server/global_info.h"
-#include "shot/practice_start.h"
-#include "shot/window/match_view.h"
 
 namespace {
 

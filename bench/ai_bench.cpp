@@ -7,10 +7,10 @@
 #include <chrono>
 #include <vector>
 
-#include "match/ai_player.h"
+#include "match/practice_match.h"
 #include "physics/step.h"
 #include "physics/test_strike.h"
-#include "shot/practice_match.h"
+#include "rules/ai_player.h"
 
 namespace pool {
 namespace {

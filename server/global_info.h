@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "match/data/bet.h"
+#include "rules/data/bet.h"
 #include "server/game_type.h"
 #include "server/profile.h"
 #include "shop/items/table_item.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/log.h"
-#include "match/data/user_data.h"
+#include "rules/data/user_data.h"
 #include "server/global_info.h"
 
 namespace pool {

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "match/ai_levels.h"
-#include "match/player.h"
 #include "physics/frame.h"
 #include "physics/physics_context.h"
+#include "rules/ai_levels.h"
+#include "rules/player.h"
 #include "shot/ball_views.h"
 #include "shot/power_bar.h"
 #include "shot/spin_marker.h"

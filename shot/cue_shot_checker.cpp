@@ -8,7 +8,7 @@
 namespace pool {
 
 CueShotChecker::CueShotChecker(std::shared_ptr<PhysicsContext> table, CueController& cueController, Player& player,
-                               GlobalInfo& info, MatchHud& hud, Audio& audio, Log* log)
+                               GlobalInfo& info, ShotHud& hud, Audio& audio, Log* log)
     : table_(std::move(table)),
       cue_(cueController),
       player_(player),

@@ -15,12 +15,12 @@
 
 #include "engine/log.h"
 #include "engine/worker.h"
-#include "match/player.h"
 #include "physics/shot_buffer.h"
+#include "rules/player.h"
 #include "server/global_info.h"
 #include "shot/audio.h"
 #include "shot/cue_controller.h"
-#include "shot/match_hud.h"
+#include "shot/shot_hud.h"
 #include "shot/strike_model.h"
 
 namespace pool {
@@ -30,7 +30,7 @@ class CueShotChecker {
   /// Everything the executor works with; all of it outlives the executor except
   /// the table, which it shares.
   CueShotChecker(std::shared_ptr<PhysicsContext> table, CueController& cueController, Player& player,
-                 GlobalInfo& info, MatchHud& hud, Audio& audio, Log* log = nullptr);
+                 GlobalInfo& info, ShotHud& hud, Audio& audio, Log* log = nullptr);
   /// Stops and joins the worker, then lets go of the controller's delegates.
   ~CueShotChecker();
   CueShotChecker(const CueShotChecker&) = delete;
@@ -95,7 +95,7 @@ class CueShotChecker {
   CueController& cue_;
   Player& player_;
   GlobalInfo& info_;
-  MatchHud& hud_;
+  ShotHud& hud_;
   Audio& audio_player;
   Log* log_;
   // Declared after the table it simulates and before nothing that it reads: the

@@ -3,9 +3,9 @@
 // how the released cue slides forward, and how direction, force and tip offset
 // become the cue ball's velocity and spin. Plain functions, no engine types.
 
-#include "match/player.h"
 #include "physics/ball.h"
 #include "physics/vec3.h"
+#include "rules/player.h"
 
 namespace pool {
 

@@ -11,9 +11,9 @@
 #include "app/game_manager.h"
 #include "engine/engine.h"
 #include "engine/ui/widgets.h"
-#include "tests/loopback_game_server.h"
+#include "match/match_table.h"
 #include "server/global_info.h"
-#include "shot/match_table.h"
+#include "tests/loopback_game_server.h"
 
 namespace pool {
 namespace {

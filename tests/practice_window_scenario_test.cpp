@@ -15,7 +15,7 @@
 #include "engine/sdl/window_app.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
-#include "shot/match_table.h"
+#include "match/match_table.h"
 #include "tests/loopback_game_server.h"
 #include "tests/window_click.h"
 

@@ -1,0 +1,89 @@
+#pragma once
+// The match scene's table component: it owns the cue controller, the shot
+// executor, the match HUD's shot share and the table's sounds for one match,
+// feeds them the touch and the engine clock every frame, and makes them
+// reachable through the device's ShotInstances. Logic lives in the plain
+// classes; this only wires them to the engine.
+
+#include <memory>
+
+#include "engine/engine.h"
+#include "match/computer_opponent.h"
+#include "match/match_hud.h"
+#include "match/turn_clock.h"
+#include "shot/audio.h"
+#include "shot/cue_controller.h"
+#include "shot/cue_shot_checker.h"
+
+namespace pool {
+
+/// The shot control of the running match on this device; all null outside a match.
+struct ShotInstances {
+  CueController* cueController = nullptr;
+  CueShotChecker* cueShotChecker = nullptr;
+  MatchHud* hud = nullptr;
+};
+
+/// This device's pointer, written by the window loop (or a test) before each
+/// frame; the table component clears the press and release edges after it.
+struct TouchState {
+  TouchInput touch;
+  void Press(Vec3 world) { touch.pressed = touch.down = true; touch.world = world; }
+  void Move(Vec3 world) { touch.world = world; }
+  void Release() { touch.released = true; touch.down = false; }
+};
+
+class MatchTable : public Component {
+ public:
+  /// Makes the match HUD's shot share for a controller; the default one records texts.
+  using HudMaker = std::function<std::unique_ptr<MatchHud>(CueController&)>;
+
+  explicit MatchTable(ShotSettings settings, Audio::Output sound = {}, HudMaker hud = {});
+  ~MatchTable() override;
+
+  CueController& cueController() { return *cue_; }
+  CueShotChecker& cueShotChecker() { return *checker_; }
+  MatchHud& hud() { return *hud_; }
+  /// The computer of a practice match; null otherwise.
+  ComputerOpponent* computer() { return computer_.get(); }
+  PhysicsContext& table() { return *table_; }
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void FixedUpdate() override;
+  void Update() override;
+  void LateUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  ShotSettings settings_;
+  /// The device's sound output: the table's sources go through audio_, the
+  /// clock's warning straight out.
+  Audio::Output sound_;
+  Audio audio_;
+  HudMaker makeHud_;
+  std::shared_ptr<PhysicsContext> table_;
+  // The executor goes first: it joins its worker and lets go of the controller.
+  std::unique_ptr<CueController> cue_;
+  std::unique_ptr<MatchHud> hud_;
+  std::unique_ptr<CueShotChecker> checker_;
+  std::unique_ptr<ComputerOpponent> computer_;
+  TurnClock clock_;
+
+  /// One frame of the turn clocks; a run-out ends the turn as a time-out foul.
+  void RunClocks(float dt);
+};
+
+/// The match the next load of "Game0" plays. Registering the scene stores its
+/// default here; the practice picker and the rematch write it before a load.
+struct NextMatch {
+  ShotSettings settings;
+};
+
+/// Registers the match scene "Game0": one object "CueController" carrying the
+/// table, playing whatever NextMatch holds when the scene loads.
+void RegisterMatchScene(Engine& engine, ShotSettings settings, Audio::Output sound = {},
+                        MatchTable::HudMaker hud = {});
+
+}  // namespace pool

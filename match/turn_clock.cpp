@@ -1,0 +1,79 @@
+#include "match/turn_clock.h"
+
+namespace pool {
+
+void TurnClock::ClearTurnLatches() {
+  timeWarningPlayed = false;
+  pressed = false;
+  shown = false;
+}
+
+void TurnClock::ResetClocks() {
+  clock_left = kTurnSeconds;
+  clock_right = kTurnSeconds;
+}
+
+void TurnClock::OpponentComesBack() {
+  clock_right = kTurnSeconds;
+  opponentTimeOut = false;
+  opponentWait_ = 0;
+}
+
+ClockEvents TurnClock::Update(const ClockFrame& f) {
+  ClockEvents ev;
+  if (opponentTimeOut) {
+    // The clocks stay frozen; the wait for the opponent runs on its own.
+    const float before = opponentWait_;
+    opponentWait_ += f.dt;
+    if (before < kOpponentWaitText && opponentWait_ >= kOpponentWaitText) ev.showWaiting = true;
+    if (before < kOpponentWaitWin && opponentWait_ >= kOpponentWaitWin) {
+      ev.hideWaiting = true;
+      ev.awardMatch = !f.hasWinner;
+    }
+    return ev;
+  }
+  if (f.shotPlaying) {
+    ClearTurnLatches();
+    ev.hideClock0 = true;
+    return ev;
+  }
+  if (f.oneBall) {
+    ev.hideClock0 = true;
+    return ev;
+  }
+  if (f.localToMove) {
+    clock_right = kTurnSeconds;
+    clock_left -= f.dt;
+    if (f.ballSelected && !f.nineBall && clock_left > kIdleHintTo && clock_left <= kIdleHintFrom && !shown &&
+        !pressed) {
+      ev.idleHint = !f.userTouchedScreen;
+      shown = true;
+    }
+    if (clock_left <= kTurnWarningSeconds && !timeWarningPlayed) {
+      ev.warning = true;
+      ev.startBlink = true;
+      timeWarningPlayed = true;
+    }
+    if (clock_left < 0) {
+      ev.runOut = true;
+      ClearTurnLatches();
+    }
+    return ev;
+  }
+  clock_left = kTurnSeconds;
+  clock_right -= f.dt;
+  if (clock_right <= kTurnWarningSeconds && !timeWarningPlayed) {
+    ev.warning = true;
+    timeWarningPlayed = true;
+  }
+  if (clock_right < 0) {
+    clock_right = 0;
+    ev.opponentRunOut = true;
+    timeWarningPlayed = false;
+    opponentTimeOut = true;
+    opponentWait_ = 0;
+  }
+  return ev;
+}
+
+}  // namespace pool

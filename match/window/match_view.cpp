@@ -1,0 +1,486 @@
+#include "match/window/match_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/widgets.h"
+#include "match/turn_clock.h"
+#include "physics/table_geometry.h"
+#include "rules/player.h"
+#include "server/global_info.h"
+#include "shot/aim_guide.h"
+
+namespace pool {
+namespace {
+
+gfx::Vec3 G(Vec3 v) { return {v.x, v.y, v.z}; }
+
+const char* LevelText(AI_LEVEL level) {
+  switch (level) {
+    case AI_LEVEL::HIGH_LEVEL: return "High";
+    case AI_LEVEL::MEDIUM_LEVEL: return "Medium";
+    case AI_LEVEL::LOW_LEVEL: return "Low";
+  }
+  return "";
+}
+
+}  // namespace
+
+ResultTexts MatchResultTexts(const ShotSettings& settings, int win, int shots) {
+  ResultTexts r;
+  const bool practice = settings.computerOpponent;
+  if (win == 0) return r;
+  if (practice)
+    r.title = win > 0 ? "You win!" : "You lose!";
+  else
+    r.title = win > 0 ? "Player 1 wins" : "Player 2 wins";
+  std::string game = settings.setup.isNineBallGame ? "9-Ball" : settings.setup.isOneBall ? "1-Ball" : "8-Ball";
+  if (practice) game += std::string(" against the computer (") + LevelText(settings.computer.ai_level) + ")";
+  r.detail = game + ", " + std::to_string(shots) + (shots == 1 ? " shot" : " shots");
+  return r;
+}
+
+ClockLabel TurnClockLabel(float secondsLeft) {
+  const float left = std::max(0.0f, secondsLeft);
+  ClockLabel label;
+  label.text = std::to_string(static_cast<int>(std::ceil(left)));
+  label.warning = left <= kTurnWarningSeconds;
+  return label;
+}
+
+GameObject& MatchView::Widget(GameObject& parent, const std::string& name, Vec2 at, Vec2 size) {
+  GameObject& go = engine().CreateObject(name, &parent);
+  RectTransform& rt = go.rect();
+  rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
+  rt.anchoredPosition = at;
+  rt.sizeDelta = size;
+  return go;
+}
+
+Vec2 MatchView::ScreenOf(Vec3 world) const {
+  gfx::Vec2 p = engine().Context<WorldView>().TableToScreen(G(world));
+  return {p.x, p.y};
+}
+
+void MatchView::Awake() {
+  Engine& e = engine();
+  e.Context<WorldView>().camera = Camera::TopDown(kCameraHalfHeight);
+  GameObject& canvas = e.CreateObject("MatchHudCanvas");
+  canvas.AddComponent<Canvas>().sortingOrder = 1;
+
+  auto text = [&](const std::string& name, Vec2 at, Vec2 size, float fontSize) {
+    Text& t = Widget(canvas, name, at, size).AddComponent<Text>();
+    t.fontSize = fontSize;
+    return &t;
+  };
+  turnText_ = text("TurnText", {440, 676}, {400, 40}, 28);
+  centreText_ = text("CentreMessage", {340, 330}, {600, 60}, 40);
+  bottomText_ = text("BottomMessage", {240, 8}, {800, 36}, 24);
+  clockText_ = text("TurnClock", {840, 676}, {120, 40}, 28);
+
+  // The top bar: each side's name over the balls it has left to pot.
+  nameLeft_ = text("PlayerName", {20, 680}, {300, 32}, 24);
+  nameLeft_->alignment = Text::Alignment::MiddleLeft;
+  nameRight_ = text("OpponentName", {960, 680}, {300, 32}, 24);
+  nameRight_->alignment = Text::Alignment::MiddleRight;
+  auto rowSlot = [&](const std::string& name, float x) {
+    GameObject& go = Widget(canvas, name, {x, kRowY}, {kRowBall, kRowBall});
+    Image& img = go.AddComponent<Image>();
+    img.raycastTarget = false;
+    go.SetActive(false);
+    return &img;
+  };
+  for (int i = 0; i < 7; ++i) {
+    playerRow_[static_cast<size_t>(i)] = rowSlot("PlayerBall" + std::to_string(i), 20 + i * kRowStep);
+    opponentRow_[static_cast<size_t>(i)] = rowSlot("OpponentBall" + std::to_string(i), 1260 - kRowBall - i * kRowStep);
+  }
+  for (int i = 0; i < 9; ++i) nineRow_[static_cast<size_t>(i)] = rowSlot("NineBall" + std::to_string(i), 20 + i * kRowStep);
+
+  // The pocket markers: lit rings over the pockets while a call is asked or made.
+  for (int j = 0; j < 6; ++j) {
+    Image* marker = rowSlot("PocketMarker" + std::to_string(j), 0);
+    marker->sprite = "circle";
+    markers_[static_cast<size_t>(j)] = marker;
+  }
+
+  // The bar: a dark slot and a fill that grows with the pull.
+  const Vec2 barLow = ScreenOf({kBarLeft, 0, kBarBottom}), barHigh = ScreenOf({kBarRight, 0, kBarTop});
+  barObject_ = &Widget(canvas, "PowerBar", barLow, {barHigh.x - barLow.x, barHigh.y - barLow.y});
+  Image& slot = barObject_->AddComponent<Image>();
+  slot.sprite = "rounded";
+  slot.type = Image::Type::Sliced;
+  slot.color = Color::Bytes(30, 30, 30, 200);
+  slot.raycastTarget = false;
+  GameObject& fill = Widget(*barObject_, "PowerBarFill", {0, 0}, {barHigh.x - barLow.x, barHigh.y - barLow.y});
+  barFill_ = &fill.AddComponent<Image>();
+  barFill_->type = Image::Type::Filled;
+  barFill_->fillMethod = Image::FillMethod::Vertical;
+  barFill_->fillOrigin = 1;
+  barFill_->fillAmount = 0;
+  barFill_->color = Color::Bytes(240, 170, 40);
+  barFill_->raycastTarget = false;
+
+  // The spin ball: a white disc and the red dot of the tip offset.
+  const Vec2 c = ScreenOf(kSpinCentre);
+  const float r = ScreenOf(kSpinCentre + Vec3(kSpinRadius, 0, 0)).x - c.x;
+  Image& ball = Widget(canvas, "SpinBall", {c.x - r, c.y - r}, {2 * r, 2 * r}).AddComponent<Image>();
+  ball.sprite = "circle";
+  ball.color = Color::Bytes(235, 235, 235);
+  ball.raycastTarget = false;
+  spinDot_ = &Widget(canvas, "SpinDot", {c.x - 6, c.y - 6}, {12, 12});
+  Image& dot = spinDot_->AddComponent<Image>();
+  dot.sprite = "circle";
+  dot.color = Color::Bytes(220, 30, 30);
+  dot.raycastTarget = false;
+
+  // The result screen, shown a moment after the deciding shot.
+  result_ = &Widget(canvas, "ResultPanel", {390, 200}, {500, 300});
+  Image& panel = result_->AddComponent<Image>();
+  panel.sprite = "rounded";
+  panel.type = Image::Type::Sliced;
+  panel.color = Color::Bytes(12, 40, 28, 235);
+  auto panelText = [&](const std::string& name, Vec2 at, Vec2 size, float fontSize) {
+    Text& t = Widget(*result_, name, at, size).AddComponent<Text>();
+    t.fontSize = fontSize;
+    return &t;
+  };
+  resultTitle_ = panelText("ResultTitle", {20, 200}, {460, 70}, 48);
+  resultTitle_->bold = true;
+  resultDetail_ = panelText("ResultDetail", {20, 140}, {460, 50}, 22);
+  auto button = [&](const std::string& name, Vec2 at, const std::string& label, std::function<void()> onClick) {
+    GameObject& go = Widget(*result_, name, at, {200, 64});
+    Image& img = go.AddComponent<Image>();
+    img.sprite = "rounded";
+    img.type = Image::Type::Sliced;
+    img.color = Color::Bytes(245, 184, 51);
+    go.AddComponent<Button>().onClick.AddListener(std::move(onClick));
+    Text& t = Widget(go, name + "Label", {0, 0}, {200, 64}).AddComponent<Text>();
+    t.text = label;
+    t.fontSize = 26;
+    t.bold = true;
+    t.color = Color::Bytes(25, 25, 25);
+    t.raycastTarget = false;
+    return &go;
+  };
+  // Play again keeps the match the scene was loaded with.
+  playAgainButton_ = button("PlayAgain", {40, 30}, "Play again", [this] { engine().LoadScene("Game0"); });
+  lobbyButton_ = button("BackToLobby", {260, 30}, "Lobby", [this] { engine().LoadScene("MainLobby0"); });
+  result_->SetActive(false);
+}
+
+void MatchView::Update() {
+  Engine& e = engine();
+  ShotInstances& shot = e.Context<ShotInstances>();
+  if (!shot.cueController) return;
+  CueController& cue = *shot.cueController;
+  const UiEventSystem::Pointer& p = e.Context<UiEventSystem>().pointer();
+  const auto hit = e.Context<WorldView>().TouchToTable({p.position.x, p.position.y});
+  if (!hit) return;
+  const Vec3 world(hit->x, 0, hit->z);
+  TouchState& touch = e.Context<TouchState>();
+
+  // The spin ball takes its own touches; everything else goes to the table.
+  const Vec3 fromSpin = world - kSpinCentre;
+  const float spinDistance = std::sqrt(fromSpin.x * fromSpin.x + fromSpin.z * fromSpin.z);
+  if (p.pressedThisFrame && spinDistance <= kSpinRadius * 1.2f && cue.LocalToMove()) spinHeld_ = true;
+  if (spinHeld_) {
+    Vec3 local = fromSpin;
+    if (spinDistance > kSpinRadius) local = local * (kSpinRadius / spinDistance);
+    cue.cueBallPivot.MovePivot(local, kSpinRadius);
+    if (p.releasedThisFrame || !p.held) spinHeld_ = false;
+    return;
+  }
+  if (p.pressedThisFrame) touch.Press(world);
+  if (p.held) touch.Move(world);
+  if (p.releasedThisFrame) {
+    touch.Move(world);
+    touch.Release();
+  }
+}
+
+void MatchView::LateUpdate() { Draw(); }
+
+void MatchView::RemoveOwnLines(SceneView& scene) {
+  const auto own = [this](const LineRenderer* l) { return std::find(shown_.begin(), shown_.end(), l) != shown_.end(); };
+  scene.lines.erase(std::remove_if(scene.lines.begin(), scene.lines.end(), own), scene.lines.end());
+  shown_.clear();
+}
+
+void MatchView::ShowLine(SceneView& scene, const LineRenderer& line) {
+  scene.lines.push_back(&line);
+  shown_.push_back(&line);
+}
+
+void MatchView::DrawGuide(CueController& cue, SceneView& scene) {
+  Engine& e = engine();
+  const Player& player = e.Context<Player>();
+  ShotInstances& shot = e.Context<ShotInstances>();
+  const bool playing = shot.cueShotChecker && shot.cueShotChecker->is_playing;
+  // Guides are for practice, while the player aims.
+  if (!cue.settings.computerOpponent || !cue.started || player.win != 0 || playing || !cue.LocalToMove() ||
+      cue.BallControllers.empty() || cue.CurrentFrame.Balls.size() < cue.BallControllers.size())
+    return;
+  if (player.masse) {
+    DrawMasse(cue, scene);
+    return;
+  }
+  Frame table = cue.CurrentFrame;
+  for (size_t i = 0; i < cue.BallControllers.size(); ++i) table.Balls[i].r = cue.BallControllers[i].position;
+  const Vec3 origin = cue.BallControllers[0].position;
+  const Vec3 F = cue.cuePivotForward;
+  const AimHit hit = CastAim(table, origin, F);
+  GuideState state;
+  state.guideLinesOn = e.Context<GlobalInfo>().showGuideLines;
+  state.whiteballmoving = cue.whiteballmoving;
+  state.is_firstshoot = cue.is_firstshoot;
+  state.pivPos = cue.cueBallPivot.PositionX;
+  const GuideLayout g = LayoutGuide(hit, origin, F, Vec3(-F.z, 0, F.x), state);
+  if (!g.visible) return;
+  const float y = cue.ballRadius;
+  auto at = [y](Vec3 p) { return gfx::Vec3{p.x, y, p.z}; };
+  guideAim_.color = {1, 1, 1, 0.8f};
+  guideAim_.SetPositions({at(origin), at(g.ghost)});
+  ShowLine(scene, guideAim_);
+  if (!g.linesVisible) return;
+  guideObject_.color = {1, 0.9f, 0.3f, 0.9f};
+  guideObject_.SetPositions({at(g.objectFrom), at(g.objectTo)});
+  guideCue_.color = {0.5f, 0.8f, 1, 0.9f};
+  guideCue_.SetPositions({at(g.cueFrom), at(g.cueTo)});
+  if (hit.kind == AimHit::kBall) ShowLine(scene, guideObject_);
+  ShowLine(scene, guideCue_);
+}
+
+void MatchView::DrawMasse(CueController& cue, SceneView& scene) {
+  // Not during the stroke or while the cue ball is dragged.
+  if (cue.isShoting || cue.whiteballmoving) return;
+  const Player& player = engine().Context<Player>();
+  // A light pull previews a plain full-force line; a real pull the shot as set.
+  const bool light = cue.cueDisplacement < 0.15f * cue.cueMaxDisplacement;
+  const float force = light ? 1.0f : cue.cueForceValue;
+  const Vec2 spin = light ? Vec2{0, 0} : cue.rotationDisplacement;
+  const Vec3 origin = cue.BallControllers[0].position;
+  const Vec3 F = cue.cuePivotForward;
+  const std::array<float, 8> key{origin.x, origin.z, F.x, F.z, force, spin.x, spin.y,
+                                 static_cast<float>(cue.strikeCount)};
+  if (key != masseKey_ || masseLines_.line1.empty()) {
+    masseKey_ = key;
+    Frame table = cue.CurrentFrame;
+    for (size_t i = 0; i < cue.BallControllers.size(); ++i) table.Balls[i].r = cue.BallControllers[i].position;
+    MasseState state;
+    state.masseBoost = player.masse;
+    state.wallLine = player.show_wallline;
+    state.longline = player.is_longline;
+    state.guideLinesOn = engine().Context<GlobalInfo>().showGuideLines;
+    masseLines_ = masse_.DrawAimLines(cue.settings.setup, table, F, force, spin.x, spin.y, player.masse, state);
+  }
+  // The preview's points are lifted for a camera far above; the window draws
+  // them on the cloth at the balls' height.
+  const float y = cue.ballRadius;
+  auto flat = [y](const std::vector<Vec3>& points) {
+    std::vector<gfx::Vec3> out;
+    out.reserve(points.size());
+    for (const Vec3& p : points) out.push_back({p.x, y, p.z});
+    return out;
+  };
+  masse1_.color = masse3_.color = {1, 1, 1, 0.8f};
+  masse2_.color = {1, 0.9f, 0.3f, 0.9f};
+  masseCircle_.color = {1, 1, 1, 0.8f};
+  masse1_.SetPositions(flat(masseLines_.line1));
+  masse3_.SetPositions(flat(masseLines_.line3));
+  masseCircle_.SetPositions(flat(masseLines_.circle));
+  masse2_.SetPositions(masseLines_.line2Enabled ? flat(masseLines_.line2) : std::vector<gfx::Vec3>{});
+  for (const LineRenderer* l : {&masse1_, &masse2_, &masse3_, &masseCircle_})
+    if (l->PositionCount() >= 2) ShowLine(scene, *l);
+}
+
+void MatchView::DrawRings(CueController& cue, SceneView& scene) {
+  Engine& e = engine();
+  const MatchHud* hud = e.Context<ShotInstances>().hud;
+  const CueShotChecker* checker = e.Context<ShotInstances>().cueShotChecker;
+  const bool playing = checker && checker->is_playing;
+  // Ball in hand: the cue ball carries a ring while the player may move it.
+  const bool inHand = cue.started && cue.moveAvailable && cue.LocalToMove() && !playing && !cue.isShoting &&
+                      e.Context<Player>().win == 0;
+  for (size_t i = 0; i < cue.BallControllers.size() && i < rings_.size(); ++i) {
+    const bool onTable = i < cue.CurrentFrame.Balls.size() && cue.CurrentFrame.Balls[i].in_game;
+    const bool idle = hud && hud->IdleHintOn(static_cast<int>(i));
+    const bool nine = cue.BallControllers[i].highlightEffectNineBall;
+    const bool hand = i == 0 && inHand;
+    if (!onTable || (!idle && !nine && !hand)) continue;
+    LineRenderer& ring = rings_[i];
+    // The idle hint pulses; the ball to hit in nine-ball holds still; the
+    // cue ball's ring brightens while it is dragged.
+    const float pulse = idle ? 0.5f + 0.5f * std::fabs(std::sin(e.clock().time() * 4.0f)) : 1.0f;
+    if (hand)
+      ring.color = {1, 1, 1, cue.whiteballmoving ? 1.0f : 0.6f};
+    else
+      ring.color = idle ? gfx::Color{1, 1, 0.4f, pulse} : gfx::Color{0.4f, 0.9f, 1, 0.9f};
+    ring.loop = true;
+    const Vec3 c = cue.BallControllers[i].position;
+    const float r = cue.ballRadius * 1.35f;
+    std::vector<gfx::Vec3> points;
+    for (int k = 0; k < 24; ++k) {
+      const float a = 6.2831853f * static_cast<float>(k) / 24.0f;
+      points.push_back({c.x + r * std::cos(a), cue.ballRadius, c.z + r * std::sin(a)});
+    }
+    ring.SetPositions(std::move(points));
+    ShowLine(scene, ring);
+  }
+}
+
+void MatchView::DrawMarkers(CueController& cue) {
+  const MatchHud* hud = engine().Context<ShotInstances>().hud;
+  const bool decided = engine().Context<Player>().win != 0;
+  const bool asking = hud && hud->PocketPromptWaiting();
+  // An open call blinks; a called pocket stays lit.
+  const float blink = asking ? 0.45f + 0.45f * std::fabs(std::sin(engine().clock().time() * 5.0f)) : 0.9f;
+  for (int j = 0; j < 6; ++j) {
+    Image* marker = markers_[static_cast<size_t>(j)];
+    const Hole* hole = Holes::GetHole(0, j);
+    const bool lit = hud && !decided && cue.started && hole && hud->pocketMarkers[static_cast<size_t>(j)];
+    if (marker->gameObject().activeSelf() != lit) marker->gameObject().SetActive(lit);
+    if (!lit) continue;
+    const Vec2 c = ScreenOf(hole->pos);
+    const float r = ScreenOf(hole->pos + Vec3(MatchHud::kMarkerReach, 0, 0)).x - c.x;
+    RectTransform& rt = marker->gameObject().rect();
+    rt.anchoredPosition = {c.x - r, c.y - r};
+    rt.sizeDelta = {2 * r, 2 * r};
+    marker->color = {1, 0.85f, 0.2f, blink};
+  }
+}
+
+void MatchView::DrawRows() {
+  const MatchHud* hud = engine().Context<ShotInstances>().hud;
+  std::array<bool, 7> player{}, opponent{};
+  std::array<bool, 9> nine{};
+  if (hud) {
+    for (int n = 1; n < static_cast<int>(hud->rows.copies.size()); ++n) {
+      const HudBallRows::Slot& slot = hud->rows.copies[static_cast<size_t>(n)];
+      Image* img = nullptr;
+      if (slot.row == HudBallRows::Slot::kPlayer && slot.index >= 0 && slot.index < 7) {
+        img = playerRow_[static_cast<size_t>(slot.index)];
+        player[static_cast<size_t>(slot.index)] = true;
+      } else if (slot.row == HudBallRows::Slot::kOpponent && slot.index >= 0 && slot.index < 7) {
+        img = opponentRow_[static_cast<size_t>(slot.index)];
+        opponent[static_cast<size_t>(slot.index)] = true;
+      } else if (slot.row == HudBallRows::Slot::kNine && slot.index >= 0 && slot.index < 9) {
+        img = nineRow_[static_cast<size_t>(slot.index)];
+        nine[static_cast<size_t>(slot.index)] = true;
+      }
+      if (img) img->sprite = "ball_" + std::to_string(n);
+    }
+  }
+  auto show = [](auto& row, const auto& on) {
+    for (size_t i = 0; i < row.size(); ++i)
+      if (row[i]->gameObject().activeSelf() != on[i]) row[i]->gameObject().SetActive(on[i]);
+  };
+  show(playerRow_, player);
+  show(opponentRow_, opponent);
+  show(nineRow_, nine);
+}
+
+void MatchView::DrawResult() {
+  Engine& e = engine();
+  const int win = e.Context<Player>().win;
+  ShotInstances& shot = e.Context<ShotInstances>();
+  const float now = e.clock().time();
+  if (win == 0 || !shot.cueController) {
+    decidedAt_ = -1;
+    if (result_->activeSelf()) result_->SetActive(false);
+    return;
+  }
+  if (decidedAt_ < 0) decidedAt_ = now;
+  if (now - decidedAt_ < kResultDelay || result_->activeSelf()) return;
+  const CueController& cue = *shot.cueController;
+  const ResultTexts texts = MatchResultTexts(cue.settings, win, cue.strikeCount);
+  resultTitle_->text = texts.title;
+  resultDetail_->text = texts.detail;
+  const bool lobby = e.HasScene("MainLobby0");
+  lobbyButton_->SetActive(lobby);
+  // Alone, Play again sits in the middle.
+  playAgainButton_->rect().anchoredPosition = {lobby ? 40.0f : 150.0f, 30};
+  result_->SetActive(true);
+}
+
+void MatchView::Draw() {
+  Engine& e = engine();
+  ShotInstances& shot = e.Context<ShotInstances>();
+  if (!shot.cueController) return;
+  CueController& cue = *shot.cueController;
+  SceneView& scene = e.Context<WorldView>().scene;
+
+  RemoveOwnLines(scene);
+  DrawGuide(cue, scene);
+  DrawRings(cue, scene);
+  DrawMarkers(cue);
+  DrawRows();
+  DrawResult();
+  scene.balls.clear();
+  for (size_t i = 0; i < cue.BallControllers.size(); ++i) {
+    BallView v;
+    v.number = static_cast<int>(i);
+    v.position = G(cue.BallControllers[i].position);
+    v.rotation_deg = G(cue.BallControllers[i].meshAngles);
+    v.radius = cue.ballRadius;
+    v.visible = i < cue.CurrentFrame.Balls.size() && cue.CurrentFrame.Balls[i].in_game &&
+                std::fabs(cue.BallControllers[i].position.x) <= CueController::kOffTableX;
+    scene.balls.push_back(v);
+  }
+  scene.cue.visible = cue.cueVisible && cue.LocalToMove() && cue.started && e.Context<Player>().win == 0;
+  // The tip sits a little off the ball so the rod never pokes through it.
+  const Vec3 tip = cue.CueTipWorld() - cue.cuePivotForward * 0.15f + Vec3(0, 0.15f, 0);
+  scene.cue.tip = G(tip);
+  scene.cue.direction = gfx::Normalize(G(Vec3(-cue.cuePivotForward.x, 0.08f, -cue.cuePivotForward.z)));
+
+  const Player& player = e.Context<Player>();
+  const bool practice = cue.settings.computerOpponent;
+  const char* other = practice ? "Computer" : "Player 2";
+  const char* me = practice ? "Player" : "Player 1";
+  const char* side = player.player_type == PLAYER_TYPE::AI ? other : me;
+  nameLeft_->text = me;
+  nameRight_->text = other;
+  if (player.win != 0) {
+    if (practice)
+      turnText_->text = player.win > 0 ? "You win!" : "You lose!";
+    else
+      turnText_->text = player.win > 0 ? "Player 1 wins" : "Player 2 wins";
+  } else {
+    turnText_->text = std::string(side) + (cue.is_firstshoot ? " to break" : " to shoot");
+  }
+  MatchHud* hud = shot.hud;
+  const float now = e.clock().time();
+  if (hud && hud->centreMessage != lastCentre_) {
+    lastCentre_ = hud->centreMessage;
+    centreShownAt_ = now;
+  }
+  // The result screen takes the middle of the table from the messages.
+  centreText_->text = now - centreShownAt_ < kMessageSeconds && !result_->activeSelf() ? lastCentre_ : "";
+  bottomText_->text = hud ? hud->bottomMessage : "";
+  // The clock of the side to move; none in the one-ball game or once decided.
+  if (player.win != 0 || cue.isOneBall || !cue.started) {
+    clockText_->text.clear();
+  } else {
+    const ClockLabel clock = TurnClockLabel(cue.LocalToMove() ? cue.clock_left : cue.clock_right);
+    clockText_->text = clock.text;
+    clockText_->color = clock.warning ? Color::Bytes(230, 40, 40) : Color::Bytes(255, 255, 255);
+  }
+  barFill_->fillAmount = cue.isShoting ? 0 : cue.PowerBar.displacementVal;
+  barObject_->SetActive(cue.powerBarVisible);
+  const Vec2 c = ScreenOf(kSpinCentre);
+  const float r = ScreenOf(kSpinCentre + Vec3(kSpinRadius, 0, 0)).x - c.x;
+  spinDot_->rect().anchoredPosition = {c.x - 6 + cue.cueBallPivot.PositionX * r, c.y - 6 + cue.cueBallPivot.PositionY * r};
+}
+
+void RegisterWindowMatchScene(Engine& engine, ShotSettings settings, Audio::Output sound) {
+  engine.Context<NextMatch>().settings = std::move(settings);
+  engine.RegisterScene("Game0", [sound](Engine& e) {
+    GameObject& object = e.CreateObject("CueController");
+    // The view first: it hands the pointer to the table before the table's loop.
+    object.AddComponent<MatchView>();
+    object.AddComponent<MatchTable>(e.Context<NextMatch>().settings, sound);
+  });
+}
+
+}  // namespace pool

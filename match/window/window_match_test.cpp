@@ -1,0 +1,143 @@
+// The match in the real window (under Xvfb in the test run): synthetic mouse
+// events tap a ball and pull the power bar, the shot plays, and the picture
+// shows the balls where the views say.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/sdl/table_rack.h"
+#include "engine/sdl/window_app.h"
+#include "engine/sdl/window_test_input.h"
+#include "match/window/match_view.h"
+#include "physics/table_geometry.h"
+#include "rules/player.h"
+
+namespace pool {
+namespace {
+
+class WindowMatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no display (./test starts Xvfb)";
+    app = std::make_unique<WindowApp>(engine);
+    ASSERT_TRUE(app->Open({}));
+    app->renderer()->SetTable(TableShapeOfGame());
+    ShotSettings settings;
+    settings.hotSeat = true;
+    RegisterWindowMatchScene(engine, settings, [this](const std::string& s, float v) {
+      app->sounds().Play(s, v);
+      ++sounds;
+    });
+    ASSERT_TRUE(engine.LoadScene("Game0"));
+    app->RunFrame(0.02f);
+  }
+  void TearDown() override { app.reset(); }
+
+  CueController& cue() { return *engine.Context<ShotInstances>().cueController; }
+
+  Vec2 Screen(Vec3 world) {
+    gfx::Vec2 p = app->view().TableToScreen({world.x, world.y, world.z});
+    return {p.x, p.y};
+  }
+  void PushMouse(Uint32 type, Vec3 world) {
+    SDL_Event e = MouseEventAt(*app, type, Screen(world));
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) app->RunFrame(0.02f);
+  }
+  Rgba PixelAt(const Bitmap& shot, Vec2 p) { return PixelAtLayout(*app, shot, p); }
+
+  Engine engine;
+  std::unique_ptr<WindowApp> app;
+  int sounds = 0;
+};
+
+TEST_F(WindowMatchTest, APlayerTapsPullsAndReleasesAndTheShotPlaysOnScreen) {
+  const Vec3 target = cue().BallControllers[1].position;
+  PushMouse(SDL_MOUSEBUTTONDOWN, target);
+  Frames(1);
+  PushMouse(SDL_MOUSEBUTTONUP, target);
+  Frames(1);
+  EXPECT_GT(cue().cuePivotForward.x, 0.99f) << "the cue points at the apex ball";
+
+  const float barX = (MatchView::kBarLeft + MatchView::kBarRight) / 2;
+  PushMouse(SDL_MOUSEBUTTONDOWN, {barX, 0, 3});
+  Frames(1);
+  PushMouse(SDL_MOUSEMOTION, {barX, 0, -6});
+  Frames(2);
+  EXPECT_GT(cue().PowerBar.displacementVal, 0.8f);
+  PushMouse(SDL_MOUSEBUTTONUP, {barX, 0, -6});
+  Frames(3);
+  EXPECT_EQ(cue().strikeCount, 1);
+  int frames = 0;
+  while (engine.Context<ShotInstances>().cueShotChecker->turnEndCount == 0 && frames++ < 3000) Frames(1);
+  EXPECT_EQ(engine.Context<ShotInstances>().cueShotChecker->turnEndCount, 1);
+  EXPECT_GT(sounds, 2) << "the cue and the break were heard";
+
+  // The picture: the table is drawn and the cue ball shows where its view rests.
+  Frames(1);
+  app->Draw();
+  const Bitmap shot = app->ReadPixels();
+  if (const char* dir = std::getenv("POOL_SCREENSHOT_DIR")) WritePng(std::string(dir) + "/match.png", shot);
+  const Vec3 cueBall = cue().BallControllers[0].position;
+  const Rgba white = PixelAt(shot, Screen(cueBall));
+  EXPECT_GT(white.r, 170);
+  EXPECT_GT(white.g, 170);
+  EXPECT_GT(white.b, 170);
+  Vec3 free(0, 0, 7.5f);
+  for (Vec3 candidate : {Vec3(0, 0, 7.5f), Vec3(-5, 0, -7), Vec3(5, 0, 7), Vec3(-12, 0, 6), Vec3(12, 0, -6)}) {
+    bool clear = true;
+    for (const BallController& v : cue().BallControllers) {
+      const Vec3 d = v.position - candidate;
+      if (d.x * d.x + d.z * d.z < 1.5f) clear = false;
+    }
+    if (clear) {
+      free = candidate;
+      break;
+    }
+  }
+  const Rgba cloth = PixelAt(shot, Screen(free));
+  EXPECT_GT(cloth.g, cloth.r) << "green cloth";
+}
+
+TEST_F(WindowMatchTest, APracticeMatchShowsItsRowsMarkersAndResultOnScreen) {
+  // The next load plays a practice match against the computer.
+  ShotSettings& next = engine.Context<NextMatch>().settings;
+  next.hotSeat = false;
+  next.computerOpponent = true;
+  ASSERT_TRUE(engine.LoadScene("Game0"));
+  Frames(2);
+  MatchHud& hud = *engine.Context<ShotInstances>().hud;
+  hud.SetIsFullBall(true);
+  hud.SetFullBall();
+  hud.ShowBlink(true, -1);
+  Frames(1);
+  app->Draw();
+  Bitmap shot = app->ReadPixels();
+  if (const char* dir = std::getenv("POOL_SCREENSHOT_DIR")) WritePng(std::string(dir) + "/practice.png", shot);
+  // A marker on the far corner pocket: yellow over the dark pocket.
+  const Hole* corner = Holes::GetHole(0, 2);
+  ASSERT_NE(corner, nullptr);
+  const Rgba marker = PixelAt(shot, Screen(corner->pos + Vec3(0.6f, 0, 0)));
+  EXPECT_GT(marker.r, 120);
+  EXPECT_GT(marker.r, marker.b + 40) << "yellow";
+  // The first solid in the player's row, in ball 1's yellow.
+  const Rgba row = PixelAt(shot, {20 + MatchView::kRowBall / 2, MatchView::kRowY + MatchView::kRowBall / 4});
+  EXPECT_GT(row.r, 150);
+  EXPECT_GT(row.g, 120);
+  EXPECT_LT(row.b, 100);
+
+  engine.Context<Player>().win = -1;
+  Frames(static_cast<int>(MatchView::kResultDelay / 0.02f) + 2);
+  app->Draw();
+  shot = app->ReadPixels();
+  if (const char* dir = std::getenv("POOL_SCREENSHOT_DIR")) WritePng(std::string(dir) + "/result.png", shot);
+  const Rgba panel = PixelAt(shot, {640, 420});
+  EXPECT_LT(panel.r, 60) << "the result panel covers the table's middle";
+  EXPECT_GT(panel.g, panel.r);
+}
+
+}  // namespace
+}  // namespace pool
