@@ -455,7 +455,7 @@ TEST_F(ServerTest, AccountScripts_AnswerTheTextsTheGameReads) {
        "Error"},
       {"a reset for an unknown e-mail", "//requestpasswordreset.php?", {{"email", "who%40example.com"}},
        "could not find the specified email"},
-      {"a reset without a mail service", "//requestpasswordreset.php?", {{"email", "reg%40example.com"}}, "could not send"},
+      {"a reset for a known e-mail", "//requestpasswordreset.php?", {{"email", "reg%40example.com"}}, "success"},
   };
   for (const Case& c : cases) {
     auto res = PostForm(*cli_, c.path, c.form);
@@ -463,6 +463,15 @@ TEST_F(ServerTest, AccountScripts_AnswerTheTextsTheGameReads) {
     EXPECT_EQ(res->status, 200) << c.what;
     EXPECT_NE(res->body.find(c.expect), std::string::npos) << c.what << ": " << res->body;
   }
+  // The reset mail lies in the outbox, addressed to the account, and it is the only one.
+  std::vector<fs::path> mails;
+  for (const auto& entry : fs::directory_iterator(dir_ / "outbox")) mails.push_back(entry.path());
+  ASSERT_EQ(mails.size(), 1u);
+  EXPECT_EQ(mails[0].extension(), ".eml");
+  std::ifstream in(mails[0]);
+  std::string mail((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(mail.find("To: <reg@example.com>\r\n"), std::string::npos) << mail;
+  EXPECT_NE(mail.find("Subject: Reset your Corvello Pool password\r\n"), std::string::npos) << mail;
   // An unknown registration field is refused, not stored.
   std::string info = testing::NewAccountInfo("x@example.com", hash, "X") + testing::kFieldSeparator + "isadmin" +
                      testing::kPartSeparator + "1";

@@ -3,6 +3,7 @@
 
 #include "engine/net/digest.h"
 #include "poolserver/catalogue.h"
+#include "poolserver/mail_outbox.h"
 #include "poolserver/password.h"
 #include "poolserver/service.h"
 #include "poolserver/service_util.h"
@@ -258,12 +259,21 @@ Reply GameService::PasswordResetScript(const Form& form) {
   // The game escapes the address before the form encoding escapes it again.
   auto email = PercentDecode(*field);
   if (!email) return TextReply(400, "bad request");
-  if (!db_->QueryOne("SELECT 1 FROM users WHERE email = ?", {*email})) {
-    return TextReply(200, "MySQL error: could not find the specified email");
+  auto row = db_->QueryOne("SELECT email, nickname FROM users WHERE email = ?", {*email});
+  if (!row) return TextReply(200, "MySQL error: could not find the specified email");
+  // No mail service stands behind this server: the mail goes into the outbox
+  // folder, and only a mail that is there counts as sent.
+  OutboxMail mail;
+  mail.to = row->Text(0);
+  mail.subject = "Reset your Corvello Pool password";
+  mail.body = "Hello " + row->Text(1) + ",\n\nsomeone asked to reset the password of the Corvello Pool account " +
+              mail.to + ".\nIf that was not you, you can ignore this mail; your password stays as it is.\n";
+  std::string why;
+  if (!WriteToOutbox(DataPath("outbox"), mail, clock_(), &why)) {
+    log_.Error("poolserver: password reset mail: " + why);
+    return TextReply(200, "PHP error: could not send the reset mail");
   }
-  // No mail service stands behind this server; saying so is better than a
-  // "success" for a mail that never leaves.
-  return TextReply(200, "PHP error: could not send the reset mail");
+  return TextReply(200, "Password reset mail sent: success");
 }
 
 }  // namespace pool::poolserver

@@ -5,7 +5,7 @@
 //   key            environment              meaning
 //   host           POOLSERVER_HOST          address to listen on (127.0.0.1)
 //   port           POOLSERVER_PORT          port; 0 picks a free one (8080)
-//   data_dir       POOLSERVER_DATA_DIR      folder of the database, avatars and promotion files
+//   data_dir       POOLSERVER_DATA_DIR      folder of the database, avatars, promotion files and the mail outbox
 //   master_key     POOL_MASTER_KEY          the signing master key shared with the game (required)
 //   tls_cert       POOLSERVER_TLS_CERT      PEM certificate; with tls_key the server speaks HTTPS
 //   tls_key        POOLSERVER_TLS_KEY       PEM private key
