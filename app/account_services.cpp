@@ -95,13 +95,13 @@ AccountServices& StartAccountServices(Engine& engine, const NetSettings& setting
   if (info.avatar_List.empty()) info.avatar_List.resize(41);
   AccountHub& hub = engine.Context<AccountHub>();
   hub.services = std::make_unique<AccountServices>(engine, settings, std::move(accounts));
-  GameObject& pump = engine.CreateObject("AccountPump");
-  pump.AddComponent<AccountPump>();
-  engine.DontDestroyOnLoad(pump);
+  SceneObject& pump = engine.CreateObject("AccountPump");
+  pump.Add<AccountPump>();
+  engine.KeepAcrossScenes(pump);
   return *hub.services;
 }
 
-void AccountPump::Update() {
+void AccountPump::OnFrame() {
   if (AccountServices* s = engine().Context<AccountHub>().services.get()) s->Frame(engine().clock().deltaTime());
 }
 

@@ -57,7 +57,7 @@ AccountServices& StartAccountServices(Engine& engine, const NetSettings& setting
 /// Polls the device's account services in every frame.
 class AccountPump : public Component {
  protected:
-  void Update() override;
+  void OnFrame() override;
 };
 
 }  // namespace pool

@@ -12,19 +12,19 @@
 namespace pool {
 
 void AILevelManager::Open() {
-  for (GameObject* o : hideObjects)
+  for (SceneObject* o : hideObjects)
     if (o != nullptr) o->SetActive(false);
-  gameObject().SetActive(true);
+  object().SetActive(true);
   ShowGame();
 }
 
 void AILevelManager::Close() {
-  for (GameObject* o : hideObjects)
+  for (SceneObject* o : hideObjects)
     if (o != nullptr) o->SetActive(true);
-  gameObject().SetActive(false);
+  object().SetActive(false);
 }
 
-bool AILevelManager::isOpen() const { return gameObject().activeSelf(); }
+bool AILevelManager::isOpen() const { return object().activeFlag(); }
 
 void AILevelManager::ChooseGame(GameManager::GameMode mode) {
   if (GameManager* manager = GameManager::instance(engine())) manager->mGameMode = mode;

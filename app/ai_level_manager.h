@@ -17,7 +17,7 @@ class Toggle;
 class AILevelManager : public Component {
  public:
   /// Hidden while the picker is open, shown again when it closes (the lobby's own views).
-  std::vector<GameObject*> hideObjects;
+  std::vector<SceneObject*> hideObjects;
   /// The game choice; each shows whether its mode is the chosen one. Either may be null.
   Toggle *eightBall = nullptr, *nineBall = nullptr;
   /// The boot's screen type: 1 loads "Game", 0 "Game0", any other nothing.

@@ -24,16 +24,16 @@ struct Device {
     engine.RegisterScene("Game0", [](Engine& e) { e.CreateObject("MatchTable"); });
     engine.RegisterScene("MainLobby0", [this](Engine& e) {
       lobbyView = &e.CreateObject("MMLoggedIN");
-      GameObject& panel = e.CreateObject("PracticePicker");
-      picker = &panel.AddComponent<AILevelManager>();
+      SceneObject& panel = e.CreateObject("PracticePicker");
+      picker = &panel.Add<AILevelManager>();
       picker->hideObjects = {lobbyView};
-      picker->eightBall = &e.CreateObject("EightBall", &panel).AddComponent<Toggle>();
-      picker->nineBall = &e.CreateObject("NineBall", &panel).AddComponent<Toggle>();
+      picker->eightBall = &e.CreateObject("EightBall", &panel).Add<Toggle>();
+      picker->nineBall = &e.CreateObject("NineBall", &panel).Add<Toggle>();
       panel.SetActive(false);
     });
-    GameObject& app = engine.CreateObject("GameManager");
-    manager = &app.AddComponent<GameManager>();
-    app.AddComponent<AudioSoucesManager>();
+    SceneObject& app = engine.CreateObject("GameManager");
+    manager = &app.Add<GameManager>();
+    app.Add<AudioSoucesManager>();
     engine.LoadScene("MainLobby0");
     engine.Step(0.02f);
   }
@@ -42,7 +42,7 @@ struct Device {
 
   Engine engine;
   GameManager* manager = nullptr;
-  GameObject* lobbyView = nullptr;
+  SceneObject* lobbyView = nullptr;
   AILevelManager* picker = nullptr;
 };
 
@@ -110,17 +110,17 @@ TEST(AILevelManager, TheNineBallChoiceReachesTheMatch) {
 
 TEST(AILevelManager, OpenHidesTheListedObjectsAndCloseShowsThemAgain) {
   Device d;
-  ASSERT_TRUE(d.lobbyView->activeSelf());
+  ASSERT_TRUE(d.lobbyView->activeFlag());
   EXPECT_FALSE(d.picker->isOpen());
 
   d.picker->Open();
   EXPECT_TRUE(d.picker->isOpen());
-  EXPECT_FALSE(d.lobbyView->activeSelf());
+  EXPECT_FALSE(d.lobbyView->activeFlag());
   EXPECT_NE(d.engine.Find("EightBall"), nullptr) << "the picker's controls are shown";
 
   d.picker->Close();
   EXPECT_FALSE(d.picker->isOpen());
-  EXPECT_TRUE(d.lobbyView->activeSelf());
+  EXPECT_TRUE(d.lobbyView->activeFlag());
   EXPECT_EQ(d.engine.Find("EightBall"), nullptr);
   EXPECT_EQ(d.engine.activeSceneName(), "MainLobby0") << "closing starts nothing";
   EXPECT_FALSE(d.manager->isPracticeMode);
@@ -165,7 +165,7 @@ TEST(AILevelManager, TheScreenTypeNamesTheScene) {
 TEST(AILevelManager, WithoutTheAppObjectNothingStarts) {
   Engine engine;
   engine.RegisterScene("Game0", [](Engine&) {});
-  AILevelManager& picker = engine.CreateObject("PracticePicker").AddComponent<AILevelManager>();
+  AILevelManager& picker = engine.CreateObject("PracticePicker").Add<AILevelManager>();
   picker.ButtonClicked(2);
   engine.Step(0.02f);
   EXPECT_NE(engine.activeSceneName(), "Game0");

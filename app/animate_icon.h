@@ -17,7 +17,7 @@ class AnimateIcon : public Component {
   tween::TweenScale* mTweenScale = nullptr;
 
  protected:
-  void OnEnable() override;
+  void OnActivate() override;
 
  private:
   Routine Cycle();

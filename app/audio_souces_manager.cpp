@@ -10,12 +10,12 @@ AudioSoucesManager* AudioSoucesManager::Instance(Engine& engine) {
   return engine.Context<Statics>().Instance;
 }
 
-void AudioSoucesManager::Start() {
-  engine().DontDestroyOnLoad(gameObject());
+void AudioSoucesManager::OnFirstFrame() {
+  engine().KeepAcrossScenes(object());
   engine().Context<Statics>().Instance = this;
 }
 
-void AudioSoucesManager::OnDestroy() {
+void AudioSoucesManager::OnRemove() {
   Statics& statics = engine().Context<Statics>();
   if (statics.Instance == this) statics.Instance = nullptr;
 }

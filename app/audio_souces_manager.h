@@ -61,8 +61,8 @@ class AudioSoucesManager : public Component {
   void Stop(const AudioSource& source);
 
  protected:
-  void Start() override;
-  void OnDestroy() override;
+  void OnFirstFrame() override;
+  void OnRemove() override;
 };
 
 }  // namespace pool

@@ -12,7 +12,7 @@ namespace {
 
 struct Hub {
   Hub() {
-    hub = &engine.CreateObject("Audio").AddComponent<AudioSoucesManager>();
+    hub = &engine.CreateObject("Audio").Add<AudioSoucesManager>();
     engine.Step(0.02f);
   }
   SilentSoundOutput& out() { return engine.Context<AppAudio>().silent; }
@@ -29,7 +29,7 @@ TEST(AudioSoucesManager, BecomesTheInstanceWhenItFirstRunsAndSurvivesSceneChange
   EXPECT_NE(h.engine.Find("Audio"), nullptr);
 
   // A later hub becomes the instance; both stay.
-  AudioSoucesManager& later = h.engine.CreateObject("Audio 2").AddComponent<AudioSoucesManager>();
+  AudioSoucesManager& later = h.engine.CreateObject("Audio 2").Add<AudioSoucesManager>();
   h.engine.Step(0.02f);
   EXPECT_EQ(AudioSoucesManager::Instance(h.engine), &later);
 }
@@ -64,8 +64,8 @@ TEST(AudioSoucesManager, WithTheSoundSettingOffEveryCallStillSucceedsSilently) {
   Engine engine;
   engine.prefs().SetString("FirstTimeUser", "yes");
   engine.prefs().SetString("GameSound", "false");
-  engine.CreateObject("GameManager").AddComponent<GameManager>();
-  AudioSoucesManager& hub = engine.CreateObject("Audio").AddComponent<AudioSoucesManager>();
+  engine.CreateObject("GameManager").Add<GameManager>();
+  AudioSoucesManager& hub = engine.CreateObject("Audio").Add<AudioSoucesManager>();
   engine.Step(0.02f);
   hub.PlayButtonClickAudio();
   hub.PlayButtonClickAudio();  // a quick second press restarts the same source

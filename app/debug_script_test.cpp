@@ -12,7 +12,7 @@ TEST(DebugScript, TheWinKeyCountsOnlyInDebugBuilds) {
   Engine engine;
   int checks = 0;
   engine.Context<ShellLinks>().checkWheelSpinAfterLogin = [&](int32_t, int32_t) { ++checks; };
-  DebugScript& debug = engine.CreateObject("Debug").AddComponent<DebugScript>();
+  DebugScript& debug = engine.CreateObject("Debug").Add<DebugScript>();
   engine.prefs().SetInt("WinCountForSpin", 4);
   debug.OnKeyDown('x');
   debug.OnKeyDown('c');

@@ -17,10 +17,10 @@ void DialogUI::Open(const std::string& term, std::function<void()> cb) {
   } else {
     engine().log().Warning("OK dialog without a message line: " + term);
   }
-  gameObject().SetActive(true);
-  OpenClosePopup::DisableAllObjects(engine(), &gameObject());
+  object().SetActive(true);
+  OpenClosePopup::DisableAllObjects(engine(), &object());
   if (LobbyLink* lobby = engine().Context<ShellLinks>().lobby) {
-    if (GameObject* updating = lobby->Updating(); updating != nullptr && updating->activeSelf())
+    if (SceneObject* updating = lobby->Updating(); updating != nullptr && updating->activeFlag())
       updating->SetActive(false);
   }
 }
@@ -38,20 +38,20 @@ void DialogUI::OnOk() {
   }
   // A callback that showed a new message keeps the dialog up with it.
   if (opens_ != opensBefore) return;
-  gameObject().SetActive(false);
+  object().SetActive(false);
   OpenClosePopup::EnableAllCanvas(engine());
 }
 
 void DialogUI::MainMenuChanges() {
   LobbyLink* lobby = engine().Context<ShellLinks>().lobby;
   if (lobby == nullptr) return;
-  if (GameObject* cover = lobby->loginGrayOut(); cover != nullptr && cover->activeSelf()) cover->SetActive(false);
-  GameObject* loggedInView = lobby->MMLoggedIN();
-  GameObject* loginView = lobby->MMLogin();
-  const bool anyShown = (loggedInView != nullptr && loggedInView->activeSelf()) ||
-                        (loginView != nullptr && loginView->activeSelf());
+  if (SceneObject* cover = lobby->loginGrayOut(); cover != nullptr && cover->activeFlag()) cover->SetActive(false);
+  SceneObject* loggedInView = lobby->MMLoggedIN();
+  SceneObject* loginView = lobby->MMLogin();
+  const bool anyShown = (loggedInView != nullptr && loggedInView->activeFlag()) ||
+                        (loginView != nullptr && loginView->activeFlag());
   if (anyShown) return;
-  GameObject* view = GameManager::statics(engine()).loggedIn ? loggedInView : loginView;
+  SceneObject* view = GameManager::statics(engine()).loggedIn ? loggedInView : loginView;
   if (view != nullptr) view->SetActive(true);
 }
 

@@ -18,50 +18,50 @@ namespace {
 
 class FakeLobby : public LobbyLink {
  public:
-  GameObject* Updating() override { return updating; }
-  GameObject* loginGrayOut() override { return grayOut; }
-  GameObject* MMLoggedIN() override { return loggedInView; }
-  GameObject* MMLogin() override { return loginView; }
+  SceneObject* Updating() override { return updating; }
+  SceneObject* loginGrayOut() override { return grayOut; }
+  SceneObject* MMLoggedIN() override { return loggedInView; }
+  SceneObject* MMLogin() override { return loginView; }
   void ResetMainLobby() override {}
   void CloseNotEnoughPopup() override {}
   void openShopTab(NotEnoughType) override {}
-  GameObject* updating = nullptr;
-  GameObject* grayOut = nullptr;
-  GameObject* loggedInView = nullptr;
-  GameObject* loginView = nullptr;
+  SceneObject* updating = nullptr;
+  SceneObject* grayOut = nullptr;
+  SceneObject* loggedInView = nullptr;
+  SceneObject* loginView = nullptr;
 };
 
 // A lobby screen with three canvas groups, one of them (a stake card above the
 // player's level) locked already, and the app object with its dialog.
 struct Screen {
   Screen() {
-    GameObject& canvas = engine.CreateObject("Canvas");
-    canvas.AddComponent<Canvas>();
-    lobbyGroup = &canvas.AddComponent<CanvasGroup>();
-    GameObject& card = engine.CreateObject("StakeCard18", &canvas);
-    lockedCard = &card.AddComponent<CanvasGroup>();
+    SceneObject& canvas = engine.CreateObject("Canvas");
+    canvas.Add<Canvas>();
+    lobbyGroup = &canvas.Add<FadeGroup>();
+    SceneObject& card = engine.CreateObject("StakeCard18", &canvas);
+    lockedCard = &card.Add<FadeGroup>();
     lockedCard->interactable = false;
-    GameObject& shop = engine.CreateObject("ShopButton", &canvas);
-    shopGroup = &shop.AddComponent<CanvasGroup>();
+    SceneObject& shop = engine.CreateObject("ShopButton", &canvas);
+    shopGroup = &shop.Add<FadeGroup>();
 
-    GameObject& appObject = engine.CreateObject("GameManager");
-    app = &appObject.AddComponent<GameManager>();
-    GameObject& dialogCanvas = engine.CreateObject("DialogCanvas", &appObject);
-    dialogCanvas.AddComponent<Canvas>().sortingOrder = 10;
-    dialogGroup = &dialogCanvas.AddComponent<CanvasGroup>();
-    GameObject& dialogObject = engine.CreateObject("Dialog", &dialogCanvas);
-    dialog = &dialogObject.AddComponent<DialogUI>();
-    innerGroup = &dialogObject.AddComponent<CanvasGroup>();
-    GameObject& line = engine.CreateObject("Message", &dialogObject);
-    label = &line.AddComponent<Text>();
-    dialog->message = &line.AddComponent<Localize>();
-    GameObject& ok = engine.CreateObject("OK", &dialogObject);
-    okButton = &ok.AddComponent<Button>();
-    okButton->onClick.AddListener([this] { dialog->OnOk(); });
+    SceneObject& appObject = engine.CreateObject("GameManager");
+    app = &appObject.Add<GameManager>();
+    SceneObject& dialogCanvas = engine.CreateObject("DialogCanvas", &appObject);
+    dialogCanvas.Add<Canvas>().drawOrder = 10;
+    dialogGroup = &dialogCanvas.Add<FadeGroup>();
+    SceneObject& dialogObject = engine.CreateObject("Dialog", &dialogCanvas);
+    dialog = &dialogObject.Add<DialogUI>();
+    innerGroup = &dialogObject.Add<FadeGroup>();
+    SceneObject& line = engine.CreateObject("Message", &dialogObject);
+    label = &line.Add<Text>();
+    dialog->message = &line.Add<Localize>();
+    SceneObject& ok = engine.CreateObject("OK", &dialogObject);
+    okButton = &ok.Add<Button>();
+    okButton->onClick.Listen([this] { dialog->OnOk(); });
     dialogObject.SetActive(false);
     app->dialog = dialog;
 
-    audio = &engine.CreateObject("Audio").AddComponent<AudioSoucesManager>();
+    audio = &engine.CreateObject("Audio").Add<AudioSoucesManager>();
     engine.Step(0.02f);
   }
   int clicks() { return engine.Context<AppAudio>().silent.plays["click"]; }
@@ -72,18 +72,18 @@ struct Screen {
   Text* label = nullptr;
   Button* okButton = nullptr;
   AudioSoucesManager* audio = nullptr;
-  CanvasGroup* lobbyGroup = nullptr;
-  CanvasGroup* lockedCard = nullptr;
-  CanvasGroup* shopGroup = nullptr;
-  CanvasGroup* dialogGroup = nullptr;
-  CanvasGroup* innerGroup = nullptr;
+  FadeGroup* lobbyGroup = nullptr;
+  FadeGroup* lockedCard = nullptr;
+  FadeGroup* shopGroup = nullptr;
+  FadeGroup* dialogGroup = nullptr;
+  FadeGroup* innerGroup = nullptr;
 };
 
 TEST(DialogUI, OkRunsTheCallbackOnceThenHidesAndUnlocks) {
   Screen s;
   int runs = 0;
   s.app->PopupMessage("Connection is not available. Try again later.", [&] { ++runs; });
-  EXPECT_TRUE(s.dialog->gameObject().activeSelf());
+  EXPECT_TRUE(s.dialog->object().activeFlag());
   EXPECT_EQ(s.label->text, "Connection is not available. Try again later.") << "a term without text shows as its key";
   EXPECT_EQ(s.dialog->message->secondaryTerm, "CustomFont");
   EXPECT_FALSE(s.lobbyGroup->interactable);
@@ -94,7 +94,7 @@ TEST(DialogUI, OkRunsTheCallbackOnceThenHidesAndUnlocks) {
   s.dialog->OnOk();  // a second press after the first closed it
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(s.clicks(), 2) << "each press clicks";
-  EXPECT_FALSE(s.dialog->gameObject().activeSelf());
+  EXPECT_FALSE(s.dialog->object().activeFlag());
   EXPECT_TRUE(s.lobbyGroup->interactable);
   EXPECT_TRUE(s.shopGroup->interactable);
   EXPECT_FALSE(s.lockedCard->interactable) << "a group locked before the dialog stays locked";
@@ -118,11 +118,11 @@ TEST(DialogUI, ACallbackThatShowsANewMessageKeepsItShown) {
   Screen s;
   s.app->PopupMessage("Purchase failed", [&] { s.app->PopupMessage("Please try again later"); });
   s.dialog->OnOk();
-  EXPECT_TRUE(s.dialog->gameObject().activeSelf());
+  EXPECT_TRUE(s.dialog->object().activeFlag());
   EXPECT_EQ(s.label->text, "Please try again later");
   EXPECT_FALSE(s.shopGroup->interactable) << "input stays locked while the new message is up";
   s.dialog->OnOk();
-  EXPECT_FALSE(s.dialog->gameObject().activeSelf());
+  EXPECT_FALSE(s.dialog->object().activeFlag());
   EXPECT_TRUE(s.shopGroup->interactable);
 }
 
@@ -130,7 +130,7 @@ TEST(DialogUI, OutsideTheLobbyWithoutCallbackOnlyHidesAndUnlocks) {
   Screen s;
   s.app->PopupMessage("Online");
   s.dialog->OnOk();
-  EXPECT_FALSE(s.dialog->gameObject().activeSelf());
+  EXPECT_FALSE(s.dialog->object().activeFlag());
   EXPECT_TRUE(s.lobbyGroup->interactable);
 }
 
@@ -154,11 +154,11 @@ TEST(DialogUI, InTheLobbyWithoutCallbackTheLobbyViewComesBack) {
     GameManager::statics(s.engine).loggedIn = c.loggedIn;
 
     s.app->PopupMessage("Online");
-    EXPECT_FALSE(lobby.updating->activeSelf()) << c.what << ": the busy overlay hides with the dialog";
+    EXPECT_FALSE(lobby.updating->activeFlag()) << c.what << ": the busy overlay hides with the dialog";
     s.dialog->OnOk();
-    EXPECT_FALSE(lobby.grayOut->activeSelf()) << c.what;
-    EXPECT_EQ(lobby.loggedInView->activeSelf(), c.wantLoggedIn) << c.what;
-    EXPECT_EQ(lobby.loginView->activeSelf(), c.wantLogin) << c.what;
+    EXPECT_FALSE(lobby.grayOut->activeFlag()) << c.what;
+    EXPECT_EQ(lobby.loggedInView->activeFlag(), c.wantLoggedIn) << c.what;
+    EXPECT_EQ(lobby.loginView->activeFlag(), c.wantLogin) << c.what;
   }
 }
 
@@ -174,8 +174,8 @@ TEST(DialogUI, ACallbackLeavesTheLobbyViewAlone) {
   s.app->PopupMessage("Online", [&] { ran = true; });
   s.dialog->OnOk();
   EXPECT_TRUE(ran);
-  EXPECT_FALSE(lobby.loggedInView->activeSelf());
-  EXPECT_FALSE(lobby.loginView->activeSelf());
+  EXPECT_FALSE(lobby.loggedInView->activeFlag());
+  EXPECT_FALSE(lobby.loginView->activeFlag());
 }
 
 TEST(DialogUI, TheMessageFollowsTheLanguage) {
@@ -193,7 +193,7 @@ TEST(DialogUI, CancelForgetsTheCallbackAndStaysShown) {
   bool ran = false;
   s.app->PopupMessage("Online", [&] { ran = true; });
   s.dialog->OnCancel();
-  EXPECT_TRUE(s.dialog->gameObject().activeSelf());
+  EXPECT_TRUE(s.dialog->object().activeFlag());
   s.dialog->OnOk();
   EXPECT_FALSE(ran);
 }

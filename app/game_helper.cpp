@@ -24,12 +24,12 @@ std::string TwoDigits(int64_t value) {
 
 }  // namespace
 
-Routine GameHelper::ActivateDeactivateObject(GameObject& obj, float delay, bool objectActive) {
+Routine GameHelper::ActivateDeactivateObject(SceneObject& obj, float delay, bool objectActive) {
   // By id, not by reference: the object may be removed during the wait.
   Engine& engine = obj.engine();
   const ObjectId id = obj.id();
   co_await Wait(delay);
-  if (GameObject* target = engine.FindById(id)) target->SetActive(objectActive);
+  if (SceneObject* target = engine.FindById(id)) target->SetActive(objectActive);
 }
 
 Routine GameHelper::WaitAndCallBack(float time, std::function<void()> action) {
@@ -43,20 +43,20 @@ Routine GameHelper::PerformAction(float time, std::function<void()> actionFirst,
   if (ActionSecond) ActionSecond();
 }
 
-Routine GameHelper::FadeFrom(GameObject& objectToMove, float alpha, float seconds) {
+Routine GameHelper::FadeFrom(SceneObject& objectToMove, float alpha, float seconds) {
   Engine& engine = objectToMove.engine();
   const ObjectId id = objectToMove.id();
   float elapsed = 0;
   while (elapsed < seconds) {
     co_await EndOfFrame();
-    GameObject* object = engine.FindById(id);
-    Image* image = object != nullptr ? object->GetComponent<Image>() : nullptr;
+    SceneObject* object = engine.FindById(id);
+    Image* image = object != nullptr ? object->Get<Image>() : nullptr;
     if (image == nullptr) co_return;
     image->color.a = alpha + (1.0f - alpha) * (elapsed / seconds);
     elapsed += engine.clock().deltaTime();
   }
-  if (GameObject* object = engine.FindById(id)) {
-    if (Image* image = object->GetComponent<Image>()) image->color.a = 1.0f;
+  if (SceneObject* object = engine.FindById(id)) {
+    if (Image* image = object->Get<Image>()) image->color.a = 1.0f;
   }
 }
 

@@ -11,19 +11,19 @@
 
 namespace pool {
 
-class GameObject;
+class SceneObject;
 
 struct GameHelper {
   /// Waits `delay` seconds, then shows (`objectActive`) or hides `obj`; an
   /// object removed meanwhile is left alone.
-  static Routine ActivateDeactivateObject(GameObject& obj, float delay, bool objectActive);
+  static Routine ActivateDeactivateObject(SceneObject& obj, float delay, bool objectActive);
   /// Waits `time` seconds, then runs `action` if it is set.
   static Routine WaitAndCallBack(float time, std::function<void()> action);
   /// Runs `actionFirst` at once, waits `time` seconds, runs `ActionSecond`.
   static Routine PerformAction(float time, std::function<void()> actionFirst, std::function<void()> ActionSecond);
   /// Fades the object's image from `alpha` to fully opaque over `seconds`, a
   /// step at the end of every frame.
-  static Routine FadeFrom(GameObject& objectToMove, float alpha, float seconds);
+  static Routine FadeFrom(SceneObject& objectToMove, float alpha, float seconds);
 
   /// "mm:ss" of `time` seconds, rounded to whole milliseconds; hours are
   /// dropped (65.7 -> "01:05", 3605 -> "00:05").

@@ -15,27 +15,27 @@ class Screen : public Component {};
 
 TEST(GameHelperDelays, ShowOrHideAnObjectAfterTheDelay) {
   Engine engine;
-  Screen& screen = engine.CreateObject("Screen").AddComponent<Screen>();
-  GameObject& panel = engine.CreateObject("Panel");
+  Screen& screen = engine.CreateObject("Screen").Add<Screen>();
+  SceneObject& panel = engine.CreateObject("Panel");
   screen.StartRoutine(GameHelper::ActivateDeactivateObject(panel, 0.5f, false));
   engine.Advance(0.48f);
-  EXPECT_TRUE(panel.activeSelf());
+  EXPECT_TRUE(panel.activeFlag());
   engine.Advance(0.02f);
-  EXPECT_FALSE(panel.activeSelf());
+  EXPECT_FALSE(panel.activeFlag());
   screen.StartRoutine(GameHelper::ActivateDeactivateObject(panel, 0.1f, true));
   engine.Advance(0.1f);
-  EXPECT_TRUE(panel.activeSelf());
+  EXPECT_TRUE(panel.activeFlag());
 
   // An object removed during the wait is left alone.
-  GameObject& gone = engine.CreateObject("Gone");
+  SceneObject& gone = engine.CreateObject("Gone");
   screen.StartRoutine(GameHelper::ActivateDeactivateObject(gone, 0.2f, false));
-  engine.Destroy(gone);
+  engine.Remove(gone);
   engine.Advance(0.5f);
 }
 
 TEST(GameHelperDelays, WaitAndCallBackRunsTheActionOnceWhenSet) {
   Engine engine;
-  Screen& screen = engine.CreateObject("Screen").AddComponent<Screen>();
+  Screen& screen = engine.CreateObject("Screen").Add<Screen>();
   int calls = 0;
   screen.StartRoutine(GameHelper::WaitAndCallBack(1.0f, [&] { ++calls; }));
   screen.StartRoutine(GameHelper::WaitAndCallBack(0.2f, {}));  // no action: waits and does nothing
@@ -47,7 +47,7 @@ TEST(GameHelperDelays, WaitAndCallBackRunsTheActionOnceWhenSet) {
 
 TEST(GameHelperDelays, PerformActionRunsTheFirstNowAndTheSecondLater) {
   Engine engine;
-  Screen& screen = engine.CreateObject("Screen").AddComponent<Screen>();
+  Screen& screen = engine.CreateObject("Screen").Add<Screen>();
   std::vector<std::string> events;
   screen.StartRoutine(GameHelper::PerformAction(0.3f, [&] { events.push_back("first"); },
                                                 [&] { events.push_back("second"); }));
@@ -58,8 +58,8 @@ TEST(GameHelperDelays, PerformActionRunsTheFirstNowAndTheSecondLater) {
 
 TEST(GameHelperDelays, ADelayEndsWithTheScreenItRunsOn) {
   Engine engine;
-  GameObject& object = engine.CreateObject("Screen");
-  Screen& screen = object.AddComponent<Screen>();
+  SceneObject& object = engine.CreateObject("Screen");
+  Screen& screen = object.Add<Screen>();
   int calls = 0;
   screen.StartRoutine(GameHelper::WaitAndCallBack(0.2f, [&] { ++calls; }));
   object.SetActive(false);

@@ -26,7 +26,7 @@ GameManager::Statics& GameManager::statics(Engine& engine) { return engine.Conte
 
 // ---- Creation and first run ------------------------------------------------------
 
-void GameManager::Awake() {
+void GameManager::OnCreate() {
   Preferences& prefs = engine().prefs();
   if (!prefs.HasKey(Key(Keys::prefs_firstTimeUser))) {
     prefs.SetString(Key(Keys::prefs_language), Key(Keys::defaultLanguage));
@@ -43,7 +43,7 @@ void GameManager::Awake() {
 
   Statics& s = statics(engine());
   if (s.instance != nullptr && s.instance != this) {
-    engine().Destroy(gameObject());
+    engine().Remove(object());
     return;
   }
   engine().SetTargetFrameRate(50);
@@ -54,11 +54,11 @@ void GameManager::Awake() {
   if (s.masterKey.empty()) engine().log().Warning("no signing master key in the settings; signed requests will fail");
   engine().log().Protect(s.masterKey);
   s.instance = this;
-  engine().DontDestroyOnLoad(gameObject());
+  engine().KeepAcrossScenes(object());
   InitApplication();
 }
 
-void GameManager::Start() {
+void GameManager::OnFirstFrame() {
   if (statics(engine()).instance != this) return;
   const Preferences& prefs = engine().prefs();
   isOnePlayerTutorialShown = prefs.GetInt(Key(Keys::prefs_OneBallTutorialShown)) > 0;
@@ -66,7 +66,7 @@ void GameManager::Start() {
   isTutorialShown = prefs.GetInt(Key(Keys::prefs_tutorialShown)) > 0;
 }
 
-void GameManager::OnDestroy() {
+void GameManager::OnRemove() {
   Statics& s = statics(engine());
   if (s.instance == this) s.instance = nullptr;
 }
@@ -124,14 +124,14 @@ void GameManager::LoadScene(std::string_view name) {
 std::shared_ptr<SceneLoad> GameManager::LoadSceneAsynch(std::string_view name, bool allow) {
   const std::string scene = SceneName(name);
   if (!engine().Context<GlobalInfo>().IsPlayGuest()) PresenceStep(scene);
-  loadingOfScene = engine().LoadSceneAsync(scene, allow);
+  loadingOfScene = engine().LoadSceneInBackground(scene, allow);
   return loadingOfScene;
 }
 
 void GameManager::LoadSceneAsync(std::string_view name) { StartRoutine(LoadExactly(std::string(name))); }
 
 Routine GameManager::LoadExactly(std::string name) {
-  std::shared_ptr<SceneLoad> load = engine().LoadSceneAsync(name, true);
+  std::shared_ptr<SceneLoad> load = engine().LoadSceneInBackground(name, true);
   while (load != nullptr && !load->isDone()) co_await NextFrame();
 }
 
@@ -160,7 +160,7 @@ std::string GameManager::CoinsConverter(float amount) { return AbbrevationUtilit
 
 // ---- Duplicate-login check ---------------------------------------------------------------------
 
-void GameManager::OnApplicationPause(bool paused) {
+void GameManager::OnAppPause(bool paused) {
   if (paused || statics(engine()).instance != this) return;
   Statics& s = statics(engine());
   if (!s.loggedIn) return;

@@ -120,10 +120,10 @@ class GameManager : public Component {
   void RecvOnlineCheck(int32_t status);
 
  protected:
-  void Awake() override;
-  void Start() override;
-  void OnDestroy() override;
-  void OnApplicationPause(bool paused) override;
+  void OnCreate() override;
+  void OnFirstFrame() override;
+  void OnRemove() override;
+  void OnAppPause(bool paused) override;
 
  private:
   bool ReadSetting(std::string_view key) const;

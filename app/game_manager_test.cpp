@@ -31,14 +31,14 @@ struct Device {
   // As a scene holds it: the dialog under the app object, made before the app
   // object wakes.
   GameManager& CreateApp(const std::string& name = "GameManager") {
-    GameObject& object = engine.CreateObject(name);
-    GameObject& dialogObject = engine.CreateObject("Dialog", &object);
-    DialogUI& dialog = dialogObject.AddComponent<DialogUI>();
-    GameObject& line = engine.CreateObject("Message", &dialogObject);
-    line.AddComponent<Text>();
-    dialog.message = &line.AddComponent<Localize>();
+    SceneObject& object = engine.CreateObject(name);
+    SceneObject& dialogObject = engine.CreateObject("Dialog", &object);
+    DialogUI& dialog = dialogObject.Add<DialogUI>();
+    SceneObject& line = engine.CreateObject("Message", &dialogObject);
+    line.Add<Text>();
+    dialog.message = &line.Add<Localize>();
     dialogObject.SetActive(false);
-    GameManager& manager = object.AddComponent<GameManager>();
+    GameManager& manager = object.Add<GameManager>();
     manager.dialog = &dialog;
     return manager;
   }
@@ -266,17 +266,17 @@ TEST(GameManager, CoinsConverterAbbreviatesEveryAmountType) {
 
 class FakeLobby : public LobbyLink {
  public:
-  GameObject* Updating() override { return updating; }
-  GameObject* loginGrayOut() override { return grayOut; }
-  GameObject* MMLoggedIN() override { return loggedInView; }
-  GameObject* MMLogin() override { return loginView; }
+  SceneObject* Updating() override { return updating; }
+  SceneObject* loginGrayOut() override { return grayOut; }
+  SceneObject* MMLoggedIN() override { return loggedInView; }
+  SceneObject* MMLogin() override { return loginView; }
   void ResetMainLobby() override { ++resets; }
   void CloseNotEnoughPopup() override {}
   void openShopTab(NotEnoughType) override {}
-  GameObject* updating = nullptr;
-  GameObject* grayOut = nullptr;
-  GameObject* loggedInView = nullptr;
-  GameObject* loginView = nullptr;
+  SceneObject* updating = nullptr;
+  SceneObject* grayOut = nullptr;
+  SceneObject* loggedInView = nullptr;
+  SceneObject* loginView = nullptr;
   int resets = 0;
 };
 
@@ -316,7 +316,7 @@ TEST(GameManager, AResumeWhileLoggedInSendsCheckstatusThroughTheHub) {
   device.hub.RecvMsg();
   EXPECT_FALSE(device.statics().connectionLosted);
   EXPECT_EQ(device.lobby.resets, 0);
-  EXPECT_FALSE(device.app->dialog->gameObject().activeSelf());
+  EXPECT_FALSE(device.app->dialog->object().activeFlag());
 }
 
 TEST(GameManager, ASignInElsewhereResetsTheLobbyAndSaysSo) {
@@ -328,7 +328,7 @@ TEST(GameManager, ASignInElsewhereResetsTheLobbyAndSaysSo) {
   device.hub.RecvMsg();
   EXPECT_TRUE(device.statics().connectionLosted);
   EXPECT_EQ(device.lobby.resets, 1);
-  EXPECT_TRUE(device.app->dialog->gameObject().activeSelf());
+  EXPECT_TRUE(device.app->dialog->object().activeFlag());
   EXPECT_EQ(device.app->dialog->message->term, "You already Signed in with this account! Please try another one.");
   EXPECT_FALSE(device.app->dialog->callback);
 }
@@ -344,7 +344,7 @@ TEST(GameManager, ASignInElsewhereOutsideTheLobbyLogsOutAndGoesBack) {
   EXPECT_EQ(device.statics().status, 1) << "leaving the match through the name rule";
   device.engine.Step(0.02f);
   EXPECT_EQ(device.engine.activeSceneName(), "MainLobby0");
-  EXPECT_TRUE(device.app->dialog->gameObject().activeSelf()) << "the dialog survives the scene change";
+  EXPECT_TRUE(device.app->dialog->object().activeFlag()) << "the dialog survives the scene change";
 }
 
 TEST(GameManager, AFailedCheckShowsNothing) {
@@ -355,7 +355,7 @@ TEST(GameManager, AFailedCheckShowsNothing) {
   device.transport.Fail(device.CheckAddress());
   device.hub.RecvMsg();
   EXPECT_FALSE(device.statics().connectionLosted);
-  EXPECT_FALSE(device.app->dialog->gameObject().activeSelf());
+  EXPECT_FALSE(device.app->dialog->object().activeFlag());
 }
 
 }  // namespace

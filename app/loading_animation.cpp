@@ -4,7 +4,7 @@
 
 namespace pool {
 
-void LoadingAnimation::Awake() {
+void LoadingAnimation::OnCreate() {
   transform().SetLocalEulerAngles(angle);
   StartRoutine(Turn());
 }

@@ -13,7 +13,7 @@ class LoadingAnimation : public Component {
   Vec3 angle{0, 0, 0};
 
  protected:
-  void Awake() override;
+  void OnCreate() override;
 
  private:
   Routine Turn();

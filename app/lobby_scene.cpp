@@ -23,49 +23,49 @@ constexpr Color kButton{0.96f, 0.72f, 0.2f, 1};
 constexpr Color kDark{0.1f, 0.1f, 0.1f, 1};
 constexpr Color kLight{1, 1, 1, 1};
 
-GameObject& FullScreen(Engine& engine, const char* name, GameObject* parent) {
-  GameObject& o = engine.CreateObject(name, parent);
-  o.rect().anchorMin = {0, 0};
-  o.rect().anchorMax = {1, 1};
-  o.rect().sizeDelta = {0, 0};
+SceneObject& FullScreen(Engine& engine, const char* name, SceneObject* parent) {
+  SceneObject& o = engine.CreateObject(name, parent);
+  o.rect().anchorFrom = {0, 0};
+  o.rect().anchorTo = {1, 1};
+  o.rect().sizeAdjust = {0, 0};
   return o;
 }
 
-GameObject& Panel(Engine& engine, const char* name, GameObject* parent, Vec2 size, Vec2 at, Color color) {
-  GameObject& o = engine.CreateObject(name, parent);
-  o.rect().sizeDelta = size;
-  o.rect().anchoredPosition = at;
-  o.AddComponent<Image>().color = color;
+SceneObject& Panel(Engine& engine, const char* name, SceneObject* parent, Vec2 size, Vec2 at, Color color) {
+  SceneObject& o = engine.CreateObject(name, parent);
+  o.rect().sizeAdjust = size;
+  o.rect().offset = at;
+  o.Add<Image>().color = color;
   return o;
 }
 
-Text& Label(Engine& engine, const char* name, GameObject* parent, Vec2 size, Vec2 at, const std::string& text,
+Text& Label(Engine& engine, const char* name, SceneObject* parent, Vec2 size, Vec2 at, const std::string& text,
             float fontSize = 26, Color color = kLight) {
-  GameObject& o = engine.CreateObject(name, parent);
-  o.rect().sizeDelta = size;
-  o.rect().anchoredPosition = at;
-  Text& t = o.AddComponent<Text>();
+  SceneObject& o = engine.CreateObject(name, parent);
+  o.rect().sizeAdjust = size;
+  o.rect().offset = at;
+  Text& t = o.Add<Text>();
   t.text = text;
   t.fontSize = fontSize;
   t.color = color;
   return t;
 }
 
-Button& MakeButton(Engine& engine, const char* name, GameObject* parent, Vec2 size, Vec2 at, const std::string& text,
+Button& MakeButton(Engine& engine, const char* name, SceneObject* parent, Vec2 size, Vec2 at, const std::string& text,
                    std::function<void()> onClick) {
-  GameObject& o = Panel(engine, name, parent, size, at, kButton);
-  Button& b = o.AddComponent<Button>();
-  b.onClick.AddListener(std::move(onClick));
+  SceneObject& o = Panel(engine, name, parent, size, at, kButton);
+  Button& b = o.Add<Button>();
+  b.onClick.Listen(std::move(onClick));
   Text& t = Label(engine, "Label", &o, size, {0, 0}, text, 26, kDark);
   t.bold = true;
   return b;
 }
 
-InputField& Field(Engine& engine, const char* name, GameObject* parent, Vec2 at, const std::string& hint,
+InputField& Field(Engine& engine, const char* name, SceneObject* parent, Vec2 at, const std::string& hint,
                   InputField::ContentType type) {
   constexpr Vec2 kSize{420, 52};
-  GameObject& o = Panel(engine, name, parent, kSize, at, kField);
-  InputField& f = o.AddComponent<InputField>();
+  SceneObject& o = Panel(engine, name, parent, kSize, at, kField);
+  InputField& f = o.Add<InputField>();
   f.contentType = type;
   Text& text = Label(engine, "Text", &o, {kSize.x - 24, kSize.y}, {0, 0}, "", 24, kDark);
   text.alignment = Text::Alignment::MiddleLeft;
@@ -78,13 +78,13 @@ InputField& Field(Engine& engine, const char* name, GameObject* parent, Vec2 at,
 }
 
 // One of the game choice's pair: light grey, yellow while chosen.
-Toggle& GameToggle(Engine& engine, const char* name, GameObject* parent, Vec2 at, const std::string& text,
+Toggle& GameToggle(Engine& engine, const char* name, SceneObject* parent, Vec2 at, const std::string& text,
                    ToggleGroup& group) {
   constexpr Vec2 kSize{200, 64};
-  GameObject& o = Panel(engine, name, parent, kSize, at, {0.7f, 0.7f, 0.7f, 1});
-  Toggle& t = o.AddComponent<Toggle>();
+  SceneObject& o = Panel(engine, name, parent, kSize, at, {0.7f, 0.7f, 0.7f, 1});
+  Toggle& t = o.Add<Toggle>();
   t.group = &group;
-  t.graphic = Panel(engine, "Chosen", &o, kSize, {0, 0}, kButton).GetComponent<Image>();
+  t.graphic = Panel(engine, "Chosen", &o, kSize, {0, 0}, kButton).Get<Image>();
   t.graphic->raycastTarget = false;
   t.SetIsOnWithoutNotify(false);
   Label(engine, "Label", &o, kSize, {0, 0}, text, 26, kDark).bold = true;
@@ -97,23 +97,23 @@ void Set(InputField* f, const std::string& text) {
 std::string Read(const InputField* f) { return f != nullptr ? f->text() : std::string(); }
 
 void BuildLobby(Engine& engine) {
-  GameObject& root = FullScreen(engine, "MainLobby", nullptr);
-  root.AddComponent<Canvas>();
-  root.AddComponent<CanvasGroup>();
-  Panel(engine, "Background", &root, {1280, 720}, {0, 0}, {0.04f, 0.3f, 0.18f, 1}).GetComponent<Image>()->raycastTarget =
+  SceneObject& root = FullScreen(engine, "MainLobby", nullptr);
+  root.Add<Canvas>();
+  root.Add<FadeGroup>();
+  Panel(engine, "Background", &root, {1280, 720}, {0, 0}, {0.04f, 0.3f, 0.18f, 1}).Get<Image>()->raycastTarget =
       false;
   Label(engine, "Title", &root, {900, 80}, {0, 300}, "8 Ball Pool", 56).bold = true;
-  LobbyScene& lobby = root.AddComponent<LobbyScene>();
+  LobbyScene& lobby = root.Add<LobbyScene>();
 
   // The login view.
-  GameObject& login = Panel(engine, "MMLogin", &root, {560, 520}, {0, -40}, kPanel);
+  SceneObject& login = Panel(engine, "MMLogin", &root, {560, 520}, {0, -40}, kPanel);
   lobby.loginView = &login;
   Label(engine, "LoginTitle", &login, {500, 50}, {0, 220}, "Log in", 34).bold = true;
   lobby.email = &Field(engine, "LoginEmail", &login, {0, 150}, "E-mail", InputField::ContentType::EmailAddress);
   lobby.password = &Field(engine, "LoginPassword", &login, {0, 85}, "Password", InputField::ContentType::Password);
-  GameObject& rememberBox = Panel(engine, "RememberMe", &login, {36, 36}, {-192, 30}, kField);
-  lobby.remember = &rememberBox.AddComponent<Toggle>();
-  lobby.remember->graphic = Panel(engine, "Check", &rememberBox, {22, 22}, {0, 0}, kDark).GetComponent<Image>();
+  SceneObject& rememberBox = Panel(engine, "RememberMe", &login, {36, 36}, {-192, 30}, kField);
+  lobby.remember = &rememberBox.Add<Toggle>();
+  lobby.remember->graphic = Panel(engine, "Check", &rememberBox, {22, 22}, {0, 0}, kDark).Get<Image>();
   lobby.remember->graphic->raycastTarget = false;
   Label(engine, "RememberLabel", &login, {300, 40}, {-20, 30}, "Remember me", 22).alignment =
       Text::Alignment::MiddleLeft;
@@ -125,7 +125,7 @@ void BuildLobby(Engine& engine) {
   lobby.grayOut->SetActive(false);
 
   // The logged-in view.
-  GameObject& in = Panel(engine, "MMLoggedIN", &root, {560, 420}, {0, -40}, kPanel);
+  SceneObject& in = Panel(engine, "MMLoggedIN", &root, {560, 420}, {0, -40}, kPanel);
   lobby.loggedInView = &in;
   lobby.nickname = &Label(engine, "Nickname", &in, {500, 60}, {0, 140}, "", 36);
   lobby.nickname->bold = true;
@@ -136,20 +136,20 @@ void BuildLobby(Engine& engine) {
   in.SetActive(false);
 
   // The practice picker, over the logged-in view.
-  GameObject& pick = Panel(engine, "PracticePicker", &root, {620, 480}, {0, -40}, kPanel);
-  AILevelManager& picker = pick.AddComponent<AILevelManager>();
+  SceneObject& pick = Panel(engine, "PracticePicker", &root, {620, 480}, {0, -40}, kPanel);
+  AILevelManager& picker = pick.Add<AILevelManager>();
   lobby.picker = &picker;
   picker.hideObjects = {&in};
   Label(engine, "PracticeTitle", &pick, {560, 50}, {0, 185}, "Practice", 34).bold = true;
   Label(engine, "GameTitle", &pick, {560, 40}, {0, 142}, "Game", 26);
-  GameObject& games = engine.CreateObject("GameChoice", &pick);
-  ToggleGroup& group = games.AddComponent<ToggleGroup>();
+  SceneObject& games = engine.CreateObject("GameChoice", &pick);
+  ToggleGroup& group = games.Add<ToggleGroup>();
   picker.eightBall = &GameToggle(engine, "EightBall", &pick, {-110, 85}, "8-Ball", group);
-  picker.eightBall->onValueChanged.AddListener([&picker](bool on) {
+  picker.eightBall->onValueChanged.Listen([&picker](bool on) {
     if (on) picker.ChooseGame(GameManager::GameMode::EIGHTBALLPOOL);
   });
   picker.nineBall = &GameToggle(engine, "NineBall", &pick, {110, 85}, "9-Ball", group);
-  picker.nineBall->onValueChanged.AddListener([&picker](bool on) {
+  picker.nineBall->onValueChanged.Listen([&picker](bool on) {
     if (on) picker.ChooseGame(GameManager::GameMode::NINEBALLPOOL);
   });
   Label(engine, "LevelTitle", &pick, {560, 40}, {0, 15}, "Computer level", 26);
@@ -161,7 +161,7 @@ void BuildLobby(Engine& engine) {
   pick.SetActive(false);
 
   // The create-account popup.
-  GameObject& reg = Panel(engine, "CreateAccount", &root, {620, 620}, {0, -20}, {0.06f, 0.16f, 0.12f, 0.99f});
+  SceneObject& reg = Panel(engine, "CreateAccount", &root, {620, 620}, {0, -20}, {0.06f, 0.16f, 0.12f, 0.99f});
   lobby.registerPopup = &reg;
   Label(engine, "CreateTitle", &reg, {560, 50}, {0, 270}, "Create Account", 34).bold = true;
   lobby.regNick = &Field(engine, "RegisterNickname", &reg, {0, 205}, "Nickname", InputField::ContentType::Standard);
@@ -173,7 +173,7 @@ void BuildLobby(Engine& engine) {
   MakeButton(engine, "CountryNext", &reg, {56, 52}, {182, -35}, ">", [&lobby] { lobby.OnCountryStep(1); });
   Panel(engine, "CountryBox", &reg, {296, 52}, {0, -35}, kField);
   lobby.country = &Label(engine, "Country", &reg, {290, 52}, {0, -35}, "", 22, kDark);
-  lobby.create = &MakeButton(engine, "Create", &reg, {420, 60}, {0, -120}, "Create", [&lobby] { lobby.OnCreate(); });
+  lobby.create = &MakeButton(engine, "Create", &reg, {420, 60}, {0, -120}, "Create", [&lobby] { lobby.OnCreatePressed(); });
   MakeButton(engine, "CloseRegister", &reg, {420, 60}, {0, -200}, "Back", [&lobby] { lobby.OnCloseRegister(); });
   reg.SetActive(false);
 
@@ -189,37 +189,37 @@ AccountServices* Services(Engine& engine) { return engine.Context<AccountHub>().
 void RegisterLobbyScene(Engine& engine) { engine.RegisterScene("MainLobby0", BuildLobby); }
 
 void BuildAppObject(Engine& engine) {
-  GameObject& app = engine.CreateObject("GameManager");
-  GameObject& canvas = FullScreen(engine, "DialogCanvas", &app);
-  canvas.AddComponent<Canvas>().sortingOrder = 10;
-  GameObject& box = Panel(engine, "Dialog", &canvas, {640, 280}, {0, 0}, {0.12f, 0.12f, 0.16f, 0.98f});
-  DialogUI& dialog = box.AddComponent<DialogUI>();
-  GameObject& line = engine.CreateObject("Message", &box);
-  line.rect().sizeDelta = {580, 140};
-  line.rect().anchoredPosition = {0, 40};
-  Text& text = line.AddComponent<Text>();
+  SceneObject& app = engine.CreateObject("GameManager");
+  SceneObject& canvas = FullScreen(engine, "DialogCanvas", &app);
+  canvas.Add<Canvas>().drawOrder = 10;
+  SceneObject& box = Panel(engine, "Dialog", &canvas, {640, 280}, {0, 0}, {0.12f, 0.12f, 0.16f, 0.98f});
+  DialogUI& dialog = box.Add<DialogUI>();
+  SceneObject& line = engine.CreateObject("Message", &box);
+  line.rect().sizeAdjust = {580, 140};
+  line.rect().offset = {0, 40};
+  Text& text = line.Add<Text>();
   text.fontSize = 28;
-  dialog.message = &line.AddComponent<Localize>();
+  dialog.message = &line.Add<Localize>();
   MakeButton(engine, "OK", &box, {180, 60}, {0, -85}, "OK", [&dialog] { dialog.OnOk(); });
   box.SetActive(false);
-  GameManager& manager = app.AddComponent<GameManager>();
+  GameManager& manager = app.Add<GameManager>();
   manager.dialog = &dialog;
   // The interface sounds (the buttons' click) of every screen.
-  app.AddComponent<AudioSoucesManager>();
+  app.Add<AudioSoucesManager>();
 }
 
 // ---- The view ----------------------------------------------------------------------------
 
 LobbyScene::~LobbyScene() = default;
 
-void LobbyScene::Awake() { engine().Context<ShellLinks>().lobby = this; }
+void LobbyScene::OnCreate() { engine().Context<ShellLinks>().lobby = this; }
 
-void LobbyScene::OnDestroy() {
+void LobbyScene::OnRemove() {
   ShellLinks& links = engine().Context<ShellLinks>();
   if (links.lobby == this) links.lobby = nullptr;
 }
 
-void LobbyScene::Start() {
+void LobbyScene::OnFirstFrame() {
   GlobalInfo& info = engine().Context<GlobalInfo>();
   info.game_type = static_cast<int32_t>(GameType::None);
   if (practice != nullptr) practice->interactable = engine().HasScene("Game0");
@@ -237,7 +237,7 @@ void LobbyScene::Start() {
   Show();
 }
 
-void LobbyScene::Update() { Show(); }
+void LobbyScene::OnFrame() { Show(); }
 
 void LobbyScene::Show() {
   AccountServices* s = Services(engine());
@@ -250,11 +250,11 @@ void LobbyScene::Show() {
   const bool picking = in && picker != nullptr && picker->isOpen();
   const bool formShown = l.createAccountPopUpShown && !in;
   const bool loginShown = !in && !formShown;
-  if (loginView != nullptr && loginView->activeSelf() != loginShown) loginView->SetActive(loginShown);
-  if (loggedInView != nullptr && loggedInView->activeSelf() != (in && !picking))
+  if (loginView != nullptr && loginView->activeFlag() != loginShown) loginView->SetActive(loginShown);
+  if (loggedInView != nullptr && loggedInView->activeFlag() != (in && !picking))
     loggedInView->SetActive(in && !picking);
-  if (grayOut != nullptr && grayOut->activeSelf() != l.loginGrayOut) grayOut->SetActive(l.loginGrayOut);
-  if (updating != nullptr && updating->activeSelf() != (l.Updating && !in)) updating->SetActive(l.Updating && !in);
+  if (grayOut != nullptr && grayOut->activeFlag() != l.loginGrayOut) grayOut->SetActive(l.loginGrayOut);
+  if (updating != nullptr && updating->activeFlag() != (l.Updating && !in)) updating->SetActive(l.Updating && !in);
   if (in) l.Updating = false;
   if (login != nullptr) login->interactable = l.loginInteractable;
   if (in) {
@@ -263,7 +263,7 @@ void LobbyScene::Show() {
     if (coins != nullptr) coins->text = "Coins: " + GameManager::CoinsConverter(info.coin);
   }
 
-  if (registerPopup != nullptr && registerPopup->activeSelf() != formShown) registerPopup->SetActive(formShown);
+  if (registerPopup != nullptr && registerPopup->activeFlag() != formShown) registerPopup->SetActive(formShown);
   if (!formShown) return;
   if (!form_) form_ = s->roads().MakeRegister();
   if (!formStarted_) {
@@ -304,7 +304,7 @@ void LobbyScene::OnCloseRegister() {
   l.currentPopUp = LobbyLogin::popUp::idle;
 }
 
-void LobbyScene::OnCreate() {
+void LobbyScene::OnCreatePressed() {
   if (!form_) return;
   form_->nickName = Read(regNick);
   form_->email = Read(regEmail);

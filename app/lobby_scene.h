@@ -33,8 +33,8 @@ void BuildAppObject(Engine& engine);
 class LobbyScene : public Component, public LobbyLink {
  public:
   // The scene's objects, set by the builder.
-  GameObject *loginView = nullptr, *loggedInView = nullptr, *registerPopup = nullptr;
-  GameObject *grayOut = nullptr, *updating = nullptr;
+  SceneObject *loginView = nullptr, *loggedInView = nullptr, *registerPopup = nullptr;
+  SceneObject *grayOut = nullptr, *updating = nullptr;
   InputField *email = nullptr, *password = nullptr;
   Toggle* remember = nullptr;
   Button *login = nullptr, *practice = nullptr, *create = nullptr;
@@ -47,7 +47,7 @@ class LobbyScene : public Component, public LobbyLink {
   void OnGuest();
   void OnRegister();
   void OnCloseRegister();
-  void OnCreate();
+  void OnCreatePressed();
   /// Steps the chosen country (the list's rows, "Unknown" excluded) by `by`.
   void OnCountryStep(int by);
   void OnLogout();
@@ -55,10 +55,10 @@ class LobbyScene : public Component, public LobbyLink {
   void OnPractice();
 
   // LobbyLink.
-  GameObject* Updating() override { return updating; }
-  GameObject* loginGrayOut() override { return grayOut; }
-  GameObject* MMLoggedIN() override { return loggedInView; }
-  GameObject* MMLogin() override { return loginView; }
+  SceneObject* Updating() override { return updating; }
+  SceneObject* loginGrayOut() override { return grayOut; }
+  SceneObject* MMLoggedIN() override { return loggedInView; }
+  SceneObject* MMLogin() override { return loginView; }
   void ResetMainLobby() override { OnLogout(); }
   void CloseNotEnoughPopup() override {}
   void openShopTab(NotEnoughType) override {}
@@ -66,10 +66,10 @@ class LobbyScene : public Component, public LobbyLink {
   ~LobbyScene() override;
 
  protected:
-  void Awake() override;
-  void Start() override;
-  void Update() override;
-  void OnDestroy() override;
+  void OnCreate() override;
+  void OnFirstFrame() override;
+  void OnFrame() override;
+  void OnRemove() override;
 
  private:
   void Show();

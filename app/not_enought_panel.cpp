@@ -11,7 +11,7 @@ void NotEnoughtPanel::SetPopUp(int type) {
   if (CashImage != nullptr) CashImage->SetActive(false);
   thisType = static_cast<NotEnoughType>(type);
   const std::string* question = nullptr;
-  GameObject* picture = nullptr;
+  SceneObject* picture = nullptr;
   switch (type) {
     case static_cast<int>(NotEnoughType::noCoinForGame): picture = CoinImage, question = &forGame; break;
     case static_cast<int>(NotEnoughType::noCoin): picture = CoinImage, question = &forCoin; break;

@@ -9,7 +9,7 @@
 
 namespace pool {
 
-class GameObject;
+class SceneObject;
 class Localize;
 
 class NotEnoughtPanel : public Component {
@@ -18,8 +18,8 @@ class NotEnoughtPanel : public Component {
   std::string forCash = "To make this purchase You need additional Cash. Do you want to buy Cash?";
   std::string forCoin = "To make this purchase You need additional Coins. Do you want to buy Coins?";
   std::string forGame = "To Play this Game You need additional Coins. Do you want to Buy Coins?";
-  GameObject* CoinImage = nullptr;
-  GameObject* CashImage = nullptr;
+  SceneObject* CoinImage = nullptr;
+  SceneObject* CashImage = nullptr;
   /// The question: a text label with its localisation.
   Localize* notEnoughtText = nullptr;
 

@@ -14,10 +14,10 @@ namespace {
 
 class RecordingLobby : public LobbyLink {
  public:
-  GameObject* Updating() override { return nullptr; }
-  GameObject* loginGrayOut() override { return nullptr; }
-  GameObject* MMLoggedIN() override { return nullptr; }
-  GameObject* MMLogin() override { return nullptr; }
+  SceneObject* Updating() override { return nullptr; }
+  SceneObject* loginGrayOut() override { return nullptr; }
+  SceneObject* MMLoggedIN() override { return nullptr; }
+  SceneObject* MMLogin() override { return nullptr; }
   void ResetMainLobby() override {}
   void CloseNotEnoughPopup() override { events.push_back("close"); }
   void openShopTab(NotEnoughType type) override { events.push_back("shop " + NotEnoughtPanel::ShopPageFor(type)); }
@@ -26,13 +26,13 @@ class RecordingLobby : public LobbyLink {
 
 struct Panel {
   Panel() {
-    GameObject& object = engine.CreateObject("NotEnough");
-    panel = &object.AddComponent<NotEnoughtPanel>();
+    SceneObject& object = engine.CreateObject("NotEnough");
+    panel = &object.Add<NotEnoughtPanel>();
     panel->CoinImage = &engine.CreateObject("Coin", &object);
     panel->CashImage = &engine.CreateObject("Cash", &object);
-    GameObject& question = engine.CreateObject("Question", &object);
-    label = &question.AddComponent<Text>();
-    panel->notEnoughtText = &question.AddComponent<Localize>();
+    SceneObject& question = engine.CreateObject("Question", &object);
+    label = &question.Add<Text>();
+    panel->notEnoughtText = &question.Add<Localize>();
     engine.Context<ShellLinks>().lobby = &lobby;
   }
   Engine engine;
@@ -51,8 +51,8 @@ TEST(NotEnoughtPanel, EachShortageShowsItsPictureQuestionAndShopPage) {
   for (const Case& c : kCases) {
     Panel p;
     p.panel->SetPopUp(c.type);
-    EXPECT_EQ(p.panel->CoinImage->activeSelf(), c.coin) << c.type;
-    EXPECT_EQ(p.panel->CashImage->activeSelf(), c.cash) << c.type;
+    EXPECT_EQ(p.panel->CoinImage->activeFlag(), c.coin) << c.type;
+    EXPECT_EQ(p.panel->CashImage->activeFlag(), c.cash) << c.type;
     EXPECT_EQ(p.label->text, c.question) << c.type;
     EXPECT_EQ(p.panel->notEnoughtText->secondaryTerm, "CustomFont");
     p.panel->OnYes();
@@ -64,8 +64,8 @@ TEST(NotEnoughtPanel, AValueOutsideTheKindsShowsNoPicture) {
   Panel p;
   p.panel->SetPopUp(1);
   p.panel->SetPopUp(5);
-  EXPECT_FALSE(p.panel->CoinImage->activeSelf());
-  EXPECT_FALSE(p.panel->CashImage->activeSelf());
+  EXPECT_FALSE(p.panel->CoinImage->activeFlag());
+  EXPECT_FALSE(p.panel->CashImage->activeFlag());
   EXPECT_EQ(p.label->text, p.panel->forCoin) << "the question stays as it was";
 }
 

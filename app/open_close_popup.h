@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/game_object.h"
+#include "engine/scene_object.h"
 
 namespace pool {
 
@@ -19,7 +19,7 @@ class Engine;
 
 struct OpenClosePopup {
   /// Locks input everywhere but in the hierarchy of `keep` (may be null).
-  static void DisableAllObjects(Engine& engine, const GameObject* keep = nullptr);
+  static void DisableAllObjects(Engine& engine, const SceneObject* keep = nullptr);
   /// Gives every group locked since the last unlock its earlier flag back.
   static void EnableAllCanvas(Engine& engine);
 
@@ -43,9 +43,9 @@ struct OpenClosePopup {
 
 /// The object templates the game loads by name (its resources), per device.
 struct AppResources {
-  std::vector<const GameObject*> templates;
+  std::vector<const SceneObject*> templates;
   /// The template of this name, or null.
-  const GameObject* Load(const std::string& name) const;
+  const SceneObject* Load(const std::string& name) const;
 };
 
 }  // namespace pool

@@ -11,25 +11,25 @@ namespace {
 
 struct Scene {
   Scene() {
-    GameObject& canvas = engine.CreateObject("Canvas");
-    canvas.AddComponent<Canvas>();
-    open = &canvas.AddComponent<CanvasGroup>();
-    GameObject& card = engine.CreateObject("LockedCard", &canvas);
-    locked = &card.AddComponent<CanvasGroup>();
+    SceneObject& canvas = engine.CreateObject("Canvas");
+    canvas.Add<Canvas>();
+    open = &canvas.Add<FadeGroup>();
+    SceneObject& card = engine.CreateObject("LockedCard", &canvas);
+    locked = &card.Add<FadeGroup>();
     locked->interactable = false;
-    GameObject& hidden = engine.CreateObject("HiddenPanel", &canvas);
-    hiddenGroup = &hidden.AddComponent<CanvasGroup>();
+    SceneObject& hidden = engine.CreateObject("HiddenPanel", &canvas);
+    hiddenGroup = &hidden.Add<FadeGroup>();
     hidden.SetActive(false);
 
-    GameObject& popup = engine.CreateTemplate("PopupWindow_NoButton");
-    popup.AddComponent<Canvas>();
-    engine.CreateObject("Message", &popup).AddComponent<Text>();
+    SceneObject& popup = engine.CreateTemplate("PopupWindow_NoButton");
+    popup.Add<Canvas>();
+    engine.CreateObject("Message", &popup).Add<Text>();
     engine.Context<AppResources>().templates.push_back(&popup);
   }
   Engine engine;
-  CanvasGroup* open = nullptr;
-  CanvasGroup* locked = nullptr;
-  CanvasGroup* hiddenGroup = nullptr;
+  FadeGroup* open = nullptr;
+  FadeGroup* locked = nullptr;
+  FadeGroup* hiddenGroup = nullptr;
 };
 
 TEST(OpenClosePopup, UnlockingGivesEachGroupItsEarlierFlagBack) {
@@ -48,9 +48,9 @@ TEST(OpenClosePopup, UnlockingGivesEachGroupItsEarlierFlagBack) {
 TEST(OpenClosePopup, TheMessagePopupWithoutButtonsLocksUntilItCloses) {
   Scene s;
   OpenClosePopup::openPopupWindowNoButton(s.engine, "Please wait");
-  GameObject* popup = s.engine.Find("PopupWindow_NoButton(Clone)");
+  SceneObject* popup = s.engine.Find("PopupWindow_NoButton(Clone)");
   ASSERT_NE(popup, nullptr);
-  EXPECT_EQ(popup->FindChild("Message")->GetComponent<Text>()->text, "Please wait");
+  EXPECT_EQ(popup->FindChild("Message")->Get<Text>()->text, "Please wait");
   EXPECT_FALSE(s.open->interactable);
 
   OpenClosePopup::closePopupWindowNoButton(s.engine);

@@ -13,9 +13,9 @@ Vec3 Approach(Vec3 current, Vec3 target, float speed) { return current + (target
 
 }  // namespace
 
-void PopUpAnimator::Awake() { startScale = transform().localScale; }
+void PopUpAnimator::OnCreate() { startScale = transform().localScale; }
 
-void PopUpAnimator::OnDisable() {
+void PopUpAnimator::OnDeactivate() {
   if (backgroundTrigger != nullptr) backgroundTrigger->SetActive(false);
 }
 

@@ -16,7 +16,7 @@ class PopUpAnimator : public Component {
   /// On match screens steps are 0.01 s apart instead of one frame apart.
   bool isOnGameScene = false;
   /// Dark full-screen cover behind the popup; may be empty.
-  GameObject* backgroundTrigger = nullptr;
+  SceneObject* backgroundTrigger = nullptr;
 
   /// Plays the opening animation. Starting it again while it runs starts a
   /// second run beside the first, as a second open would.
@@ -25,8 +25,8 @@ class PopUpAnimator : public Component {
   void AnimateIn();
 
  protected:
-  void Awake() override;
-  void OnDisable() override;
+  void OnCreate() override;
+  void OnDeactivate() override;
 
  private:
   Routine Grow(bool settle);

@@ -11,9 +11,9 @@ namespace {
 
 struct Popup {
   explicit Popup(Vec3 scale = {1, 1, 1}) {
-    GameObject& object = engine.CreateObject("Popup");
+    SceneObject& object = engine.CreateObject("Popup");
     object.transform().localScale = scale;
-    animator = &object.AddComponent<PopUpAnimator>();
+    animator = &object.Add<PopUpAnimator>();
     cover = &engine.CreateObject("Cover");
     cover->SetActive(false);
     animator->backgroundTrigger = cover;
@@ -21,13 +21,13 @@ struct Popup {
   float x() const { return animator->transform().localScale.x; }
   Engine engine;
   PopUpAnimator* animator = nullptr;
-  GameObject* cover = nullptr;
+  SceneObject* cover = nullptr;
 };
 
 TEST(PopUpAnimator, GrowsPastItsScaleThenSettlesOnItExactly) {
   Popup popup;
   popup.animator->AnimateOut();
-  EXPECT_TRUE(popup.cover->activeSelf()) << "the dark cover shows with the popup";
+  EXPECT_TRUE(popup.cover->activeFlag()) << "the dark cover shows with the popup";
   // One step a frame in the lobby: six growth steps, then one settle step and the snap.
   const float kSteps[] = {0.44f, 0.704f, 0.8624f, 0.95744f, 1.014464f, 1.0486784f, 1.02920704f, 1.0f, 1.0f};
   std::vector<float> seen = {popup.x()};
@@ -65,8 +65,8 @@ TEST(PopUpAnimator, OnAMatchScreenStepsAreTimedNotFramed) {
 TEST(PopUpAnimator, HidingThePopupHidesItsCover) {
   Popup popup;
   popup.animator->AnimateOut();
-  popup.animator->gameObject().SetActive(false);
-  EXPECT_FALSE(popup.cover->activeSelf());
+  popup.animator->object().SetActive(false);
+  EXPECT_FALSE(popup.cover->activeFlag());
 }
 
 TEST(PopUpAnimator, AnimateInStaysAtTheGrownScale) {

@@ -13,10 +13,10 @@ class Screen : public Component {};
 
 TEST(Utility, SetButtonLeavesOnlyTheNewHandler) {
   Engine engine;
-  Button& button = engine.CreateObject("Play").AddComponent<Button>();
+  Button& button = engine.CreateObject("Play").Add<Button>();
   int old = 0, now = 0;
-  button.onClick.AddListener([&] { ++old; });
-  button.onClick.AddListener([&] { ++old; });
+  button.onClick.Listen([&] { ++old; });
+  button.onClick.Listen([&] { ++old; });
   Utility::SetButton(button, [&] { ++now; });
   button.onClick.Invoke();
   EXPECT_EQ(old, 0);
@@ -29,9 +29,9 @@ TEST(Utility, SetButtonLeavesOnlyTheNewHandler) {
 
 TEST(GameHelperFade, FadesTheImageToOpaqueAtTheEndOfEachFrame) {
   Engine engine;
-  Screen& screen = engine.CreateObject("Screen").AddComponent<Screen>();
-  GameObject& picture = engine.CreateObject("Picture");
-  Image& image = picture.AddComponent<Image>();
+  Screen& screen = engine.CreateObject("Screen").Add<Screen>();
+  SceneObject& picture = engine.CreateObject("Picture");
+  Image& image = picture.Add<Image>();
   image.color = {0.2f, 0.4f, 0.6f, 0.0f};
   screen.StartRoutine(GameHelper::FadeFrom(picture, 0.2f, 0.1f));
   engine.Step(0.02f);
@@ -46,33 +46,33 @@ TEST(GameHelperFade, FadesTheImageToOpaqueAtTheEndOfEachFrame) {
 struct Floating {
   Floating() {
     object = &engine.CreateObject("Reward");
-    label = &object->AddComponent<Text>();
-    object->rect().anchoredPosition = {40, 0};
-    message = &object->AddComponent<TweenMessage>();
+    label = &object->Add<Text>();
+    object->rect().offset = {40, 0};
+    message = &object->Add<TweenMessage>();
     message->fromPosition = 10;
     message->toPosition = 110;
     message->fromAlpha = 1;
     message->toAlpha = 0;
     message->Reset();
   }
-  float y() { return object->rect().anchoredPosition.y; }
+  float y() { return object->rect().offset.y; }
   Engine engine;
-  GameObject* object = nullptr;
+  SceneObject* object = nullptr;
   Text* label = nullptr;
   TweenMessage* message = nullptr;
 };
 
 TEST(TweenMessage, FloatsAndFadesThenHidesAfterItsDuration) {
   Floating f;
-  EXPECT_FALSE(f.object->activeSelf());
+  EXPECT_FALSE(f.object->activeFlag());
   f.message->Play(false);
-  EXPECT_TRUE(f.object->activeSelf());
+  EXPECT_TRUE(f.object->activeFlag());
   f.engine.Advance(0.5f);
   EXPECT_NEAR(f.y(), 60.0f, 1e-3f);
   EXPECT_NEAR(f.label->color.a, 0.5f, 1e-4f);
-  EXPECT_FLOAT_EQ(f.object->rect().anchoredPosition.x, 40.0f) << "x does not change";
+  EXPECT_FLOAT_EQ(f.object->rect().offset.x, 40.0f) << "x does not change";
   f.engine.Advance(0.5f);
-  EXPECT_FALSE(f.object->activeSelf()) << "hidden one second after the start";
+  EXPECT_FALSE(f.object->activeFlag()) << "hidden one second after the start";
   EXPECT_FLOAT_EQ(f.y(), 10.0f);
   EXPECT_FLOAT_EQ(f.label->color.a, 1.0f);
 }
@@ -93,7 +93,7 @@ TEST(TweenMessage, ADelayedStartWaitsStartDelayFirst) {
   EXPECT_FALSE(f.message->isPlaying);
   EXPECT_FLOAT_EQ(f.y(), 10.0f);
   f.engine.Advance(1.1f);
-  EXPECT_FALSE(f.object->activeSelf()) << "hidden after the delay plus the duration";
+  EXPECT_FALSE(f.object->activeFlag()) << "hidden after the delay plus the duration";
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 namespace pool {
 
-class GameObject;
+class SceneObject;
 class Net;
 
 /// The lobby controller as the OK dialog and the duplicate-login check see it.
@@ -21,10 +21,10 @@ class LobbyLink {
   virtual ~LobbyLink() = default;
   /// The busy overlay, the grey cover of the login button, the logged-in and
   /// the login views; any may be null.
-  virtual GameObject* Updating() = 0;
-  virtual GameObject* loginGrayOut() = 0;
-  virtual GameObject* MMLoggedIN() = 0;
-  virtual GameObject* MMLogin() = 0;
+  virtual SceneObject* Updating() = 0;
+  virtual SceneObject* loginGrayOut() = 0;
+  virtual SceneObject* MMLoggedIN() = 0;
+  virtual SceneObject* MMLogin() = 0;
   /// Back to the logged-out lobby: social sign-out, logged out, heartbeat
   /// stopped, shop items reset, lobby scene reloaded.
   virtual void ResetMainLobby() = 0;

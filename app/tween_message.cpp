@@ -11,26 +11,26 @@ namespace pool {
 namespace {
 
 // A UI label sits by its rect transform; anything else by its transform.
-float& Height(GameObject& object) {
-  return object.hasRect() ? object.rect().anchoredPosition.y : object.transform().localPosition.y;
+float& Height(SceneObject& object) {
+  return object.hasRect() ? object.rect().offset.y : object.transform().localPosition.y;
 }
 
 }  // namespace
 
-void TweenMessage::Awake() {
-  label = GetComponent<Text>();
+void TweenMessage::OnCreate() {
+  label = Get<Text>();
   Reset();
 }
 
 void TweenMessage::Reset() {
-  gameObject().SetActive(false);
+  object().SetActive(false);
   isPlaying = false;
-  Height(gameObject()) = fromPosition;
+  Height(object()) = fromPosition;
   if (label != nullptr) label->color.a = fromAlpha;
 }
 
 void TweenMessage::Play(bool hasDelay) {
-  gameObject().SetActive(true);
+  object().SetActive(true);
   if (hasDelay) {
     StartRoutine(DelayedStart());
   } else {
@@ -48,11 +48,11 @@ void TweenMessage::Begin() {
   _timeStartedLerping = engine().clock().time();
 }
 
-void TweenMessage::Update() {
+void TweenMessage::OnFrame() {
   if (!isPlaying) return;
   const float t = duration > 0 ? (engine().clock().time() - _timeStartedLerping) / duration : 1.0f;
   const float held = std::clamp(t, 0.0f, 1.0f);
-  Height(gameObject()) = tween::Lerp(fromPosition, toPosition, held);
+  Height(object()) = tween::Lerp(fromPosition, toPosition, held);
   if (label != nullptr) label->color.a = tween::Lerp(fromAlpha, toAlpha, held);
   if (t >= 1.0f) Reset();
 }

@@ -24,8 +24,8 @@ class TweenMessage : public Component {
   void Reset();
 
  protected:
-  void Awake() override;
-  void Update() override;
+  void OnCreate() override;
+  void OnFrame() override;
 
  private:
   Routine DelayedStart();

@@ -10,8 +10,8 @@ namespace {
 
 TEST(LoadingAnimation, TurnsInFortyFiveDegreeStepsAndStandsStillOnceHidden) {
   Engine engine;
-  GameObject& spinner = engine.CreateObject("Spinner");
-  spinner.AddComponent<LoadingAnimation>();
+  SceneObject& spinner = engine.CreateObject("Spinner");
+  spinner.Add<LoadingAnimation>();
   const auto z = [&] { return spinner.transform().localEulerAngles().z; };
   EXPECT_NEAR(z(), 0.0f, 1e-3f);
   engine.Advance(0.18f);
@@ -33,15 +33,15 @@ TEST(LoadingAnimation, TurnsInFortyFiveDegreeStepsAndStandsStillOnceHidden) {
 struct Icon {
   Icon() {
     icon = &engine.CreateObject("Icon");
-    pulse = &icon->AddComponent<tween::TweenScale>();
+    pulse = &icon->Add<tween::TweenScale>();
     pulse->from = {1, 1, 1};
     pulse->to = {1.2f, 1.2f, 1.2f};
     pulse->duration = 0.25f;
-    icon->AddComponent<AnimateIcon>().mTweenScale = pulse;
+    icon->Add<AnimateIcon>().mTweenScale = pulse;
   }
   float x() const { return icon->transform().localScale.x; }
   Engine engine;
-  GameObject* icon = nullptr;
+  SceneObject* icon = nullptr;
   tween::TweenScale* pulse = nullptr;
 };
 

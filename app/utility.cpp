@@ -7,7 +7,7 @@ namespace pool {
 
 void Utility::SetButton(Button& button, std::function<void()> action) {
   button.onClick.RemoveAllListeners();
-  button.onClick.AddListener([action = std::move(action)] {
+  button.onClick.Listen([action = std::move(action)] {
     if (action) action();
   });
 }

@@ -18,24 +18,24 @@ namespace {
 
 using pool::gfx::Vec3;
 
-void AddBox(pool::Engine& e, pool::GameObject& parent, const std::string& name, float x, float y, float w, float h,
+void AddBox(pool::Engine& e, pool::SceneObject& parent, const std::string& name, float x, float y, float w, float h,
             const std::string& sprite, const std::string& text) {
-  pool::GameObject& o = e.CreateObject(name, &parent);
-  pool::RectTransform& r = o.rect();
-  r.anchorMin = r.anchorMax = r.pivot = {0, 0};
-  r.anchoredPosition = {x, y};
-  r.sizeDelta = {w, h};
-  pool::Image& img = o.AddComponent<pool::Image>();
+  pool::SceneObject& o = e.CreateObject(name, &parent);
+  pool::LayoutRect& r = o.rect();
+  r.anchorFrom = r.anchorTo = r.pivot = {0, 0};
+  r.offset = {x, y};
+  r.sizeAdjust = {w, h};
+  pool::Image& img = o.Add<pool::Image>();
   img.sprite = sprite;
   img.color = pool::Color::Bytes(30, 40, 60, 220);
   if (sprite == "rounded") img.type = pool::Image::Type::Sliced;
   if (!text.empty()) {
-    o.AddComponent<pool::Button>();
-    pool::GameObject& t = e.CreateObject(name + "Text", &o);
-    t.rect().anchorMin = {0, 0};
-    t.rect().anchorMax = {1, 1};
-    t.rect().sizeDelta = {0, 0};
-    pool::Text& label = t.AddComponent<pool::Text>();
+    o.Add<pool::Button>();
+    pool::SceneObject& t = e.CreateObject(name + "Text", &o);
+    t.rect().anchorFrom = {0, 0};
+    t.rect().anchorTo = {1, 1};
+    t.rect().sizeAdjust = {0, 0};
+    pool::Text& label = t.Add<pool::Text>();
     label.text = text;
     label.fontSize = 22;
   }
@@ -88,8 +88,8 @@ void BM_FullTableFrame(benchmark::State& state) {
   view.scene.show_table = variant != 2;
 
   // A HUD: two player panels with ball rows, clocks, a power bar and buttons.
-  pool::GameObject& canvas = engine.CreateObject("Canvas");
-  canvas.AddComponent<pool::Canvas>();
+  pool::SceneObject& canvas = engine.CreateObject("Canvas");
+  canvas.Add<pool::Canvas>();
   canvas.SetActive(variant == 0);
   AddBox(engine, canvas, "Left", 20, 640, 420, 70, "rounded", "Player one  12345");
   AddBox(engine, canvas, "Right", 840, 640, 420, 70, "rounded", "Computer  67890");

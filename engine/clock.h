@@ -14,9 +14,9 @@ class Clock {
   /// The longest frame the clock accepts, in seconds; a longer pause counts as this.
   static constexpr float kMaxDeltaTime = 1.0f / 3.0f;
 
-  /// Seconds of the current frame (the fixed step inside FixedUpdate).
+  /// Seconds of the current frame (the fixed step inside OnFixedStep).
   float deltaTime() const { return inFixed_ ? kFixedDeltaTime : deltaTime_; }
-  /// Seconds since the engine started, at the start of this frame (the fixed time inside FixedUpdate).
+  /// Seconds since the engine started, at the start of this frame (the fixed time inside OnFixedStep).
   float time() const { return Seconds(inFixed_ ? fixedMicros_ : micros_); }
   /// Seconds since the active scene was loaded.
   float timeSinceLevelLoad() const { return Seconds(micros_ - levelLoadMicros_); }

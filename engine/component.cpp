@@ -7,7 +7,7 @@ namespace pool {
 Transform& Component::transform() const { return object_->transform(); }
 Engine& Component::engine() const { return object_->engine(); }
 const std::string& Component::name() const { return object_->name; }
-bool Component::CompareTag(const std::string& tag) const { return object_->CompareTag(tag); }
+bool Component::HasTag(const std::string& tag) const { return object_->HasTag(tag); }
 
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;

@@ -32,7 +32,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
 }
 
 Engine::~Engine() {
-  inFrame_ = true;  // loads asked for from OnDestroy wait for a frame that never comes
+  inFrame_ = true;  // loads asked for from OnRemove wait for a frame that never comes
   for (int round = 0; round < 8 && (!objects_.empty() || !templates_.empty()); ++round) {
     for (auto& o : objects_) MarkDoomed(*o);
     for (auto& o : templates_) MarkDoomed(*o);
@@ -50,55 +50,55 @@ void Engine::Call(Component& c, void (Component::*fn)(), const char* what) {
   Guarded(log_, c, what, [&] { (c.*fn)(); });
 }
 
-void Engine::Attached(GameObject& object, Component& c) {
-  if (building_ > 0 || !object.activeInHierarchy()) return;
+void Engine::Attached(SceneObject& object, Component& c) {
+  if (building_ > 0 || !object.isActive()) return;
   c.awoken_ = true;
-  Call(c, &Component::Awake, "Awake");
+  Call(c, &Component::OnCreate, "Awake");
   Refresh(c);
 }
 
-void Engine::Wake(GameObject& object) {
-  if (object.template_ || object.doomed_ || !object.activeInHierarchy()) return;
-  // By index: Awake may add components.
+void Engine::Wake(SceneObject& object) {
+  if (object.template_ || object.doomed_ || !object.isActive()) return;
+  // By index: OnCreate may add components.
   for (size_t i = 0; i < object.components_.size(); ++i) {
     Component& c = *object.components_[i];
     if (!c.awoken_) {
       c.awoken_ = true;
-      Call(c, &Component::Awake, "Awake");
+      Call(c, &Component::OnCreate, "Awake");
     }
     Refresh(c);
   }
 }
 
 void Engine::Refresh(Component& c) {
-  bool should = c.awoken_ && c.enabled_ && !c.doomed_ && c.object_->activeInHierarchy();
+  bool should = c.awoken_ && c.enabled_ && !c.doomed_ && c.object_->isActive();
   if (should && !c.live_) {
     c.live_ = true;
-    Call(c, &Component::OnEnable, "OnEnable");
+    Call(c, &Component::OnActivate, "OnEnable");
     if (!c.started_ && !c.startQueued_) {
       c.startQueued_ = true;
       startQueue_.push_back(&c);
     }
   } else if (!should && c.live_) {
     c.live_ = false;
-    Call(c, &Component::OnDisable, "OnDisable");
+    Call(c, &Component::OnDeactivate, "OnDisable");
   }
 }
 
-void Engine::OnHierarchyChanged(GameObject& object, bool wasActive) {
-  bool now = object.activeInHierarchy();
+void Engine::OnHierarchyChanged(SceneObject& object, bool wasActive) {
+  bool now = object.isActive();
   if (now == wasActive) return;
   // Children that are inactive themselves stay inactive: their subtrees are untouched.
-  std::vector<GameObject*> nodes;
-  std::vector<GameObject*> todo{&object};
+  std::vector<SceneObject*> nodes;
+  std::vector<SceneObject*> todo{&object};
   while (!todo.empty()) {
-    GameObject* o = todo.back();
+    SceneObject* o = todo.back();
     todo.pop_back();
     nodes.push_back(o);
     for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
-      if ((*it)->activeSelf_) todo.push_back(*it);
+      if ((*it)->activeFlag_) todo.push_back(*it);
   }
-  for (GameObject* o : nodes) {
+  for (SceneObject* o : nodes) {
     if (now) {
       if (building_ == 0) Wake(*o);
     } else {
@@ -114,7 +114,7 @@ void Engine::OnHierarchyChanged(GameObject& object, bool wasActive) {
 std::vector<Component*> Engine::LiveComponents() const {
   std::vector<Component*> out;
   for (const auto& o : objects_) {
-    if (o->doomed_ || !o->activeInHierarchy()) continue;
+    if (o->doomed_ || !o->isActive()) continue;
     for (const auto& c : o->components_)
       if (c->live_ && !c->doomed_) out.push_back(c.get());
   }
@@ -142,14 +142,14 @@ void Engine::Step(float dt) {
     clock_.fixedMicros_ += Clock::kFixedMicros;
     clock_.inFixed_ = true;
     for (Component* c : LiveComponents())
-      if (runnable(c)) Call(*c, &Component::FixedUpdate, "FixedUpdate");
+      if (runnable(c)) Call(*c, &Component::OnFixedStep, "FixedUpdate");
     clock_.inFixed_ = false;
   }
   for (Component* c : LiveComponents())
-    if (runnable(c)) Call(*c, &Component::Update, "Update");
+    if (runnable(c)) Call(*c, &Component::OnFrame, "Update");
   ResumeRoutines(false);
   for (Component* c : LiveComponents())
-    if (runnable(c)) Call(*c, &Component::LateUpdate, "LateUpdate");
+    if (runnable(c)) Call(*c, &Component::OnFrameEnd, "LateUpdate");
   ResumeRoutines(true);
 
   FrameBoundary();
@@ -168,7 +168,7 @@ int Engine::Advance(float seconds, float dt) {
 }
 
 void Engine::RunStarts() {
-  // Components made by a Start start in the same pass; the bound stops a chain that never ends.
+  // Components made by an OnFirstFrame start in the same pass; the bound stops a chain that never ends.
   for (int round = 0; round < 64 && !startQueue_.empty(); ++round) {
     std::vector<Component*> batch;
     batch.swap(startQueue_);
@@ -176,7 +176,7 @@ void Engine::RunStarts() {
       c->startQueued_ = false;
       if (!c->live_ || c->started_ || c->doomed_ || c->object_->doomed_) continue;
       c->started_ = true;
-      Call(*c, &Component::Start, "Start");
+      Call(*c, &Component::OnFirstFrame, "Start");
     }
   }
 }
@@ -185,20 +185,20 @@ void Engine::Pause(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
   for (Component* c : LiveComponents())
-    Guarded(log_, *c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+    Guarded(log_, *c, "OnApplicationPause", [&] { c->OnAppPause(paused); });
 }
 
 void Engine::Focus(bool focused) {
   if (focused == focused_) return;
   focused_ = focused;
   for (Component* c : LiveComponents())
-    Guarded(log_, *c, "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
+    Guarded(log_, *c, "OnApplicationFocus", [&] { c->OnAppFocus(focused); });
 }
 
 // ---- routines ----
 
 RoutineId Engine::StartRoutine(Component& owner, Routine routine) {
-  if (owner.doomed_ || owner.object_->template_ || owner.object_->doomed_ || !owner.object_->activeInHierarchy()) {
+  if (owner.doomed_ || owner.object_->template_ || owner.object_->doomed_ || !owner.object_->isActive()) {
     log_.Warning("a routine cannot start on " + owner.name() + ": the object is inactive");
     return 0;
   }
@@ -293,9 +293,9 @@ void Engine::SweepRoutines() {
 
 // ---- objects ----
 
-GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
-  std::unique_ptr<GameObject> o(new GameObject(*this, nextId_++, std::move(name)));
-  GameObject& ref = *o;
+SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
+  std::unique_ptr<SceneObject> o(new SceneObject(*this, nextId_++, std::move(name)));
+  SceneObject& ref = *o;
   ref.template_ = parent && parent->template_;
   (ref.template_ ? templates_ : objects_).push_back(std::move(o));
   if (parent) {
@@ -305,24 +305,24 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
   return ref;
 }
 
-GameObject& Engine::CreateTemplate(std::string name) {
-  std::unique_ptr<GameObject> o(new GameObject(*this, nextId_++, std::move(name)));
+SceneObject& Engine::CreateTemplate(std::string name) {
+  std::unique_ptr<SceneObject> o(new SceneObject(*this, nextId_++, std::move(name)));
   o->template_ = true;
   templates_.push_back(std::move(o));
   return *templates_.back();
 }
 
-GameObject& Engine::Copy(const GameObject& original, GameObject* parent, std::vector<GameObject*>& made,
-                         CloneMap& map) {
-  GameObject& o = CreateObject(original.name, parent);
+SceneObject& Engine::Copy(const SceneObject& original, SceneObject* parent, std::vector<SceneObject*>& made,
+                         CopyMap& map) {
+  SceneObject& o = CreateObject(original.name, parent);
   made.push_back(&o);
   map.map_[&original] = &o;
   o.tag = original.tag;
-  o.activeSelf_ = original.activeSelf_;
+  o.activeFlag_ = original.activeFlag_;
   o.transform_.localPosition = original.transform_.localPosition;
   o.transform_.localRotation = original.transform_.localRotation;
   o.transform_.localScale = original.transform_.localScale;
-  if (original.rect_) o.rect_ = std::make_unique<RectTransform>(*original.rect_);
+  if (original.rect_) o.rect_ = std::make_unique<LayoutRect>(*original.rect_);
   for (const auto& c : original.components_) {
     if (c->doomed_) continue;
     if (!c->cloner_) {
@@ -333,42 +333,42 @@ GameObject& Engine::Copy(const GameObject& original, GameObject* parent, std::ve
     map.map_[c.get()] = copy.get();
     o.Attach(std::move(copy), c->cloner_);
   }
-  for (GameObject* child : original.children_) Copy(*child, &o, made, map);
+  for (SceneObject* child : original.children_) Copy(*child, &o, made, map);
   return o;
 }
 
-GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent) {
-  std::vector<GameObject*> made;
-  CloneMap map;
+SceneObject& Engine::CopyObject(const SceneObject& original, SceneObject* parent) {
+  std::vector<SceneObject*> made;
+  CopyMap map;
   ++building_;  // wake the copy only once it is whole
-  GameObject& copy = Copy(original, parent, made, map);
+  SceneObject& copy = Copy(original, parent, made, map);
   copy.name = original.name + "(Clone)";
-  for (GameObject* o : made)
+  for (SceneObject* o : made)
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component& c = *o->components_[i];
-      Guarded(log_, c, "OnCloned", [&] { c.OnCloned(map); });
+      Guarded(log_, c, "OnCloned", [&] { c.OnCopied(map); });
     }
   --building_;
   if (building_ == 0)  // inside a scene builder the scene wakes it with the rest
-    for (GameObject* o : made) Wake(*o);
+    for (SceneObject* o : made) Wake(*o);
   return copy;
 }
 
-void Engine::MarkDoomed(GameObject& object) {
+void Engine::MarkDoomed(SceneObject& object) {
   if (object.doomed_) return;
   object.doomed_ = true;
   anyDoomed_ = true;
-  for (GameObject* child : object.children_) MarkDoomed(*child);
+  for (SceneObject* child : object.children_) MarkDoomed(*child);
 }
 
-void Engine::Destroy(GameObject& object) { MarkDoomed(object); }
+void Engine::Remove(SceneObject& object) { MarkDoomed(object); }
 
-void Engine::Destroy(Component& component) {
+void Engine::Remove(Component& component) {
   component.doomed_ = true;
   anyDoomed_ = true;
 }
 
-void Engine::Unlink(GameObject& object) {
+void Engine::Unlink(SceneObject& object) {
   if (object.parent_ && !object.parent_->dying_) std::erase(object.parent_->children_, &object);
   object.parent_ = nullptr;
 }
@@ -376,18 +376,18 @@ void Engine::Unlink(GameObject& object) {
 void Engine::DestroyDoomed() {
   for (int round = 0; round < 64 && anyDoomed_; ++round) {
     anyDoomed_ = false;
-    std::vector<GameObject*> dying;
+    std::vector<SceneObject*> dying;
     std::vector<Component*> lone;  // destroyed components of objects that stay
     // A child made under an object after it was marked (say, by the object's own
-    // Awake destroying it) goes with its parent: it must never outlive it.
-    std::vector<GameObject*> pending;
+    // OnCreate destroying it) goes with its parent: it must never outlive it.
+    std::vector<SceneObject*> pending;
     for (auto* list : {&objects_, &templates_})
       for (auto& o : *list)
         if (o->doomed_ && !o->dying_) pending.push_back(o.get());
     while (!pending.empty()) {
-      GameObject* o = pending.back();
+      SceneObject* o = pending.back();
       pending.pop_back();
-      for (GameObject* child : o->children_) {
+      for (SceneObject* child : o->children_) {
         if (!child->doomed_) child->doomed_ = true;
         if (!child->dying_) pending.push_back(child);
       }
@@ -408,26 +408,26 @@ void Engine::DestroyDoomed() {
       StopRoutines(c);
       if (c.live_) {
         c.live_ = false;
-        Call(c, &Component::OnDisable, "OnDisable");
+        Call(c, &Component::OnDeactivate, "OnDisable");
       }
     };
-    for (GameObject* o : dying)
+    for (SceneObject* o : dying)
       for (size_t i = 0; i < o->components_.size(); ++i) disable(*o->components_[i]);
     for (Component* c : lone) disable(*c);
-    for (GameObject* o : dying)
+    for (SceneObject* o : dying)
       for (size_t i = 0; i < o->components_.size(); ++i)
-        if (o->components_[i]->awoken_) Call(*o->components_[i], &Component::OnDestroy, "OnDestroy");
+        if (o->components_[i]->awoken_) Call(*o->components_[i], &Component::OnRemove, "OnDestroy");
     for (Component* c : lone)
-      if (c->awoken_) Call(*c, &Component::OnDestroy, "OnDestroy");
+      if (c->awoken_) Call(*c, &Component::OnRemove, "OnDestroy");
 
     std::erase_if(startQueue_, [&](Component* c) {
       return c->object_->dying_ || std::find(lone.begin(), lone.end(), c) != lone.end();
     });
     for (Component* c : lone) {
-      GameObject& o = *c->object_;
+      SceneObject& o = *c->object_;
       std::erase_if(o.components_, [&](const auto& p) { return p.get() == c; });
     }
-    for (GameObject* o : dying) Unlink(*o);
+    for (SceneObject* o : dying) Unlink(*o);
     SweepRoutines();
     for (auto* list : {&objects_, &templates_}) std::erase_if(*list, [](const auto& o) { return o->dying_; });
   }
@@ -449,7 +449,7 @@ bool Engine::LoadScene(const std::string& name) {
   return true;
 }
 
-std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(const std::string& name, bool allowActivation) {
+std::shared_ptr<SceneLoad> Engine::LoadSceneInBackground(const std::string& name, bool allowActivation) {
   if (!HasScene(name)) {
     log_.Error("scene \"" + name + "\" cannot be loaded: it is not registered");
     return nullptr;
@@ -460,7 +460,7 @@ std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(const std::string& name, bool 
   return op;
 }
 
-void Engine::DontDestroyOnLoad(GameObject& object) { object.root().keep_ = true; }
+void Engine::KeepAcrossScenes(SceneObject& object) { object.root().keep_ = true; }
 
 void Engine::ApplyScene(const std::string& name) {
   for (auto& o : objects_)
@@ -508,32 +508,32 @@ void Engine::FrameBoundary() {
     ApplyScene(name);
   }
   AdvanceLoads();
-  DestroyDoomed();  // what a new scene's Awake destroyed (a second copy of a kept object)
+  DestroyDoomed();  // what a new scene's OnCreate destroyed (a second copy of a kept object)
   SweepRoutines();
 }
 
 // ---- lookup ----
 
-GameObject* Engine::Find(const std::string& name) const {
+SceneObject* Engine::Find(const std::string& name) const {
   for (const auto& o : objects_)
-    if (!o->doomed_ && o->name == name && o->activeInHierarchy()) return o.get();
+    if (!o->doomed_ && o->name == name && o->isActive()) return o.get();
   return nullptr;
 }
 
-GameObject* Engine::FindWithTag(const std::string& tag) const {
+SceneObject* Engine::FindByTag(const std::string& tag) const {
   for (const auto& o : objects_)
-    if (!o->doomed_ && o->tag == tag && o->activeInHierarchy()) return o.get();
+    if (!o->doomed_ && o->tag == tag && o->isActive()) return o.get();
   return nullptr;
 }
 
-std::vector<GameObject*> Engine::FindObjectsWithTag(const std::string& tag) const {
-  std::vector<GameObject*> out;
+std::vector<SceneObject*> Engine::FindAllByTag(const std::string& tag) const {
+  std::vector<SceneObject*> out;
   for (const auto& o : objects_)
-    if (!o->doomed_ && o->tag == tag && o->activeInHierarchy()) out.push_back(o.get());
+    if (!o->doomed_ && o->tag == tag && o->isActive()) out.push_back(o.get());
   return out;
 }
 
-GameObject* Engine::FindById(ObjectId id) const {
+SceneObject* Engine::FindById(ObjectId id) const {
   for (auto* list : {&objects_, &templates_})
     for (const auto& o : *list)
       if (o->id_ == id && !o->dying_) return o.get();

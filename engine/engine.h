@@ -6,21 +6,21 @@
 // Index
 //   construction      Engine(options)
 //   frames            Step, Advance, Pause, Focus
-//   scenes            RegisterScene, LoadScene, LoadSceneAsync, activeSceneName, DontDestroyOnLoad
-//   objects           CreateObject, CreateTemplate, Instantiate, Destroy
-//   lookup            Find, FindWithTag, FindComponent(s), FindById
+//   scenes            RegisterScene, LoadScene, LoadSceneInBackground, activeSceneName, KeepAcrossScenes
+//   objects           CreateObject, CreateTemplate, CopyObject, Remove
+//   lookup            Find, FindByTag, FindComponent(s), FindById
 //   device state      Context<T>()
 //   services          clock, prefs, log
 //
 // One frame, Engine::Step(dt):
 //   1. the clock advances by dt (frameCount + 1)
-//   2. Start of every component that became active since the last Start pass
-//   3. FixedUpdate for each 0.02 s fixed step now due (0, 1 or more)
-//   4. Update
+//   2. OnFirstFrame of every component that became active since the last such pass
+//   3. OnFixedStep for each 0.02 s fixed step now due (0, 1 or more)
+//   4. OnFrame
 //   5. routines whose wait is over (Wait, NextFrame, Until)
-//   6. LateUpdate
+//   6. OnFrameEnd
 //   7. routines waiting for EndOfFrame
-//   8. the frame boundary: destroyed objects go (OnDisable, OnDestroy), then a
+//   8. the frame boundary: removed objects go (OnDeactivate, OnRemove), then a
 //      scene load asked for this frame, then background loads advance (and
 //      activate when allowed)
 
@@ -37,7 +37,7 @@
 
 #include "engine/clock.h"
 #include "engine/component.h"
-#include "engine/game_object.h"
+#include "engine/scene_object.h"
 #include "engine/log.h"
 #include "engine/preferences.h"
 #include "engine/routine.h"
@@ -57,7 +57,7 @@ class Engine {
   using SceneBuilder = std::function<void(Engine&)>;
 
   explicit Engine(EngineOptions options = {});
-  /// Destroys every object (OnDisable, OnDestroy), then the device state; saves changed preferences.
+  /// Destroys every object (OnDeactivate, OnRemove), then the device state; saves changed preferences.
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -67,9 +67,9 @@ class Engine {
   void Step(float dt);
   /// Runs frames of `dt` until at least `seconds` have passed; returns the frames run.
   int Advance(float seconds, float dt = Clock::kFixedDeltaTime);
-  /// The app went to the background (true) or came back (false): OnApplicationPause on every live component.
+  /// The app went to the background (true) or came back (false): OnAppPause on every live component.
   void Pause(bool paused);
-  /// The window lost (false) or gained (true) the focus: OnApplicationFocus on every live component.
+  /// The window lost (false) or gained (true) the focus: OnAppFocus on every live component.
   void Focus(bool focused);
   bool paused() const { return paused_; }
 
@@ -82,33 +82,33 @@ class Engine {
   /// line) for a scene that is not registered.
   bool LoadScene(const std::string& name);
   /// Loads a scene in the background; null (and an error line) for a scene that is not registered.
-  std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name, bool allowActivation = true);
+  std::shared_ptr<SceneLoad> LoadSceneInBackground(const std::string& name, bool allowActivation = true);
   /// The name of the scene loaded last; empty before the first.
   const std::string& activeSceneName() const { return activeScene_; }
   /// Keeps the object's whole hierarchy (from its root) across scene loads.
-  void DontDestroyOnLoad(GameObject& object);
+  void KeepAcrossScenes(SceneObject& object);
 
   // ---- objects ----
   /// A new active object in the active scene (under `parent` when given).
-  GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
-  /// An inert object to copy with Instantiate: it never runs, is never found, and lives for the run.
-  GameObject& CreateTemplate(std::string name);
+  SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+  /// An inert object to copy with CopyObject: it never runs, is never found, and lives for the run.
+  SceneObject& CreateTemplate(std::string name);
   /// A copy of `original` with its children and copyable components, named
   /// original's name + "(Clone)"; it wakes at once when active.
-  GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr);
+  SceneObject& CopyObject(const SceneObject& original, SceneObject* parent = nullptr);
   /// Removes the object and its children at the end of the frame.
-  void Destroy(GameObject& object);
+  void Remove(SceneObject& object);
   /// Removes one component at the end of the frame.
-  void Destroy(Component& component);
+  void Remove(Component& component);
 
   // ---- lookup ----
   /// The first active object with this name, or null.
-  GameObject* Find(const std::string& name) const;
+  SceneObject* Find(const std::string& name) const;
   /// The first active object with this tag, or null.
-  GameObject* FindWithTag(const std::string& tag) const;
-  std::vector<GameObject*> FindObjectsWithTag(const std::string& tag) const;
+  SceneObject* FindByTag(const std::string& tag) const;
+  std::vector<SceneObject*> FindAllByTag(const std::string& tag) const;
   /// The object with this id while it exists, or null.
-  GameObject* FindById(ObjectId id) const;
+  SceneObject* FindById(ObjectId id) const;
   /// Every T on active objects (on all objects when includeInactive), in creation order.
   template <class T>
   std::vector<T*> FindComponents(bool includeInactive = false) const;
@@ -132,7 +132,7 @@ class Engine {
 
  private:
   friend class Component;
-  friend class GameObject;
+  friend class SceneObject;
   friend struct WaitSeconds;
   friend struct WaitFor;
 
@@ -147,11 +147,11 @@ class Engine {
   };
 
   // Lifecycle.
-  void Wake(GameObject& object);
+  void Wake(SceneObject& object);
   void Refresh(Component& c);
-  void OnHierarchyChanged(GameObject& object, bool wasActive);
+  void OnHierarchyChanged(SceneObject& object, bool wasActive);
   void Call(Component& c, void (Component::*fn)(), const char* what);
-  void Attached(GameObject& object, Component& c);
+  void Attached(SceneObject& object, Component& c);
 
   // Routines.
   RoutineId StartRoutine(Component& owner, Routine routine);
@@ -169,9 +169,9 @@ class Engine {
   void DestroyDoomed();
   void ApplyScene(const std::string& name);
   void AdvanceLoads();
-  void MarkDoomed(GameObject& object);
-  void Unlink(GameObject& object);
-  GameObject& Copy(const GameObject& original, GameObject* parent, std::vector<GameObject*>& made, CloneMap& map);
+  void MarkDoomed(SceneObject& object);
+  void Unlink(SceneObject& object);
+  SceneObject& Copy(const SceneObject& original, SceneObject* parent, std::vector<SceneObject*>& made, CopyMap& map);
   std::vector<Component*> LiveComponents() const;
 
   EngineOptions options_;
@@ -182,8 +182,8 @@ class Engine {
   std::string activeScene_;
   std::string pendingScene_;  // a LoadScene asked for during a frame
   std::vector<std::shared_ptr<SceneLoad>> loads_;
-  std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
-  std::vector<std::unique_ptr<GameObject>> templates_;
+  std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
+  std::vector<std::unique_ptr<SceneObject>> templates_;
   std::vector<Component*> startQueue_;
   std::vector<std::unique_ptr<detail::RoutineState>> routines_;  // start order
   std::unordered_map<std::type_index, size_t> contextIndex_;
@@ -191,7 +191,7 @@ class Engine {
   ObjectId nextId_ = 1;
   RoutineId nextRoutine_ = 1;
   std::uint64_t phaseStamp_ = 0;
-  int building_ = 0;       // >0 while a scene builder runs: Awake waits for it to return
+  int building_ = 0;       // >0 while a scene builder runs: OnCreate waits for it to return
   bool inFrame_ = false;
   bool anyDoomed_ = false;
   bool paused_ = false;
@@ -202,7 +202,7 @@ template <class T>
 std::vector<T*> Engine::FindComponents(bool includeInactive) const {
   std::vector<T*> out;
   for (const auto& o : objects_) {
-    if (!includeInactive && !o->activeInHierarchy()) continue;
+    if (!includeInactive && !o->isActive()) continue;
     for (const auto& c : o->components_)
       if (auto* t = dynamic_cast<T*>(c.get()); t && !c->doomed_) out.push_back(t);
   }
@@ -212,8 +212,8 @@ std::vector<T*> Engine::FindComponents(bool includeInactive) const {
 template <class T>
 T* Engine::FindComponent(bool includeInactive) const {
   for (const auto& o : objects_) {
-    if (!includeInactive && !o->activeInHierarchy()) continue;
-    if (T* t = o->GetComponent<T>()) return t;
+    if (!includeInactive && !o->isActive()) continue;
+    if (T* t = o->Get<T>()) return t;
   }
   return nullptr;
 }

@@ -29,25 +29,25 @@ class Recorder : public Component {
 
  protected:
   void Note(const char* what) { engine().Context<Trace>().Add(label_ + "." + what); }
-  void Awake() override { Note("Awake"); }
-  void OnEnable() override { Note("OnEnable"); }
-  void Start() override {
+  void OnCreate() override { Note("Awake"); }
+  void OnActivate() override { Note("OnEnable"); }
+  void OnFirstFrame() override {
     ++starts;
     Note("Start");
   }
-  void FixedUpdate() override {
+  void OnFixedStep() override {
     if (updates_) Note("FixedUpdate");
   }
-  void Update() override {
+  void OnFrame() override {
     if (updates_) Note("Update");
   }
-  void LateUpdate() override {
+  void OnFrameEnd() override {
     if (updates_) Note("LateUpdate");
   }
-  void OnDisable() override { Note("OnDisable"); }
-  void OnDestroy() override { Note("OnDestroy"); }
-  void OnApplicationPause(bool paused) override { Note(paused ? "Pause" : "Resume"); }
-  void OnApplicationFocus(bool focused) override { Note(focused ? "Focus" : "Blur"); }
+  void OnDeactivate() override { Note("OnDisable"); }
+  void OnRemove() override { Note("OnDestroy"); }
+  void OnAppPause(bool paused) override { Note(paused ? "Pause" : "Resume"); }
+  void OnAppFocus(bool focused) override { Note(focused ? "Focus" : "Blur"); }
 };
 
 using Lines = std::vector<std::string>;
@@ -56,14 +56,14 @@ TEST(Engine, SceneLoadRunsTheLifecycleInOrder) {
   Engine engine;
   engine.RegisterScene("Table", [](Engine& e) {
     auto& a = e.CreateObject("A");
-    a.AddComponent<Recorder>("a1");
-    a.AddComponent<Recorder>("a2");
-    e.CreateObject("B", &a).AddComponent<Recorder>("b");
+    a.Add<Recorder>("a1");
+    a.Add<Recorder>("a2");
+    e.CreateObject("B", &a).Add<Recorder>("b");
   });
   ASSERT_TRUE(engine.LoadScene("Table"));
   EXPECT_EQ(engine.activeSceneName(), "Table");
   auto& trace = engine.Context<Trace>();
-  // Awake and OnEnable per component, only after the builder made every object.
+  // OnCreate and OnActivate per component, only after the builder made every object.
   EXPECT_EQ(trace.Take(), (Lines{"a1.Awake", "a1.OnEnable", "a2.Awake", "a2.OnEnable", "b.Awake", "b.OnEnable"}));
   engine.Step(0.02f);
   EXPECT_EQ(trace.Take(), (Lines{"a1.Start", "a2.Start", "b.Start", "a1.FixedUpdate", "a2.FixedUpdate",
@@ -74,29 +74,29 @@ TEST(Engine, SceneLoadRunsTheLifecycleInOrder) {
                                  "b.Update", "a1.LateUpdate", "a2.LateUpdate", "b.LateUpdate"}));
 }
 
-// Finds its partner in Awake, which works because the whole scene exists first.
+// Finds its partner in OnCreate, which works because the whole scene exists first.
 class Seeker : public Component {
  public:
-  GameObject* found = nullptr;
+  SceneObject* found = nullptr;
 
  protected:
-  void Awake() override { found = engine().Find("Late"); }
+  void OnCreate() override { found = engine().Find("Late"); }
 };
 
 TEST(Engine, AwakeSeesEveryObjectOfItsScene) {
   Engine engine;
   engine.RegisterScene("S", [](Engine& e) {
-    e.CreateObject("Early").AddComponent<Seeker>();
+    e.CreateObject("Early").Add<Seeker>();
     e.CreateObject("Late");
   });
   engine.LoadScene("S");
-  EXPECT_NE(engine.Find("Early")->GetComponent<Seeker>()->found, nullptr);
+  EXPECT_NE(engine.Find("Early")->Get<Seeker>()->found, nullptr);
 }
 
 TEST(Engine, StartRunsOnceAcrossDisableAndDeactivate) {
   Engine engine;
   auto& obj = engine.CreateObject("O");
-  auto& rec = obj.AddComponent<Recorder>("r", false);
+  auto& rec = obj.Add<Recorder>("r", false);
   auto& trace = engine.Context<Trace>();
   EXPECT_EQ(trace.Take(), (Lines{"r.Awake", "r.OnEnable"}));
   engine.Step(0.02f);
@@ -111,12 +111,12 @@ TEST(Engine, StartRunsOnceAcrossDisableAndDeactivate) {
 
 TEST(Engine, EnabledGatesTheUpdates) {
   Engine engine;
-  auto& rec = engine.CreateObject("O").AddComponent<Recorder>("r");
+  auto& rec = engine.CreateObject("O").Add<Recorder>("r");
   rec.SetEnabled(false);
   auto& trace = engine.Context<Trace>();
   trace.Take();
   engine.Advance(0.1f);
-  EXPECT_TRUE(trace.Take().empty());  // no Start and no updates while disabled
+  EXPECT_TRUE(trace.Take().empty());  // no OnFirstFrame and no frames while disabled
   rec.SetEnabled(true);
   engine.Step(0.02f);
   EXPECT_EQ(trace.Take(), (Lines{"r.OnEnable", "r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"}));
@@ -126,7 +126,7 @@ TEST(Engine, AnInactiveObjectWakesWhenFirstActivated) {
   Engine engine;
   auto& parent = engine.CreateObject("P");
   parent.SetActive(false);
-  engine.CreateObject("C", &parent).AddComponent<Recorder>("c", false);
+  engine.CreateObject("C", &parent).Add<Recorder>("c", false);
   auto& trace = engine.Context<Trace>();
   EXPECT_TRUE(trace.Take().empty());
   EXPECT_FALSE(engine.Find("P")) << "inactive objects are not found";
@@ -138,13 +138,13 @@ TEST(Engine, AnInactiveObjectWakesWhenFirstActivated) {
 TEST(Engine, DestroyWaitsForTheEndOfTheFrame) {
   Engine engine;
   auto& obj = engine.CreateObject("Doomed");
-  obj.AddComponent<Recorder>("d", false);
-  engine.CreateObject("Child", &obj).AddComponent<Recorder>("child", false);
+  obj.Add<Recorder>("d", false);
+  engine.CreateObject("Child", &obj).Add<Recorder>("child", false);
   engine.Step(0.02f);
   auto& trace = engine.Context<Trace>();
   trace.Take();
   ObjectId id = obj.id();
-  engine.Destroy(obj);
+  engine.Remove(obj);
   EXPECT_TRUE(engine.FindById(id)) << "still there until the frame ends";
   engine.Step(0.02f);
   EXPECT_EQ(trace.Take(), (Lines{"d.OnDisable", "child.OnDisable", "d.OnDestroy", "child.OnDestroy"}));
@@ -155,8 +155,8 @@ TEST(Engine, DestroyWaitsForTheEndOfTheFrame) {
 TEST(Engine, AChildMadeUnderADoomedObjectGoesWithIt) {
   Engine engine;
   auto& obj = engine.CreateObject("Doomed");
-  engine.Destroy(obj);
-  engine.CreateObject("Late child", &obj).AddComponent<Recorder>("late", false);
+  engine.Remove(obj);
+  engine.CreateObject("Late child", &obj).Add<Recorder>("late", false);
   engine.Step(0.02f);
   EXPECT_FALSE(engine.Find("Doomed"));
   EXPECT_FALSE(engine.Find("Late child")) << "a child never outlives its parent";
@@ -168,14 +168,14 @@ struct KeeperSlot {
 };
 class Keeper : public Component {
  protected:
-  void Awake() override {
+  void OnCreate() override {
     auto& slot = engine().Context<KeeperSlot>();
     if (slot.instance) {
-      engine().Destroy(gameObject());
+      engine().Remove(object());
       return;
     }
     slot.instance = this;
-    engine().DontDestroyOnLoad(gameObject());
+    engine().KeepAcrossScenes(object());
   }
 };
 
@@ -183,9 +183,9 @@ TEST(Engine, KeptObjectsSurviveALoadAndOthersDoNot) {
   Engine engine;
   auto build = [](Engine& e) {
     auto& app = e.CreateObject("App");
-    app.AddComponent<Keeper>();
+    app.Add<Keeper>();
     e.CreateObject("AppChild", &app);
-    e.CreateObject("Local").AddComponent<Recorder>("local", false);
+    e.CreateObject("Local").Add<Recorder>("local", false);
   };
   engine.RegisterScene("First", build);
   engine.RegisterScene("Second", build);
@@ -202,9 +202,9 @@ TEST(Engine, KeptObjectsSurviveALoadAndOthersDoNot) {
   EXPECT_TRUE(engine.Find("Local")) << "the new scene's own copy";
   // The second scene's App copy removed itself: exactly one App is left.
   int apps = 0;
-  for (GameObject* o : engine.FindObjectsWithTag("Untagged")) apps += o->name == "App";
+  for (SceneObject* o : engine.FindAllByTag("Untagged")) apps += o->name == "App";
   EXPECT_EQ(apps, 1);
-  EXPECT_EQ(engine.Context<KeeperSlot>().instance->gameObject().id(), app);
+  EXPECT_EQ(engine.Context<KeeperSlot>().instance->object().id(), app);
 }
 
 TEST(Engine, LoadDuringAFrameHappensAtItsEnd) {
@@ -216,12 +216,12 @@ TEST(Engine, LoadDuringAFrameHappensAtItsEnd) {
     bool seen = false;
   };
   struct Loader : Component {
-    void Update() override {
+    void OnFrame() override {
       engine().LoadScene("B");
       engine().Context<StillA>().seen = engine().Find("InA") != nullptr;
     }
   };
-  engine.Find("InA")->AddComponent<Loader>();
+  engine.Find("InA")->Add<Loader>();
   engine.Step(0.02f);
   EXPECT_TRUE(engine.Context<StillA>().seen);
   EXPECT_EQ(engine.activeSceneName(), "B");
@@ -239,7 +239,7 @@ TEST(Engine, AnUnknownSceneIsLoggedAndChangesNothing) {
   engine.RegisterScene("A", [](Engine& e) { e.CreateObject("InA"); });
   engine.LoadScene("A");
   EXPECT_FALSE(engine.LoadScene("Nowhere"));
-  EXPECT_EQ(engine.LoadSceneAsync("Nowhere"), nullptr);
+  EXPECT_EQ(engine.LoadSceneInBackground("Nowhere"), nullptr);
   engine.Step(0.02f);
   EXPECT_EQ(engine.activeSceneName(), "A");
   EXPECT_TRUE(engine.Find("InA"));
@@ -247,20 +247,20 @@ TEST(Engine, AnUnknownSceneIsLoggedAndChangesNothing) {
   EXPECT_NE(lines[0].find("Nowhere"), std::string::npos);
 }
 
-// Notes the active scene in each LateUpdate, and allows a held load when told to.
+// Notes the active scene in each OnFrameEnd, and allows a held load when told to.
 class SceneWatcher : public Component {
  public:
   std::vector<std::string> seen;
   std::shared_ptr<SceneLoad> allowInFrame;
 
  protected:
-  void Update() override {
+  void OnFrame() override {
     if (allowInFrame) {
       allowInFrame->allowSceneActivation = true;
       allowInFrame.reset();
     }
   }
-  void LateUpdate() override { seen.push_back(engine().activeSceneName()); }
+  void OnFrameEnd() override { seen.push_back(engine().activeSceneName()); }
 };
 
 TEST(Engine, BackgroundLoadHoldsAtNineTenthsUntilAllowed) {
@@ -268,10 +268,10 @@ TEST(Engine, BackgroundLoadHoldsAtNineTenthsUntilAllowed) {
   engine.RegisterScene("Splash", [](Engine& e) { e.CreateObject("Boot"); });
   engine.RegisterScene("MainLobby0", [](Engine& e) { e.CreateObject("Lobby"); });
   engine.LoadScene("Splash");
-  auto& watcher = engine.CreateObject("Watcher").AddComponent<SceneWatcher>();
-  engine.DontDestroyOnLoad(watcher.gameObject());
+  auto& watcher = engine.CreateObject("Watcher").Add<SceneWatcher>();
+  engine.KeepAcrossScenes(watcher.object());
 
-  auto op = engine.LoadSceneAsync("MainLobby0", false);
+  auto op = engine.LoadSceneInBackground("MainLobby0", false);
   ASSERT_TRUE(op);
   EXPECT_EQ(op->progress(), 0.0f);
   float last = 0;
@@ -305,7 +305,7 @@ TEST(Engine, BackgroundLoadHoldsAtNineTenthsUntilAllowed) {
 TEST(Engine, AnAllowedBackgroundLoadActivatesOnceLoaded) {
   Engine engine({.sceneLoadFrames = 3});
   engine.RegisterScene("A", [](Engine& e) { e.CreateObject("InA"); });
-  auto op = engine.LoadSceneAsync("A");
+  auto op = engine.LoadSceneInBackground("A");
   engine.Step(0.02f);
   engine.Step(0.02f);
   EXPECT_FALSE(op->isDone());
@@ -318,8 +318,8 @@ TEST(Engine, AHeldLoadHoldsBackTheLoadsAfterIt) {
   Engine engine({.sceneLoadFrames = 2});
   engine.RegisterScene("A", [](Engine& e) { e.CreateObject("InA"); });
   engine.RegisterScene("B", [](Engine& e) { e.CreateObject("InB"); });
-  auto held = engine.LoadSceneAsync("A", false);
-  auto next = engine.LoadSceneAsync("B");
+  auto held = engine.LoadSceneInBackground("A", false);
+  auto next = engine.LoadSceneInBackground("B");
   engine.Advance(0.2f);
   EXPECT_EQ(held->progress(), 0.9f);
   EXPECT_EQ(next->progress(), 0.0f);
@@ -352,12 +352,12 @@ TEST(Engine, ClockCountsFramesFixedStepsAndTime) {
     struct Fixed : Component {
       int steps = 0;
       float dt = 0;
-      void FixedUpdate() override {
+      void OnFixedStep() override {
         ++steps;
         dt = engine().clock().deltaTime();
       }
     };
-    auto& fixed = engine.CreateObject("F").AddComponent<Fixed>();
+    auto& fixed = engine.CreateObject("F").Add<Fixed>();
     for (float dt : c.frames) engine.Step(dt);
     EXPECT_EQ(fixed.steps, c.fixedSteps) << c.what;
     EXPECT_NEAR(engine.clock().time(), c.time, 1e-4) << c.what;
@@ -379,8 +379,8 @@ struct Counter : Component {
   int value = 0;
   int awakes = 0;
   int updates = 0;
-  void Awake() override { ++awakes; }
-  void Update() override { ++updates; }
+  void OnCreate() override { ++awakes; }
+  void OnFrame() override { ++updates; }
 };
 
 TEST(Engine, InstantiateCopiesATemplateAsAClone) {
@@ -388,33 +388,33 @@ TEST(Engine, InstantiateCopiesATemplateAsAClone) {
   auto& tmpl = engine.CreateTemplate("Ball");
   tmpl.tag = "Ball";
   tmpl.transform().localPosition = {1, 2, 3};
-  tmpl.AddComponent<Counter>().value = 7;
+  tmpl.Add<Counter>().value = 7;
   engine.CreateObject("Shadow", &tmpl);
   engine.Advance(0.1f);
-  EXPECT_EQ(tmpl.GetComponent<Counter>()->awakes, 0) << "a template never runs";
-  EXPECT_EQ(tmpl.GetComponent<Counter>()->updates, 0);
+  EXPECT_EQ(tmpl.Get<Counter>()->awakes, 0) << "a template never runs";
+  EXPECT_EQ(tmpl.Get<Counter>()->updates, 0);
   EXPECT_FALSE(engine.Find("Ball"));
 
-  GameObject& copy = engine.Instantiate(tmpl);
+  SceneObject& copy = engine.CopyObject(tmpl);
   EXPECT_EQ(copy.name, "Ball(Clone)");
   EXPECT_EQ(copy.tag, "Ball");
   EXPECT_EQ(copy.transform().localPosition, (Vec3{1, 2, 3}));
-  ASSERT_TRUE(copy.GetComponent<Counter>());
-  EXPECT_EQ(copy.GetComponent<Counter>()->value, 7);
-  EXPECT_EQ(copy.GetComponent<Counter>()->awakes, 1);
+  ASSERT_TRUE(copy.Get<Counter>());
+  EXPECT_EQ(copy.Get<Counter>()->value, 7);
+  EXPECT_EQ(copy.Get<Counter>()->awakes, 1);
   EXPECT_TRUE(copy.FindChild("Shadow")) << "children keep their names";
   EXPECT_EQ(engine.Find("Ball(Clone)"), &copy);
   engine.Step(0.02f);
-  EXPECT_EQ(copy.GetComponent<Counter>()->updates, 1);
-  EXPECT_EQ(engine.Instantiate(copy).name, "Ball(Clone)(Clone)");
+  EXPECT_EQ(copy.Get<Counter>()->updates, 1);
+  EXPECT_EQ(engine.CopyObject(copy).name, "Ball(Clone)(Clone)");
 }
 
 // A row that points at its own label and at a shared list outside itself.
 struct Row : Component {
-  GameObject* label = nullptr;
-  GameObject* list = nullptr;
+  SceneObject* label = nullptr;
+  SceneObject* list = nullptr;
   Counter* counter = nullptr;
-  void OnCloned(const CloneMap& map) override {
+  void OnCopied(const CopyMap& map) override {
     label = map.Of(label);
     list = map.Of(list);
     counter = map.Of(counter);
@@ -426,14 +426,14 @@ TEST(Engine, ACopyPointsAtItsOwnParts) {
   auto& list = engine.CreateObject("List");
   auto& tmpl = engine.CreateTemplate("Row");
   auto& label = engine.CreateObject("Label", &tmpl);
-  auto& row = tmpl.AddComponent<Row>();
+  auto& row = tmpl.Add<Row>();
   row.label = &label;
   row.list = &list;
-  row.counter = &label.AddComponent<Counter>();
-  GameObject& copy = engine.Instantiate(tmpl, &list);
-  Row* copied = copy.GetComponent<Row>();
+  row.counter = &label.Add<Counter>();
+  SceneObject& copy = engine.CopyObject(tmpl, &list);
+  Row* copied = copy.Get<Row>();
   EXPECT_EQ(copied->label, copy.FindChild("Label"));
-  EXPECT_EQ(copied->counter, copy.FindChild("Label")->GetComponent<Counter>());
+  EXPECT_EQ(copied->counter, copy.FindChild("Label")->Get<Counter>());
   EXPECT_EQ(copied->list, &list) << "outside the copy: unchanged";
   EXPECT_EQ(copy.parent(), &list);
 }
@@ -444,9 +444,9 @@ TEST(Engine, LookupByNameTagTypeAndChild) {
   auto& rail = engine.CreateObject("Rail", &table);
   auto& pocket = engine.CreateObject("Pocket", &rail);
   pocket.tag = "Hole";
-  pocket.AddComponent<Counter>();
+  pocket.Add<Counter>();
   auto& hidden = engine.CreateObject("Hidden", &table);
-  hidden.AddComponent<Counter>();
+  hidden.Add<Counter>();
   hidden.SetActive(false);
 
   EXPECT_EQ(engine.Find("Pocket"), &pocket);
@@ -454,21 +454,21 @@ TEST(Engine, LookupByNameTagTypeAndChild) {
   EXPECT_EQ(table.FindChild("Pocket"), &pocket) << "searched through grandchildren";
   EXPECT_EQ(table.FindChild("Hidden"), &hidden) << "inactive children are found by a child search";
   EXPECT_EQ(table.FindChild("Table"), nullptr);
-  EXPECT_EQ(engine.FindWithTag("Hole"), &pocket);
-  EXPECT_TRUE(pocket.CompareTag("Hole"));
-  EXPECT_FALSE(table.CompareTag("Hole"));
+  EXPECT_EQ(engine.FindByTag("Hole"), &pocket);
+  EXPECT_TRUE(pocket.HasTag("Hole"));
+  EXPECT_FALSE(table.HasTag("Hole"));
   EXPECT_EQ(engine.FindComponents<Counter>().size(), 1u);
   EXPECT_EQ(engine.FindComponents<Counter>(true).size(), 2u);
-  EXPECT_EQ(table.GetComponentInChildren<Counter>(), pocket.GetComponent<Counter>());
-  EXPECT_EQ(table.GetComponentsInChildren<Counter>(true).size(), 2u);
-  EXPECT_EQ(table.GetComponent<Counter>(), nullptr);
+  EXPECT_EQ(table.FindBelow<Counter>(), pocket.Get<Counter>());
+  EXPECT_EQ(table.FindAllBelow<Counter>(true).size(), 2u);
+  EXPECT_EQ(table.Get<Counter>(), nullptr);
 }
 
 TEST(Engine, PauseAndResumeReachLiveComponents) {
   Engine engine;
-  engine.CreateObject("On").AddComponent<Recorder>("on", false);
+  engine.CreateObject("On").Add<Recorder>("on", false);
   auto& off = engine.CreateObject("Off");
-  off.AddComponent<Recorder>("off", false);
+  off.Add<Recorder>("off", false);
   off.SetActive(false);
   auto& trace = engine.Context<Trace>();
   trace.Take();
@@ -485,10 +485,10 @@ TEST(Engine, AThrowingCallbackIsLoggedAndTheFrameGoesOn) {
   std::vector<std::string> lines;
   engine.log().SetSink([&](LogLevel, const std::string& l) { lines.push_back(l); });
   struct Broken : Component {
-    void Update() override { throw std::runtime_error("bad reply"); }
+    void OnFrame() override { throw std::runtime_error("bad reply"); }
   };
-  engine.CreateObject("Broken").AddComponent<Broken>();
-  auto& after = engine.CreateObject("After").AddComponent<Counter>();
+  engine.CreateObject("Broken").Add<Broken>();
+  auto& after = engine.CreateObject("After").Add<Counter>();
   engine.Step(0.02f);
   EXPECT_EQ(after.updates, 1);
   ASSERT_EQ(lines.size(), 1u);

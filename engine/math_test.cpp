@@ -97,11 +97,11 @@ TEST(Transform, AnObjectCannotGoUnderItsOwnChild) {
   EXPECT_EQ(lines.size(), 1u);
 }
 
-TEST(RectTransform, PlacesInsideTheParent) {
+TEST(LayoutRect, PlacesInsideTheParent) {
   const Rect parent{0, 0, 800, 600};
   struct Case {
     const char* what;
-    RectTransform rt;
+    LayoutRect rt;
     Rect expected;
   };
   const Case kCases[] = {

@@ -19,7 +19,7 @@
 //   second (steps of 0.02 s) Wait(1.0f) started in frame N resumes in frame
 //   N + 50; Wait(0) or a negative wait resumes in frame N + 1.
 // - NextFrame() resumes in frame N + 1.
-// - EndOfFrame() resumes at the end of frame N, after every LateUpdate (at the
+// - EndOfFrame() resumes at the end of frame N, after every OnFrameEnd (at the
 //   end of frame N + 1 when yielded at the end of frame N or between frames).
 // - Until(pred) tests pred once a frame from frame N + 1 on, resuming when true.
 // - co_await another Routine runs it inside this one and resumes when it ends.
@@ -121,7 +121,7 @@ struct WaitFor {
 inline WaitSeconds Wait(float seconds) { return {seconds}; }
 /// Suspends until the next frame.
 inline WaitFor NextFrame() { return {detail::WaitKind::NextFrame, {}}; }
-/// Suspends until the end of the frame, after every LateUpdate.
+/// Suspends until the end of the frame, after every OnFrameEnd.
 inline WaitFor EndOfFrame() { return {detail::WaitKind::EndOfFrame, {}}; }
 /// Suspends until `pred` returns true, testing once a frame.
 inline WaitFor Until(std::function<bool()> pred) { return {detail::WaitKind::Until, std::move(pred)}; }

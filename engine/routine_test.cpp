@@ -64,20 +64,20 @@ class Waiter : public Component {
   Routine DeactivatesItself() {
     Guard g{&destroyed};
     co_await NextFrame();
-    gameObject().SetActive(false);
+    object().SetActive(false);
     co_await NextFrame();
     log.push_back("never");
   }
 
  protected:
-  void Update() override { log.push_back("update"); }
-  void LateUpdate() override { log.push_back("late"); }
+  void OnFrame() override { log.push_back("update"); }
+  void OnFrameEnd() override { log.push_back("late"); }
 };
 
 struct Fixture {
   Engine engine;
-  GameObject& obj = engine.CreateObject("Clock");
-  Waiter& w = obj.AddComponent<Waiter>();
+  SceneObject& obj = engine.CreateObject("Clock");
+  Waiter& w = obj.Add<Waiter>();
 };
 
 TEST(Routine, WaitResumesOnTheFrameItsTimeIsReached) {
@@ -108,14 +108,14 @@ TEST(Routine, OneSecondWaitStartedInStartResumesFiftyFramesLater) {
   Engine engine;
   struct Starter : Component {
     std::int64_t started = -1, resumed = -1;
-    void Start() override { StartRoutine(Run()); }
+    void OnFirstFrame() override { StartRoutine(Run()); }
     Routine Run() {
       started = engine().clock().frameCount();
       co_await Wait(1.0f);
       resumed = engine().clock().frameCount();
     }
   };
-  auto& s = engine.CreateObject("S").AddComponent<Starter>();
+  auto& s = engine.CreateObject("S").Add<Starter>();
   for (int i = 0; i < 50; ++i) engine.Step(0.02f);
   EXPECT_EQ(s.started, 1);
   EXPECT_EQ(s.resumed, -1) << "not yet after frame 50";
@@ -171,7 +171,7 @@ TEST(Routine, EndsWhenItsObjectIsDeactivatedOrDestroyed) {
          parent.SetActive(false);
        },
        false},
-      {"destroyed", [](Fixture& f) { f.engine.Destroy(f.obj); }, true},
+      {"destroyed", [](Fixture& f) { f.engine.Remove(f.obj); }, true},
       {"stopped", [](Fixture& f) { f.w.StopAllRoutines(); }, false},
       {"scene loaded",
        [](Fixture& f) {
@@ -225,7 +225,7 @@ TEST(Routine, ARoutineMayDeactivateItsOwnObject) {
   Fixture f;
   f.w.StartRoutine(f.w.DeactivatesItself());
   f.engine.Advance(0.1f);
-  EXPECT_FALSE(f.obj.activeSelf());
+  EXPECT_FALSE(f.obj.activeFlag());
   EXPECT_EQ(f.w.destroyed, 1);
   for (auto& l : f.w.log) EXPECT_NE(l, "never");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A background scene load, as Engine::LoadSceneAsync returns it.
+// A background scene load, as Engine::LoadSceneInBackground returns it.
 
 #include <string>
 

@@ -1,23 +1,23 @@
 #include "engine/transform.h"
 
-#include "engine/game_object.h"
+#include "engine/scene_object.h"
 
 namespace pool {
 
 const Transform* Transform::parent() const {
-  GameObject* p = owner_ ? owner_->parent() : nullptr;
+  SceneObject* p = owner_ ? owner_->parent() : nullptr;
   return p ? &p->transform() : nullptr;
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const {
+Vec3 Transform::ToWorld(Vec3 local) const {
   Vec3 here = localPosition + localRotation * Scale(localScale, local);
   const Transform* p = parent();
-  return p ? p->TransformPoint(here) : here;
+  return p ? p->ToWorld(here) : here;
 }
 
-Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+Vec3 Transform::ToLocal(Vec3 world) const {
   const Transform* p = parent();
-  Vec3 inParent = p ? p->InverseTransformPoint(world) : world;
+  Vec3 inParent = p ? p->ToLocal(world) : world;
   Vec3 v = localRotation.Inverse() * (inParent - localPosition);
   auto div = [](float a, float s) { return s != 0 ? a / s : 0.0f; };
   return {div(v.x, localScale.x), div(v.y, localScale.y), div(v.z, localScale.z)};
@@ -25,12 +25,12 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 
 Vec3 Transform::position() const {
   const Transform* p = parent();
-  return p ? p->TransformPoint(localPosition) : localPosition;
+  return p ? p->ToWorld(localPosition) : localPosition;
 }
 
 void Transform::SetPosition(Vec3 world) {
   const Transform* p = parent();
-  localPosition = p ? p->InverseTransformPoint(world) : world;
+  localPosition = p ? p->ToLocal(world) : world;
 }
 
 Quat Transform::rotation() const {
@@ -49,18 +49,18 @@ void Transform::LookAt(Vec3 target, Vec3 worldUp) {
   SetRotation(Quat::LookRotation(dir, worldUp));
 }
 
-Vec2 RectTransform::SizeIn(Vec2 parentSize) const {
-  return {parentSize.x * (anchorMax.x - anchorMin.x) + sizeDelta.x,
-          parentSize.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+Vec2 LayoutRect::SizeIn(Vec2 parentSize) const {
+  return {parentSize.x * (anchorTo.x - anchorFrom.x) + sizeAdjust.x,
+          parentSize.y * (anchorTo.y - anchorFrom.y) + sizeAdjust.y};
 }
 
-Rect RectTransform::RectIn(const Rect& parent) const {
+Rect LayoutRect::RectIn(const Rect& parent) const {
   Vec2 size = SizeIn({parent.width, parent.height});
-  float ax0 = parent.x + parent.width * anchorMin.x, ax1 = parent.x + parent.width * anchorMax.x;
-  float ay0 = parent.y + parent.height * anchorMin.y, ay1 = parent.y + parent.height * anchorMax.y;
+  float ax0 = parent.x + parent.width * anchorFrom.x, ax1 = parent.x + parent.width * anchorTo.x;
+  float ay0 = parent.y + parent.height * anchorFrom.y, ay1 = parent.y + parent.height * anchorTo.y;
   // The pivot sits at the anchor reference point (the anchors' span at the pivot) plus the offset.
-  float px = ax0 + (ax1 - ax0) * pivot.x + anchoredPosition.x;
-  float py = ay0 + (ay1 - ay0) * pivot.y + anchoredPosition.y;
+  float px = ax0 + (ax1 - ax0) * pivot.x + offset.x;
+  float py = ay0 + (ay1 - ay0) * pivot.y + offset.y;
   return {px - size.x * pivot.x, py - size.y * pivot.y, size.x, size.y};
 }
 

@@ -6,7 +6,7 @@
 
 namespace pool {
 
-class GameObject;
+class SceneObject;
 
 /// Position, rotation and scale of an object relative to its parent.
 class Transform {
@@ -33,10 +33,10 @@ class Transform {
   Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
 
   /// A point from this object's space to world space, and back.
-  Vec3 TransformPoint(Vec3 local) const;
-  Vec3 InverseTransformPoint(Vec3 world) const;
+  Vec3 ToWorld(Vec3 local) const;
+  Vec3 ToLocal(Vec3 world) const;
   /// A direction from this object's space to world space (rotation only).
-  Vec3 TransformDirection(Vec3 local) const { return rotation() * local; }
+  Vec3 DirectionToWorld(Vec3 local) const { return rotation() * local; }
 
   /// Turns the object so its forward points at `target` (world), its up leaning to `worldUp`.
   void LookAt(Vec3 target, Vec3 worldUp = {0, 1, 0});
@@ -44,9 +44,9 @@ class Transform {
   void Rotate(Vec3 degrees) { localRotation = localRotation * Quat::Euler(degrees); }
 
  private:
-  friend class GameObject;
+  friend class SceneObject;
   const Transform* parent() const;
-  GameObject* owner_ = nullptr;
+  SceneObject* owner_ = nullptr;
 };
 
 /// An axis-aligned rectangle: lower-left corner and size, in canvas units.
@@ -59,13 +59,13 @@ struct Rect {
 
 /// Placement of a UI object inside its parent's rectangle. Anchors and pivot are
 /// fractions of the parent (0..1); the anchored position is the pivot's offset
-/// from the anchor reference point; sizeDelta is the size beyond the anchors' span.
-struct RectTransform {
-  Vec2 anchoredPosition;
-  Vec2 anchorMin{0.5f, 0.5f};
-  Vec2 anchorMax{0.5f, 0.5f};
+/// from the anchor reference point; sizeAdjust is the size beyond the anchors' span.
+struct LayoutRect {
+  Vec2 offset;
+  Vec2 anchorFrom{0.5f, 0.5f};
+  Vec2 anchorTo{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
-  Vec2 sizeDelta{100, 100};
+  Vec2 sizeAdjust{100, 100};
 
   /// The rectangle this places inside `parent` (both in the same units).
   Rect RectIn(const Rect& parent) const;

@@ -15,7 +15,7 @@ MatchTable::~MatchTable() {
   cue_.reset();
 }
 
-void MatchTable::Awake() {
+void MatchTable::OnCreate() {
   Engine& e = engine();
   table_ = std::make_shared<PhysicsContext>(settings_.setup, /*seed=*/static_cast<uint64_t>(e.clock().micros()) + 1,
                                             &e.log());
@@ -33,7 +33,7 @@ void MatchTable::Awake() {
   instances.hud = hud_.get();
 }
 
-void MatchTable::Start() {
+void MatchTable::OnFirstFrame() {
   Engine& e = engine();
   // The panel state outlives a match on the device; a panel left open must not
   // keep the next match's cue out of control.
@@ -50,12 +50,12 @@ void MatchTable::Start() {
   cue_->started = true;
 }
 
-void MatchTable::FixedUpdate() {
+void MatchTable::OnFixedStep() {
   // The computer's stroke script runs on the fixed step, like its strike timing.
   if (computer_) computer_->FixedStep(engine().clock().deltaTime(), engine().clock().fixedTime());
 }
 
-void MatchTable::Update() {
+void MatchTable::OnFrame() {
   Engine& e = engine();
   table_->fixedTime = e.clock().fixedTime();
   const double now = static_cast<double>(e.clock().micros()) / 1e6;
@@ -104,13 +104,13 @@ void MatchTable::RunClocks(float dt) {
   }
 }
 
-void MatchTable::LateUpdate() {
+void MatchTable::OnFrameEnd() {
   TouchState& state = engine().Context<TouchState>();
   cue_->LateUpdate(state.touch);
   state.touch.pressed = state.touch.released = false;
 }
 
-void MatchTable::OnDestroy() {
+void MatchTable::OnRemove() {
   // Leaving the scene: the worker stops before the buffer goes.
   if (checker_) checker_->GameEnd();
   ShotInstances& instances = engine().Context<ShotInstances>();
@@ -120,8 +120,8 @@ void MatchTable::OnDestroy() {
 void RegisterMatchScene(Engine& engine, ShotSettings settings, Audio::Output sound, MatchTable::HudMaker hud) {
   engine.Context<NextMatch>().settings = std::move(settings);
   engine.RegisterScene("Game0", [sound, hud](Engine& e) {
-    GameObject& object = e.CreateObject("CueController");
-    object.AddComponent<MatchTable>(e.Context<NextMatch>().settings, sound, hud);
+    SceneObject& object = e.CreateObject("CueController");
+    object.Add<MatchTable>(e.Context<NextMatch>().settings, sound, hud);
   });
 }
 

@@ -49,12 +49,12 @@ class MatchTable : public Component {
   PhysicsContext& table() { return *table_; }
 
  protected:
-  void Awake() override;
-  void Start() override;
-  void FixedUpdate() override;
-  void Update() override;
-  void LateUpdate() override;
-  void OnDestroy() override;
+  void OnCreate() override;
+  void OnFirstFrame() override;
+  void OnFixedStep() override;
+  void OnFrame() override;
+  void OnFrameEnd() override;
+  void OnRemove() override;
 
  private:
   ShotSettings settings_;

@@ -22,7 +22,7 @@ struct Scene {
     settings.hotSeat = hotSeat;
     RegisterMatchScene(engine, settings, [this](const std::string& s, float v) { sounds.emplace_back(s, v); });
     EXPECT_TRUE(engine.LoadScene("Game0"));
-    engine.Step(kDt);  // Start runs
+    engine.Step(kDt);  // OnFirstFrame runs
   }
   ShotInstances& shot() { return engine.Context<ShotInstances>(); }
   CueController& cue() { return *shot().cueController; }

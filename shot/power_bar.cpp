@@ -5,13 +5,13 @@
 namespace pool {
 
 PowerBarCue::PowerBarCue(Vec2 restPosition) : rectPos(restPosition), rectPosToReset(restPosition) {
-  anchoredPosition = rectPosToReset;
+  offset = rectPosToReset;
 }
 
 void PowerBarCue::ResetPowerbar() {
   isDragging = canDrag = false;
   dragRate = startDragPosition = displacementVal = 0;
-  anchoredPosition = rectPosToReset;
+  offset = rectPosToReset;
 }
 
 void PowerBarCue::UIMouseDown(float pointerWorldZ) {
@@ -28,7 +28,7 @@ void PowerBarCue::Drag(float pointerWorldZ) {
   displacementVal = dragRate / kMaxDrag;
   // The bar slides down with the finger, from y = -165 whatever its rest height.
   rectPos.y = dragRate * -18.26f - 165.0f;
-  anchoredPosition = rectPos;
+  offset = rectPos;
 }
 
 bool PowerBarCue::UIMouseUp() {

@@ -29,7 +29,7 @@ class PowerBarCue {
   float displacementVal = 0; ///< pull-back 0..1 (dragRate / 10)
   Vec2 rectPos;              ///< the rectangle's anchored position being built
   Vec2 rectPosToReset;       ///< the rectangle's rest position
-  Vec2 anchoredPosition;     ///< where the rectangle is drawn now
+  Vec2 offset;     ///< where the rectangle is drawn now
   bool shown = false;        ///< the first-match hints are dismissed
 
   /// Idle again: not held, no pull, the rectangle at rest.

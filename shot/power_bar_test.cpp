@@ -32,7 +32,7 @@ TEST(PowerBar, APullSetsTheRateAndOnlyAPullAboveTheThresholdShoots) {
     bar.Drag(c.releaseZ);
     EXPECT_NEAR(bar.dragRate, c.dragRate, 1e-5f);
     EXPECT_NEAR(bar.displacementVal, c.dragRate / 10, 1e-6f);
-    EXPECT_NEAR(bar.anchoredPosition.y, c.dragRate * -18.26f - 165.0f, 1e-3f);
+    EXPECT_NEAR(bar.offset.y, c.dragRate * -18.26f - 165.0f, 1e-3f);
     EXPECT_EQ(bar.UIMouseUp(), c.shoots);
     EXPECT_EQ(bar.AllowHitState, c.shoots ? 2 : 1);
     EXPECT_FALSE(bar.isDragging);
@@ -51,12 +51,12 @@ TEST(PowerBar, ASecondReleaseWithoutANewPressDoesNothing) {
 
 TEST(PowerBar, TheFourThreeLayoutRestsLowerButDragsFromMinus165) {
   PowerBarCue bar(PowerBarCue::kRest4x3);
-  EXPECT_EQ(bar.anchoredPosition.y, -177.5f);
+  EXPECT_EQ(bar.offset.y, -177.5f);
   bar.UIMouseDown(0);
   bar.Drag(0);
-  EXPECT_EQ(bar.anchoredPosition.y, -165.0f) << "the first drag frame moves the bar up by 12.5";
+  EXPECT_EQ(bar.offset.y, -165.0f) << "the first drag frame moves the bar up by 12.5";
   bar.ResetPowerbar();
-  EXPECT_EQ(bar.anchoredPosition.y, -177.5f);
+  EXPECT_EQ(bar.offset.y, -177.5f);
   EXPECT_FALSE(bar.isDragging);
 }
 

@@ -61,25 +61,25 @@ class LobbyScenario : public ::testing::Test {
     return true;
   }
 
-  GameObject* Object(const std::string& name) { return engine().Find(name); }
+  SceneObject* Object(const std::string& name) { return engine().Find(name); }
   bool Shown(const std::string& name) { return Object(name) != nullptr; }
   void Press(const std::string& name) {
-    GameObject* o = Object(name);
+    SceneObject* o = Object(name);
     ASSERT_NE(o, nullptr) << name << " is not shown";
-    Button* b = o->GetComponent<Button>();
+    Button* b = o->Get<Button>();
     ASSERT_NE(b, nullptr) << name;
     ASSERT_TRUE(b->IsInteractable()) << name << " takes no press";
     b->onClick.Invoke();
     Frames(1);
   }
   void Type(const std::string& name, const std::string& text) {
-    GameObject* o = Object(name);
+    SceneObject* o = Object(name);
     ASSERT_NE(o, nullptr) << name << " is not shown";
-    o->GetComponent<InputField>()->SetText(text);
+    o->Get<InputField>()->SetText(text);
   }
   std::string TextOf(const std::string& name) {
-    GameObject* o = Object(name);
-    return o != nullptr && o->GetComponent<Text>() != nullptr ? o->GetComponent<Text>()->text : "<" + name + " hidden>";
+    SceneObject* o = Object(name);
+    return o != nullptr && o->Get<Text>() != nullptr ? o->Get<Text>()->text : "<" + name + " hidden>";
   }
   /// The OK dialog's message, or empty when it is closed.
   std::string Dialog() { return Shown("Dialog") ? TextOf("Message") : ""; }
@@ -93,7 +93,7 @@ class LobbyScenario : public ::testing::Test {
   void OpenRegisterForm() {
     Press("Register");
     ASSERT_TRUE(Shown("CreateAccount"));
-    ASSERT_TRUE(RunUntil([&] { return Object("Create")->GetComponent<Button>()->IsInteractable() && services().Settled(); }))
+    ASSERT_TRUE(RunUntil([&] { return Object("Create")->Get<Button>()->IsInteractable() && services().Settled(); }))
         << "the form never became ready";
   }
   void Fill(const std::string& nick, const std::string& email, const std::string& pass, const std::string& confirm) {
@@ -127,7 +127,7 @@ TEST_F(LobbyScenario, Register_Logout_EmailLogin_Guest_EachShowsTheNickname) {
   EXPECT_EQ(TextOf("Nickname"), "Ann");
   EXPECT_EQ(TextOf("Coins"), "Coins: " + GameManager::CoinsConverter(engine().Context<GlobalInfo>().coin));
   EXPECT_GT(engine().Context<GlobalInfo>().coin, 0);
-  EXPECT_FALSE(Object("Practice")->GetComponent<Button>()->IsInteractable()) << "no match scene in this launch";
+  EXPECT_FALSE(Object("Practice")->Get<Button>()->IsInteractable()) << "no match scene in this launch";
 
   Press("Logout");
   EXPECT_FALSE(LoggedIn());
@@ -138,7 +138,7 @@ TEST_F(LobbyScenario, Register_Logout_EmailLogin_Guest_EachShowsTheNickname) {
   Type("LoginEmail", "ann@example.com");
   Type("LoginPassword", "secret");
   Press("Login");
-  EXPECT_FALSE(Object("Login")->GetComponent<Button>()->IsInteractable()) << "locked while the login runs";
+  EXPECT_FALSE(Object("Login")->Get<Button>()->IsInteractable()) << "locked while the login runs";
   ASSERT_TRUE(RunUntil([&] { return Answered(); }));
   ASSERT_EQ(Dialog(), "");
   EXPECT_EQ(TextOf("Nickname"), "Ann");
@@ -192,7 +192,7 @@ TEST_F(LobbyScenario, WrongPassword_ShowsItsMessageAndTheLoginButtonComesBack) {
   ASSERT_TRUE(RunUntil([&] { return Answered(); }));
   EXPECT_EQ(TakeDialog(), "Invalid Email / Password");
   EXPECT_FALSE(LoggedIn());
-  EXPECT_TRUE(Object("Login")->GetComponent<Button>()->IsInteractable());
+  EXPECT_TRUE(Object("Login")->Get<Button>()->IsInteractable());
   EXPECT_FALSE(Shown("loginGrayOut"));
 }
 
@@ -222,9 +222,9 @@ TEST_F(LobbyScenario, Practice_PicksNineBallAtHighAndStartsTheMatchAgainstTheCom
   EXPECT_EQ(engine().activeSceneName(), "MainLobby0");
 
   Press("Practice");
-  EXPECT_TRUE(Object("EightBall")->GetComponent<Toggle>()->isOn()) << "eight-ball unless chosen otherwise";
-  Object("NineBall")->GetComponent<Toggle>()->SetIsOn(true);
-  EXPECT_FALSE(Object("EightBall")->GetComponent<Toggle>()->isOn());
+  EXPECT_TRUE(Object("EightBall")->Get<Toggle>()->isOn()) << "eight-ball unless chosen otherwise";
+  Object("NineBall")->Get<Toggle>()->SetIsOn(true);
+  EXPECT_FALSE(Object("EightBall")->Get<Toggle>()->isOn());
   EXPECT_EQ(GameManager::instance(engine())->mGameMode, GameManager::GameMode::NINEBALLPOOL);
   Press("High");
   Frames(1);

@@ -65,7 +65,7 @@ class PracticeWindow : public ::testing::Test {
   }
   /// The centre of a shown object, in layout units (origin bottom left).
   Vec2 CenterOf(const std::string& name) {
-    GameObject* o = engine().Find(name);
+    SceneObject* o = engine().Find(name);
     EXPECT_NE(o, nullptr) << name << " is not shown";
     return o != nullptr ? CanvasRect(*o).center() : Vec2{-1, -1};
   }

@@ -20,22 +20,22 @@
 namespace pool {
 namespace {
 
-GameObject& Panel(Engine& engine, const char* name, GameObject* parent, Vec2 size, Vec2 at, Color color) {
-  GameObject& object = engine.CreateObject(name, parent);
-  RectTransform& r = object.rect();
-  r.sizeDelta = size;
-  r.anchoredPosition = at;
-  object.AddComponent<Image>().color = color;
+SceneObject& Panel(Engine& engine, const char* name, SceneObject* parent, Vec2 size, Vec2 at, Color color) {
+  SceneObject& object = engine.CreateObject(name, parent);
+  LayoutRect& r = object.rect();
+  r.sizeAdjust = size;
+  r.offset = at;
+  object.Add<Image>().color = color;
   return object;
 }
 
-GameObject& FullScreenCanvas(Engine& engine, const char* name, GameObject* parent, int order) {
-  GameObject& object = engine.CreateObject(name, parent);
-  object.AddComponent<Canvas>().sortingOrder = order;
-  RectTransform& r = object.rect();
-  r.anchorMin = {0, 0};
-  r.anchorMax = {1, 1};
-  r.sizeDelta = {0, 0};
+SceneObject& FullScreenCanvas(Engine& engine, const char* name, SceneObject* parent, int order) {
+  SceneObject& object = engine.CreateObject(name, parent);
+  object.Add<Canvas>().drawOrder = order;
+  LayoutRect& r = object.rect();
+  r.anchorFrom = {0, 0};
+  r.anchorTo = {1, 1};
+  r.sizeAdjust = {0, 0};
   return object;
 }
 
@@ -50,27 +50,27 @@ class ShellWindow : public ::testing::Test {
     options.height = 720;
     ASSERT_TRUE(app->Open(options));
 
-    GameObject& lobbyCanvas = FullScreenCanvas(engine, "Lobby", nullptr, 0);
-    lobbyGroup = &lobbyCanvas.AddComponent<CanvasGroup>();
-    GameObject& play = Panel(engine, "Play", &lobbyCanvas, {200, 80}, {-500, -280}, {0.9f, 0.9f, 0.9f, 1});
-    playButton = &play.AddComponent<Button>();
+    SceneObject& lobbyCanvas = FullScreenCanvas(engine, "Lobby", nullptr, 0);
+    lobbyGroup = &lobbyCanvas.Add<FadeGroup>();
+    SceneObject& play = Panel(engine, "Play", &lobbyCanvas, {200, 80}, {-500, -280}, {0.9f, 0.9f, 0.9f, 1});
+    playButton = &play.Add<Button>();
     popup = &Panel(engine, "ProfilePopup", &lobbyCanvas, {400, 300}, {0, 0}, {1, 0, 0, 1});
-    animator = &popup->AddComponent<PopUpAnimator>();
+    animator = &popup->Add<PopUpAnimator>();
     popup->SetActive(false);
 
-    GameObject& appObject = engine.CreateObject("GameManager");
-    GameObject& dialogCanvas = FullScreenCanvas(engine, "DialogCanvas", &appObject, 10);
-    GameObject& dialogObject = Panel(engine, "Dialog", &dialogCanvas, {600, 260}, {0, 0}, {0, 0, 1, 1});
-    DialogUI& dialog = dialogObject.AddComponent<DialogUI>();
-    GameObject& line = engine.CreateObject("Message", &dialogObject);
-    line.rect().sizeDelta = {560, 60};
-    line.rect().anchoredPosition = {0, 50};
-    line.AddComponent<Text>();
-    dialog.message = &line.AddComponent<Localize>();
-    GameObject& ok = Panel(engine, "OK", &dialogObject, {160, 60}, {0, -70}, {0, 1, 0, 1});
-    ok.AddComponent<Button>().onClick.AddListener([&dialog] { dialog.OnOk(); });
+    SceneObject& appObject = engine.CreateObject("GameManager");
+    SceneObject& dialogCanvas = FullScreenCanvas(engine, "DialogCanvas", &appObject, 10);
+    SceneObject& dialogObject = Panel(engine, "Dialog", &dialogCanvas, {600, 260}, {0, 0}, {0, 0, 1, 1});
+    DialogUI& dialog = dialogObject.Add<DialogUI>();
+    SceneObject& line = engine.CreateObject("Message", &dialogObject);
+    line.rect().sizeAdjust = {560, 60};
+    line.rect().offset = {0, 50};
+    line.Add<Text>();
+    dialog.message = &line.Add<Localize>();
+    SceneObject& ok = Panel(engine, "OK", &dialogObject, {160, 60}, {0, -70}, {0, 1, 0, 1});
+    ok.Add<Button>().onClick.Listen([&dialog] { dialog.OnOk(); });
     dialogObject.SetActive(false);
-    manager = &appObject.AddComponent<GameManager>();
+    manager = &appObject.Add<GameManager>();
     manager->dialog = &dialog;
     Frames(1);
   }
@@ -92,9 +92,9 @@ class ShellWindow : public ::testing::Test {
 
   Engine engine;
   std::unique_ptr<WindowApp> app;
-  CanvasGroup* lobbyGroup = nullptr;
+  FadeGroup* lobbyGroup = nullptr;
   Button* playButton = nullptr;
-  GameObject* popup = nullptr;
+  SceneObject* popup = nullptr;
   PopUpAnimator* animator = nullptr;
   GameManager* manager = nullptr;
 };
@@ -113,7 +113,7 @@ TEST_F(ShellWindow, APopupGrowsInAndCloses) {
   // Closing as the lobby does: hidden 0.1 s later.
   animator->StartRoutine(GameHelper::ActivateDeactivateObject(*popup, 0.1f, false));
   Frames(6);
-  EXPECT_FALSE(popup->activeSelf());
+  EXPECT_FALSE(popup->activeFlag());
   EXPECT_FALSE(Red(At(640, 360)));
 }
 
@@ -125,13 +125,13 @@ TEST_F(ShellWindow, TheOkDialogLocksTheLobbyAndAClickOnOkRunsItsCallbackOnce) {
   EXPECT_FALSE(playButton->IsInteractable()) << "the lobby takes no input while the dialog is up";
 
   int plays = 0;
-  playButton->onClick.AddListener([&] { ++plays; });
+  playButton->onClick.Listen([&] { ++plays; });
   ClickAt({140, 80});  // the lobby's play button, under the lock
   EXPECT_EQ(plays, 0);
 
   ClickAt({640, 290});  // OK
   EXPECT_EQ(runs, 1);
-  EXPECT_FALSE(manager->dialog->gameObject().activeSelf());
+  EXPECT_FALSE(manager->dialog->object().activeFlag());
   EXPECT_FALSE(Blue(At(930, 360)));
   EXPECT_TRUE(playButton->IsInteractable());
 

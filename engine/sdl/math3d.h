@@ -91,11 +91,11 @@ struct Mat4 {
             at(2, 0) * v.x + at(2, 1) * v.y + at(2, 2) * v.z + at(2, 3) * v.w,
             at(3, 0) * v.x + at(3, 1) * v.y + at(3, 2) * v.z + at(3, 3) * v.w};
   }
-  Vec3 TransformPoint(Vec3 p) const {
+  Vec3 ToWorld(Vec3 p) const {
     Vec4 r = (*this) * Vec4{p.x, p.y, p.z, 1};
     return {r.x, r.y, r.z};
   }
-  Vec3 TransformDirection(Vec3 d) const {
+  Vec3 DirectionToWorld(Vec3 d) const {
     Vec4 r = (*this) * Vec4{d.x, d.y, d.z, 0};
     return {r.x, r.y, r.z};
   }

@@ -687,7 +687,7 @@ bool Renderer::HasSprite(const std::string& name) const { return sprites_.count(
 
 Renderer::UiBatch& Renderer::BatchFor(int texture) {
   bool clipped = !clips_.empty();
-  LayoutRect clip = clipped ? clips_.back() : LayoutRect{};
+  DrawArea clip = clipped ? clips_.back() : DrawArea{};
   if (ui_batches_.empty() || ui_batches_.back().texture != texture || ui_batches_.back().clipped != clipped ||
       !(ui_batches_.back().clip == clip)) {
     UiBatch b;
@@ -714,10 +714,10 @@ void Renderer::AddUiQuad(int texture, float x0, float y0, float x1, float y1, fl
   AddUiTriangle(texture, a, d, e);
 }
 
-void Renderer::PushClip(const LayoutRect& rect) {
-  LayoutRect r = rect;
+void Renderer::PushClip(const DrawArea& rect) {
+  DrawArea r = rect;
   if (!clips_.empty()) {
-    const LayoutRect& p = clips_.back();
+    const DrawArea& p = clips_.back();
     float x0 = std::max(r.x, p.x), y0 = std::max(r.y, p.y);
     float x1 = std::min(r.Right(), p.Right()), y1 = std::min(r.Top(), p.Top());
     r = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
@@ -729,13 +729,13 @@ void Renderer::PopClip() {
   if (!clips_.empty()) clips_.pop_back();
 }
 
-void Renderer::DrawRect(const LayoutRect& rect, Color color) {
+void Renderer::DrawRect(const DrawArea& rect, Color color) {
   SpriteDraw s;
   s.color = color;
   DrawSprite(rect, s);
 }
 
-void Renderer::DrawSprite(const LayoutRect& rect, const SpriteDraw& s) {
+void Renderer::DrawSprite(const DrawArea& rect, const SpriteDraw& s) {
   auto it = sprites_.find(s.sprite);
   if (it == sprites_.end()) {
     if (missing_sprites_.insert(s.sprite).second)
@@ -842,7 +842,7 @@ struct PlacedLines {
 };
 }  // namespace
 
-static PlacedLines PlaceText(Font& font, const LayoutRect& rect, std::string_view text, const TextDraw& style,
+static PlacedLines PlaceText(Font& font, const DrawArea& rect, std::string_view text, const TextDraw& style,
                              float scale) {
   PlacedLines p;
   float px = style.size * scale;
@@ -862,7 +862,7 @@ static PlacedLines PlaceText(Font& font, const LayoutRect& rect, std::string_vie
   return p;
 }
 
-void Renderer::DrawText(const LayoutRect& rect, std::string_view text, const TextDraw& style) {
+void Renderer::DrawText(const DrawArea& rect, std::string_view text, const TextDraw& style) {
   Font* f = font(style.bold);
   if (!f || text.empty()) return;
   float scale = UiScale();
@@ -885,7 +885,7 @@ void Renderer::DrawText(const LayoutRect& rect, std::string_view text, const Tex
   }
 }
 
-LayoutRect Renderer::CaretRect(const LayoutRect& rect, std::string_view text, const TextDraw& style,
+DrawArea Renderer::CaretRect(const DrawArea& rect, std::string_view text, const TextDraw& style,
                                size_t code_points) {
   Font* f = font(style.bold);
   float scale = UiScale();

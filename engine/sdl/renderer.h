@@ -21,12 +21,12 @@
 namespace pool {
 
 /// A rectangle in layout coordinates (origin bottom left, y up).
-struct LayoutRect {
+struct DrawArea {
   float x = 0, y = 0, width = 0, height = 0;
   float Right() const { return x + width; }
   float Top() const { return y + height; }
   bool Contains(gfx::Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
-  bool operator==(const LayoutRect&) const = default;
+  bool operator==(const DrawArea&) const = default;
 };
 
 enum class HAlign { Left, Center, Right };
@@ -80,13 +80,13 @@ class Renderer {
   void DrawScene(const Camera& camera, const SceneView& scene);
 
   // Interface drawing, batched until FlushUi (or the end of the frame's UI).
-  void PushClip(const LayoutRect& rect);
+  void PushClip(const DrawArea& rect);
   void PopClip();
-  void DrawRect(const LayoutRect& rect, gfx::Color color);
-  void DrawSprite(const LayoutRect& rect, const SpriteDraw& sprite);
-  void DrawText(const LayoutRect& rect, std::string_view text, const TextDraw& style);
+  void DrawRect(const DrawArea& rect, gfx::Color color);
+  void DrawSprite(const DrawArea& rect, const SpriteDraw& sprite);
+  void DrawText(const DrawArea& rect, std::string_view text, const TextDraw& style);
   /// Draws a caret-sized bar after the given number of code points of a text laid out like DrawText.
-  LayoutRect CaretRect(const LayoutRect& rect, std::string_view text, const TextDraw& style, size_t code_points);
+  DrawArea CaretRect(const DrawArea& rect, std::string_view text, const TextDraw& style, size_t code_points);
   void FlushUi();
 
   /// Triangles drawn in the last frame (for benchmarks).
@@ -103,7 +103,7 @@ class Renderer {
   struct UiBatch {
     int texture = 0;  // 0 sprites, 1 glyphs
     bool clipped = false;
-    LayoutRect clip;
+    DrawArea clip;
     size_t first = 0, count = 0;
   };
   struct SpriteRect {
@@ -133,7 +133,7 @@ class Renderer {
   // Interface batching.
   std::vector<UiVertex> ui_vertices_;
   std::vector<UiBatch> ui_batches_;
-  std::vector<LayoutRect> clips_;
+  std::vector<DrawArea> clips_;
 
   // Sprite atlas (CPU copy, uploaded when changed).
   Bitmap sprite_atlas_;

@@ -14,29 +14,29 @@
 
 namespace {
 
-pool::GameObject& Place(pool::Engine& e, pool::GameObject& parent, const char* name, float x, float y, float w,
+pool::SceneObject& Place(pool::Engine& e, pool::SceneObject& parent, const char* name, float x, float y, float w,
                         float h) {
-  pool::GameObject& o = e.CreateObject(name, &parent);
-  pool::RectTransform& r = o.rect();
-  r.anchorMin = r.anchorMax = r.pivot = {0, 0};
-  r.anchoredPosition = {x, y};
-  r.sizeDelta = {w, h};
+  pool::SceneObject& o = e.CreateObject(name, &parent);
+  pool::LayoutRect& r = o.rect();
+  r.anchorFrom = r.anchorTo = r.pivot = {0, 0};
+  r.offset = {x, y};
+  r.sizeAdjust = {w, h};
   return o;
 }
 
-void Panel(pool::GameObject& o) {
-  pool::Image& img = o.AddComponent<pool::Image>();
+void Panel(pool::SceneObject& o) {
+  pool::Image& img = o.Add<pool::Image>();
   img.sprite = "rounded";
   img.type = pool::Image::Type::Sliced;
   img.color = pool::Color::Bytes(20, 30, 50, 210);
 }
 
-pool::Text& Label(pool::Engine& e, pool::GameObject& parent, const std::string& text, float size) {
-  pool::GameObject& o = e.CreateObject("Text", &parent);
-  o.rect().anchorMin = {0, 0};
-  o.rect().anchorMax = {1, 1};
-  o.rect().sizeDelta = {-16, 0};
-  pool::Text& t = o.AddComponent<pool::Text>();
+pool::Text& Label(pool::Engine& e, pool::SceneObject& parent, const std::string& text, float size) {
+  pool::SceneObject& o = e.CreateObject("Text", &parent);
+  o.rect().anchorFrom = {0, 0};
+  o.rect().anchorTo = {1, 1};
+  o.rect().sizeAdjust = {-16, 0};
+  pool::Text& t = o.Add<pool::Text>();
   t.text = text;
   t.fontSize = size;
   return t;
@@ -83,28 +83,28 @@ int main(int argc, char** argv) {
   burst.Update(0.1f);
   view.scene.particles = {&burst};
 
-  pool::GameObject& canvas = engine.CreateObject("Canvas");
-  canvas.AddComponent<pool::Canvas>();
-  pool::GameObject& left = Place(engine, canvas, "Player", 20, 650, 380, 60);
+  pool::SceneObject& canvas = engine.CreateObject("Canvas");
+  canvas.Add<pool::Canvas>();
+  pool::SceneObject& left = Place(engine, canvas, "Player", 20, 650, 380, 60);
   Panel(left);
   Label(engine, left, "Player one", 26).alignment = pool::Text::Alignment::MiddleLeft;
-  pool::GameObject& right = Place(engine, canvas, "Opponent", 880, 650, 380, 60);
+  pool::SceneObject& right = Place(engine, canvas, "Opponent", 880, 650, 380, 60);
   Panel(right);
   Label(engine, right, "\xEF\xBB\xB5\xEF\xBA\x8D\xEF\xBB\xA3", 26).alignment = pool::Text::Alignment::MiddleRight;
   for (int i = 1; i <= 7; ++i) {
-    pool::GameObject& b = Place(engine, canvas, "Ball", 20 + (i - 1) * 44.0f, 605, 38, 38);
-    b.AddComponent<pool::Image>().sprite = "ball_" + std::to_string(i);
+    pool::SceneObject& b = Place(engine, canvas, "Ball", 20 + (i - 1) * 44.0f, 605, 38, 38);
+    b.Add<pool::Image>().sprite = "ball_" + std::to_string(i);
   }
-  pool::GameObject& clock = Place(engine, canvas, "Clock", 410, 650, 60, 60);
-  pool::Image& pie = clock.AddComponent<pool::Image>();
+  pool::SceneObject& clock = Place(engine, canvas, "Clock", 410, 650, 60, 60);
+  pool::Image& pie = clock.Add<pool::Image>();
   pie.sprite = "circle";
   pie.type = pool::Image::Type::Filled;
   pie.fillMethod = pool::Image::FillMethod::Radial360;
   pie.fillAmount = 0.7f;
   pie.color = pool::Color::Bytes(90, 220, 120);
-  pool::GameObject& button = Place(engine, canvas, "Menu", 1120, 20, 140, 56);
+  pool::SceneObject& button = Place(engine, canvas, "Menu", 1120, 20, 140, 56);
   Panel(button);
-  button.AddComponent<pool::Button>();
+  button.Add<pool::Button>();
   Label(engine, button, "Menu", 26);
   engine.Step(0.02f);
   if (!app.SaveScreenshot(out)) return 1;

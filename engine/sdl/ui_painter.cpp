@@ -11,7 +11,7 @@ namespace pool {
 namespace {
 
 gfx::Color ToGfx(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
-LayoutRect ToLayout(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
+DrawArea ToLayout(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
 
 TextDraw StyleOf(const Text& t, float alpha) {
   TextDraw s;
@@ -26,19 +26,19 @@ TextDraw StyleOf(const Text& t, float alpha) {
 }
 
 // The state tint a selectable on the same object gives this graphic.
-Color TintFor(const GameObject& o, const Graphic& g) {
-  for (Selectable* s : o.GetComponents<Selectable>())
+Color TintFor(const SceneObject& o, const Graphic& g) {
+  for (Selectable* s : o.GetAll<Selectable>())
     if (s->Target() == &g) return s->CurrentTint();
   return {1, 1, 1, 1};
 }
 
-void Paint(GameObject& o, Renderer& r, float time) {
-  if (!o.activeSelf()) return;
+void Paint(SceneObject& o, Renderer& r, float time) {
+  if (!o.activeFlag()) return;
   float alpha = GroupAlpha(o);
   Rect rect = CanvasRect(o);
-  LayoutRect lr = ToLayout(rect);
+  DrawArea lr = ToLayout(rect);
   for (const auto& c : o.components()) {
-    if (!c->isActiveAndEnabled()) continue;
+    if (!c->isLive()) continue;
     if (auto* img = dynamic_cast<Image*>(c.get())) {
       SpriteDraw s;
       s.sprite = img->sprite.empty() ? "white" : img->sprite;
@@ -60,23 +60,23 @@ void Paint(GameObject& o, Renderer& r, float time) {
     }
   }
   // A focused field shows its caret, blinking twice a second.
-  if (InputField* f = o.GetComponent<InputField>(); f && f->isFocused() && f->textComponent &&
+  if (InputField* f = o.Get<InputField>(); f && f->isFocused() && f->textComponent &&
                                                      std::fmod(time, 1.0f) < 0.5f) {
     Text& t = *f->textComponent;
-    LayoutRect tr = ToLayout(CanvasRect(t.gameObject()));
+    DrawArea tr = ToLayout(CanvasRect(t.object()));
     TextDraw s = StyleOf(t, alpha);
-    LayoutRect caret = r.CaretRect(tr, f->DisplayText(), s, f->caretPosition());
+    DrawArea caret = r.CaretRect(tr, f->DisplayText(), s, f->caretPosition());
     r.DrawRect(caret, s.color);
   }
   // A scroll view's viewport clips what lies under it.
   bool clips = false;
-  for (ScrollRect* sr : o.GetComponents<ScrollRect>())
+  for (ScrollView* sr : o.GetAll<ScrollView>())
     if (sr->viewport == nullptr || sr->viewport == &o) clips = true;
   if (!clips && o.parent())
-    for (ScrollRect* sr : o.parent()->GetComponents<ScrollRect>())
+    for (ScrollView* sr : o.parent()->GetAll<ScrollView>())
       if (sr->viewport == &o) clips = true;
   if (clips) r.PushClip(lr);
-  for (GameObject* child : o.children()) Paint(*child, r, time);
+  for (SceneObject* child : o.children()) Paint(*child, r, time);
   if (clips) r.PopClip();
 }
 
@@ -89,8 +89,8 @@ float FontMetrics::Width(const std::string& text, float size, bool bold) const {
 
 void PaintUi(Engine& engine, Renderer& renderer, float time) {
   for (Canvas* c : CanvasesBottomUp(engine)) {
-    if (!c->gameObject().activeInHierarchy()) continue;
-    Paint(c->gameObject(), renderer, time);
+    if (!c->object().isActive()) continue;
+    Paint(c->object(), renderer, time);
   }
   renderer.FlushUi();
 }

@@ -46,24 +46,24 @@ class WindowLoopTest : public ::testing::Test {
 };
 
 TEST_F(WindowLoopTest, AButtonTurnsItsPressedColourUnderASyntheticPressAndClicksOnRelease) {
-  GameObject& canvas = engine.CreateObject("Canvas");
-  canvas.AddComponent<Canvas>().sortingOrder = 1;
-  GameObject& go = engine.CreateObject("PlayButton", &canvas);
-  RectTransform& rt = go.rect();
-  rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
-  rt.anchoredPosition = {900, 80};
-  rt.sizeDelta = {240, 90};
-  Image& img = go.AddComponent<Image>();
+  SceneObject& canvas = engine.CreateObject("Canvas");
+  canvas.Add<Canvas>().drawOrder = 1;
+  SceneObject& go = engine.CreateObject("PlayButton", &canvas);
+  LayoutRect& rt = go.rect();
+  rt.anchorFrom = rt.anchorTo = rt.pivot = {0, 0};
+  rt.offset = {900, 80};
+  rt.sizeAdjust = {240, 90};
+  Image& img = go.Add<Image>();
   img.color = Color::Bytes(40, 90, 220);
-  Button& button = go.AddComponent<Button>();
+  Button& button = go.Add<Button>();
   button.colors.pressedColor = Color::Bytes(255, 40, 40);  // tints the blue towards a dark red
   int clicks = 0;
-  button.onClick.AddListener([&clicks] { ++clicks; });
-  GameObject& label = engine.CreateObject("Label", &go);
-  label.rect().anchorMin = {0, 0};
-  label.rect().anchorMax = {1, 1};
-  label.rect().sizeDelta = {0, 0};
-  Text& text = label.AddComponent<Text>();
+  button.onClick.Listen([&clicks] { ++clicks; });
+  SceneObject& label = engine.CreateObject("Label", &go);
+  label.rect().anchorFrom = {0, 0};
+  label.rect().anchorTo = {1, 1};
+  label.rect().sizeAdjust = {0, 0};
+  Text& text = label.Add<Text>();
   text.text = "Play";
   text.fontSize = 36;
 
@@ -116,23 +116,23 @@ TEST_F(WindowLoopTest, AButtonTurnsItsPressedColourUnderASyntheticPressAndClicks
 }
 
 TEST_F(WindowLoopTest, FilledImagesShowTheirPartAndScrollViewsClipTheirContent) {
-  GameObject& canvas = engine.CreateObject("Canvas");
-  canvas.AddComponent<Canvas>();
-  auto place = [&](const std::string& name, GameObject& parent, Rect r) -> GameObject& {
-    GameObject& o = engine.CreateObject(name, &parent);
-    RectTransform& rt = o.rect();
-    rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
-    rt.anchoredPosition = {r.x, r.y};
-    rt.sizeDelta = {r.width, r.height};
+  SceneObject& canvas = engine.CreateObject("Canvas");
+  canvas.Add<Canvas>();
+  auto place = [&](const std::string& name, SceneObject& parent, Rect r) -> SceneObject& {
+    SceneObject& o = engine.CreateObject(name, &parent);
+    LayoutRect& rt = o.rect();
+    rt.anchorFrom = rt.anchorTo = rt.pivot = {0, 0};
+    rt.offset = {r.x, r.y};
+    rt.sizeAdjust = {r.width, r.height};
     return o;
   };
-  Image& bar = place("Bar", canvas, {100, 600, 400, 40}).AddComponent<Image>();
+  Image& bar = place("Bar", canvas, {100, 600, 400, 40}).Add<Image>();
   bar.color = {1, 0, 0, 1};
   bar.type = Image::Type::Filled;
   bar.fillAmount = 0.25f;
-  GameObject& view = place("View", canvas, {700, 100, 200, 200});
-  view.AddComponent<ScrollRect>().content = &place("Content", view, {0, -300, 200, 500});
-  Image& row = place("Row", *engine.Find("Content"), {0, 0, 200, 500}).AddComponent<Image>();
+  SceneObject& view = place("View", canvas, {700, 100, 200, 200});
+  view.Add<ScrollView>().content = &place("Content", view, {0, -300, 200, 500});
+  Image& row = place("Row", *engine.Find("Content"), {0, 0, 200, 500}).Add<Image>();
   row.color = {0, 0, 1, 1};
   Bitmap shot = Frame();
   EXPECT_GT(PixelAt(shot, {150, 620}).r, 240);   // inside the first quarter
@@ -148,9 +148,9 @@ TEST_F(WindowLoopTest, FilledImagesShowTheirPartAndScrollViewsClipTheirContent) 
 TEST_F(WindowLoopTest, ClosingTheWindowEndsTheLoopAndFocusLossPausesTheEngine) {
   struct Watcher : Component {
     int pauses = 0, resumes = 0;
-    void OnApplicationPause(bool paused) override { paused ? ++pauses : ++resumes; }
+    void OnAppPause(bool paused) override { paused ? ++pauses : ++resumes; }
   };
-  Watcher& w = engine.CreateObject("Watcher").AddComponent<Watcher>();
+  Watcher& w = engine.CreateObject("Watcher").Add<Watcher>();
   app->RunFrame(0.02f);  // the window's own start-up events first
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;
@@ -172,16 +172,16 @@ TEST_F(WindowLoopTest, ClosingTheWindowEndsTheLoopAndFocusLossPausesTheEngine) {
 }
 
 TEST_F(WindowLoopTest, TypedTextReachesTheFocusedField) {
-  GameObject& canvas = engine.CreateObject("Canvas");
-  canvas.AddComponent<Canvas>();
-  GameObject& go = engine.CreateObject("Nickname", &canvas);
-  go.rect().anchoredPosition = {0, 0};
-  go.rect().sizeDelta = {300, 60};
-  go.AddComponent<Image>();
-  InputField& field = go.AddComponent<InputField>();
-  GameObject& label = engine.CreateObject("Text", &go);
-  label.rect().sizeDelta = {300, 60};
-  field.textComponent = &label.AddComponent<Text>();
+  SceneObject& canvas = engine.CreateObject("Canvas");
+  canvas.Add<Canvas>();
+  SceneObject& go = engine.CreateObject("Nickname", &canvas);
+  go.rect().offset = {0, 0};
+  go.rect().sizeAdjust = {300, 60};
+  go.Add<Image>();
+  InputField& field = go.Add<InputField>();
+  SceneObject& label = engine.CreateObject("Text", &go);
+  label.rect().sizeAdjust = {300, 60};
+  field.textComponent = &label.Add<Text>();
   field.textComponent->color = {0, 0, 0, 1};
   PushMouse(SDL_MOUSEBUTTONDOWN, {640, 360});
   PushMouse(SDL_MOUSEBUTTONUP, {640, 360});

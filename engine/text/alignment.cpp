@@ -5,8 +5,8 @@
 
 namespace pool {
 
-void LocalizeAllignment::Update() {
-  Text* label = GetComponent<Text>();
+void LocalizeAllignment::OnFrame() {
+  Text* label = Get<Text>();
   if (label == nullptr) return;
   if (text::CurrentLanguage(engine().prefs()).find("Arab") != std::string::npos) {
     label->alignment = Text::Alignment::UpperRight;
@@ -17,7 +17,7 @@ void LocalizeAllignment::Update() {
   }
 }
 
-void ForceAllignmentChange::Update() {
+void ForceAllignmentChange::OnFrame() {
   if (textComponent != nullptr && textComponent->alignment != textallignment) textComponent->alignment = textallignment;
 }
 

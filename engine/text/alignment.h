@@ -10,7 +10,7 @@ namespace pool {
 
 class LocalizeAllignment : public Component {
  protected:
-  void Update() override;
+  void OnFrame() override;
 };
 
 class ForceAllignmentChange : public Component {
@@ -21,8 +21,8 @@ class ForceAllignmentChange : public Component {
   Text* textComponent = nullptr;
 
  protected:
-  void Awake() override { textComponent = GetComponent<Text>(); }
-  void Update() override;
+  void OnCreate() override { textComponent = Get<Text>(); }
+  void OnFrame() override;
 };
 
 }  // namespace pool

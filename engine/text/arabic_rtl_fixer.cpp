@@ -6,21 +6,21 @@
 
 namespace pool {
 
-void ArabicRTLFixer::Awake() {
-  if (text == nullptr) text = GetComponent<Text>();
+void ArabicRTLFixer::OnCreate() {
+  if (text == nullptr) text = Get<Text>();
 }
 
-void ArabicRTLFixer::Start() {
+void ArabicRTLFixer::OnFirstFrame() {
   if (!isInputField) return;
-  inField = GetComponent<InputField>();
+  inField = Get<InputField>();
   if (inField == nullptr) {
     engine().log().Warning("ArabicRTLFixer on " + name() + ": no input field on the object");
     return;
   }
   // The field draws its own caret; a caret object, when the field has one, is
   // moved with the text.
-  caretT = gameObject().FindChild(kCaretName);
-  inField->onValueChanged.AddListener([this](const std::string& value) { OnInputValueChanged(value); });
+  caretT = object().FindChild(kCaretName);
+  inField->onValueChanged.Listen([this](const std::string& value) { OnInputValueChanged(value); });
 }
 
 void ArabicRTLFixer::InitText() {
@@ -32,10 +32,10 @@ void ArabicRTLFixer::OnInputValueChanged(const std::string& input) {
   const text::RtlInput::Update update = typing_.OnInputValueChanged(input);
   if (!update.changed || inField == nullptr) return;
   inField->SetText(update.fieldText);
-  if (caretT == nullptr) caretT = gameObject().FindChild(kCaretName);
+  if (caretT == nullptr) caretT = object().FindChild(kCaretName);
   if (caretT != nullptr) {
     const float width = inField->textComponent != nullptr ? inField->textComponent->preferredWidth() : 0.0f;
-    caretT->rect().anchoredPosition.x = update.caretAtLeft ? -width : 0.0f;
+    caretT->rect().offset.x = update.caretAtLeft ? -width : 0.0f;
   }
 }
 

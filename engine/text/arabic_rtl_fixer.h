@@ -11,7 +11,7 @@
 
 namespace pool {
 
-class GameObject;
+class SceneObject;
 class InputField;
 class Text;
 
@@ -24,7 +24,7 @@ class ArabicRTLFixer : public Component {
   /// The input field of the same object (input fields only).
   InputField* inField = nullptr;
   /// The field's caret object, when the field has one.
-  GameObject* caretT = nullptr;
+  SceneObject* caretT = nullptr;
 
   /// Reshapes the label's current text once; an empty label stays empty.
   void InitText();
@@ -44,8 +44,8 @@ class ArabicRTLFixer : public Component {
   static constexpr const char* kCaretName = "InputField Input Caret";
 
  protected:
-  void Awake() override;
-  void Start() override;
+  void OnCreate() override;
+  void OnFirstFrame() override;
 
  private:
   text::RtlInput typing_;

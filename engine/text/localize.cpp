@@ -7,8 +7,8 @@
 
 namespace pool {
 
-void Localize::Awake() {
-  if (target == nullptr) target = GetComponent<Text>();
+void Localize::OnCreate() {
+  if (target == nullptr) target = Get<Text>();
 }
 
 void Localize::SetTerm(const std::string& newTerm, const std::string& secondary) {
@@ -17,12 +17,12 @@ void Localize::SetTerm(const std::string& newTerm, const std::string& secondary)
   Apply();
 }
 
-void Localize::LateUpdate() {
+void Localize::OnFrameEnd() {
   if (!term.empty() && text::CurrentLanguage(engine().prefs()) != shownLanguage_) Apply();
 }
 
 void Localize::Apply() {
-  if (target == nullptr) target = GetComponent<Text>();
+  if (target == nullptr) target = Get<Text>();
   shownLanguage_ = text::CurrentLanguage(engine().prefs());
   if (target == nullptr) return;
   target->text = text::ReshapeRtl(std::string_view(text::Localize(engine(), term)));

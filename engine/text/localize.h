@@ -23,8 +23,8 @@ class Localize : public Component {
   void SetTerm(const std::string& newTerm, const std::string& secondary = "");
 
  protected:
-  void Awake() override;
-  void LateUpdate() override;
+  void OnCreate() override;
+  void OnFrameEnd() override;
 
  private:
   void Apply();

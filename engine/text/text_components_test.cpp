@@ -18,9 +18,9 @@ TEST(Localize, ShowsTheTermInTheCurrentLanguageAndFollowsChanges) {
   auto& terms = engine.Context<text::Localization>();
   terms.AddTerm("French", "Online", "En ligne");
   terms.AddTerm("Arabic", "Online", U8(U"\u0633\u0644\u0645"));
-  GameObject& object = engine.CreateObject("Status");
-  Text& label = object.AddComponent<Text>();
-  Localize& localize = object.AddComponent<Localize>();
+  SceneObject& object = engine.CreateObject("Status");
+  Text& label = object.Add<Text>();
+  Localize& localize = object.Add<Localize>();
   localize.SetTerm("Online", "CustomFont");
   EXPECT_EQ(label.text, "Online") << "no stored language: English, the key itself";
 
@@ -37,21 +37,21 @@ TEST(Localize, ShowsTheTermInTheCurrentLanguageAndFollowsChanges) {
 struct Field {
   Field() {
     object = &engine.CreateObject("Nickname");
-    field = &object->AddComponent<InputField>();
-    GameObject& textObject = engine.CreateObject("Text", object);
-    field->textComponent = &textObject.AddComponent<Text>();
+    field = &object->Add<InputField>();
+    SceneObject& textObject = engine.CreateObject("Text", object);
+    field->textComponent = &textObject.Add<Text>();
     caret = &engine.CreateObject(ArabicRTLFixer::kCaretName, object);
-    caret->rect().anchoredPosition = {5, 7};
-    fixer = &object->AddComponent<ArabicRTLFixer>();
+    caret->rect().offset = {5, 7};
+    fixer = &object->Add<ArabicRTLFixer>();
     fixer->isInputField = true;
     engine.Step(0.02f);
     field->ActivateInputField();
   }
   void Type(std::u32string_view c) { field->Insert(U8(c)); }
   Engine engine;
-  GameObject* object = nullptr;
+  SceneObject* object = nullptr;
   InputField* field = nullptr;
-  GameObject* caret = nullptr;
+  SceneObject* caret = nullptr;
   ArabicRTLFixer* fixer = nullptr;
 };
 
@@ -66,9 +66,9 @@ TEST(ArabicRTLFixer, ArabicTypedIntoAFieldShowsJoinedAndTheCaretAtTheLeft) {
   EXPECT_EQ(f.fixer->originalText(), U8(U"\u0633\u0644"));
   EXPECT_EQ(f.field->text(), U8(U"\uFEDE\uFEB3"));
   f.field->textComponent->text = f.field->text();
-  EXPECT_FLOAT_EQ(f.caret->rect().anchoredPosition.x, -f.field->textComponent->preferredWidth());
-  EXPECT_LT(f.caret->rect().anchoredPosition.x, 0.0f);
-  EXPECT_FLOAT_EQ(f.caret->rect().anchoredPosition.y, 7.0f) << "the caret's y does not change";
+  EXPECT_FLOAT_EQ(f.caret->rect().offset.x, -f.field->textComponent->preferredWidth());
+  EXPECT_LT(f.caret->rect().offset.x, 0.0f);
+  EXPECT_FLOAT_EQ(f.caret->rect().offset.y, 7.0f) << "the caret's y does not change";
 }
 
 TEST(ArabicRTLFixer, LatinTypingStaysAsTypedWithTheCaretAtZero) {
@@ -77,7 +77,7 @@ TEST(ArabicRTLFixer, LatinTypingStaysAsTypedWithTheCaretAtZero) {
   f.Type(U"l");
   EXPECT_EQ(f.field->text(), "Al");
   EXPECT_EQ(f.fixer->originalText(), "Al");
-  EXPECT_FLOAT_EQ(f.caret->rect().anchoredPosition.x, 0.0f);
+  EXPECT_FLOAT_EQ(f.caret->rect().offset.x, 0.0f);
 }
 
 TEST(ArabicRTLFixer, APasteIsTakenWhole) {
@@ -98,9 +98,9 @@ TEST(ArabicRTLFixer, EndingTheEditDoesNotShapeTheShownTextTwice) {
 
 TEST(ArabicRTLFixer, ALabelIsReshapedOnceWhenAsked) {
   Engine engine;
-  GameObject& object = engine.CreateObject("NickName");
-  Text& label = object.AddComponent<Text>();
-  ArabicRTLFixer& fixer = object.AddComponent<ArabicRTLFixer>();
+  SceneObject& object = engine.CreateObject("NickName");
+  Text& label = object.Add<Text>();
+  ArabicRTLFixer& fixer = object.Add<ArabicRTLFixer>();
   fixer.InitText();
   EXPECT_EQ(label.text, "") << "an empty label stays empty";
   label.text = U8(U"\u0644\u0627");
@@ -113,9 +113,9 @@ TEST(ArabicRTLFixer, ALabelIsReshapedOnceWhenAsked) {
 
 TEST(LocalizeAllignment, FlipsToUpperRightAndSize27TheFrameAfterArabicIsChosen) {
   Engine engine;
-  GameObject& object = engine.CreateObject("Hint");
-  Text& label = object.AddComponent<Text>();
-  object.AddComponent<LocalizeAllignment>();
+  SceneObject& object = engine.CreateObject("Hint");
+  Text& label = object.Add<Text>();
+  object.Add<LocalizeAllignment>();
   engine.Step(0.02f);
   EXPECT_EQ(label.alignment, Text::Alignment::UpperLeft);
   EXPECT_FLOAT_EQ(label.fontSize, 30.0f);
@@ -127,9 +127,9 @@ TEST(LocalizeAllignment, FlipsToUpperRightAndSize27TheFrameAfterArabicIsChosen) 
 
 TEST(ForceAllignmentChange, PutsTheWantedAlignmentBackEveryFrame) {
   Engine engine;
-  GameObject& object = engine.CreateObject("Title");
-  Text& label = object.AddComponent<Text>();
-  object.AddComponent<ForceAllignmentChange>().textallignment = Text::Alignment::MiddleCenter;
+  SceneObject& object = engine.CreateObject("Title");
+  Text& label = object.Add<Text>();
+  object.Add<ForceAllignmentChange>().textallignment = Text::Alignment::MiddleCenter;
   label.alignment = Text::Alignment::UpperRight;
   engine.Step(0.02f);
   EXPECT_EQ(label.alignment, Text::Alignment::MiddleCenter);

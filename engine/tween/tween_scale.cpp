@@ -4,7 +4,7 @@
 
 namespace pool::tween {
 
-void TweenScale::Update() {
+void TweenScale::OnFrame() {
   if (restart_) {
     timeline_ = Timeline(duration, TweenOptions{ease, style, 0, {}});
     restart_ = false;
@@ -14,9 +14,9 @@ void TweenScale::Update() {
   if (share >= 0) transform().localScale = Lerp(from, to, share);
 }
 
-TweenRunner& TweenRunner::Of(GameObject& object) {
-  if (TweenRunner* runner = object.GetComponent<TweenRunner>()) return *runner;
-  return object.AddComponent<TweenRunner>();
+TweenRunner& TweenRunner::Of(SceneObject& object) {
+  if (TweenRunner* runner = object.Get<TweenRunner>()) return *runner;
+  return object.Add<TweenRunner>();
 }
 
 TweenId TweenRunner::ScaleTo(Vec3 target, float seconds, TweenOptions options) {
@@ -24,6 +24,6 @@ TweenId TweenRunner::ScaleTo(Vec3 target, float seconds, TweenOptions options) {
   return tweens_.To<Vec3>(t->localScale, target, seconds, [t](Vec3 s) { t->localScale = s; }, std::move(options));
 }
 
-void TweenRunner::Update() { tweens_.Update(engine().clock().deltaTime()); }
+void TweenRunner::OnFrame() { tweens_.Update(engine().clock().deltaTime()); }
 
 }  // namespace pool::tween

@@ -19,8 +19,8 @@ class TweenScale : public Component {
   Loop style = Loop::PingPong;
 
  protected:
-  void OnEnable() override { restart_ = true; }
-  void Update() override;
+  void OnActivate() override { restart_ = true; }
+  void OnFrame() override;
 
  private:
   bool restart_ = true;
@@ -31,14 +31,14 @@ class TweenScale : public Component {
 /// stop with the object. Reached through Of(), which adds it when missing.
 class TweenRunner : public Component {
  public:
-  static TweenRunner& Of(GameObject& object);
+  static TweenRunner& Of(SceneObject& object);
   TweenSet& tweens() { return tweens_; }
 
   /// Tweens the object's local scale to `target` over `seconds`.
   TweenId ScaleTo(Vec3 target, float seconds, TweenOptions options = {});
 
  protected:
-  void Update() override;
+  void OnFrame() override;
 
  private:
   TweenSet tweens_;

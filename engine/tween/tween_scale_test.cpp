@@ -9,8 +9,8 @@ namespace {
 
 TEST(TweenScale, PulsesWhileEnabledAndRestartsWhenEnabledAgain) {
   Engine engine;
-  GameObject& icon = engine.CreateObject("icon");
-  TweenScale& pulse = icon.AddComponent<TweenScale>();
+  SceneObject& icon = engine.CreateObject("icon");
+  TweenScale& pulse = icon.Add<TweenScale>();
   pulse.from = {1, 1, 1};
   pulse.to = {2, 2, 2};
   pulse.duration = 0.1f;  // five frames there, five back
@@ -30,20 +30,20 @@ TEST(TweenScale, PulsesWhileEnabledAndRestartsWhenEnabledAgain) {
 
 TEST(TweenRunner, ScalesOnTheEngineClockAndStopsWithItsObject) {
   Engine engine;
-  GameObject& icon = engine.CreateObject("icon");
+  SceneObject& icon = engine.CreateObject("icon");
   icon.transform().localScale = {3, 3, 3};
   bool done = false;
   TweenRunner::Of(icon).ScaleTo({1, 1, 1}, 0.2f, TweenOptions{Ease::Linear, Loop::Once, 0, [&] { done = true; }});
-  EXPECT_EQ(&TweenRunner::Of(icon), icon.GetComponent<TweenRunner>()) << "one runner an object";
+  EXPECT_EQ(&TweenRunner::Of(icon), icon.Get<TweenRunner>()) << "one runner an object";
   engine.Advance(0.1f);
   EXPECT_NEAR(icon.transform().localScale.y, 2.0f, 1e-4f);
   engine.Advance(0.1f);
   EXPECT_EQ(icon.transform().localScale, (Vec3{1, 1, 1}));
   EXPECT_TRUE(done);
 
-  GameObject& other = engine.CreateObject("other");
+  SceneObject& other = engine.CreateObject("other");
   TweenRunner::Of(other).ScaleTo({5, 5, 5}, 1.0f);
-  engine.Destroy(other);
+  engine.Remove(other);
   engine.Advance(0.5f);  // nothing writes into the removed object
 }
 

@@ -15,11 +15,11 @@ struct Mapping {
 };
 
 // The object's rect in its parent's local space and the mapping of that space.
-bool Place(const GameObject& o, Rect* local, Mapping* parent_map) {
-  const GameObject* parent = o.parent();
-  bool is_root_canvas = o.GetComponent<Canvas>() != nullptr && (parent == nullptr || CanvasOf(*parent) == nullptr);
+bool Place(const SceneObject& o, Rect* local, Mapping* parent_map) {
+  const SceneObject* parent = o.parent();
+  bool is_root_canvas = o.Get<Canvas>() != nullptr && (parent == nullptr || CanvasOf(*parent) == nullptr);
   if (is_root_canvas) {
-    const Canvas* c = o.GetComponent<Canvas>();
+    const Canvas* c = o.Get<Canvas>();
     *local = {0, 0, c->referenceResolution.x, c->referenceResolution.y};
     *parent_map = Mapping{};
     return true;
@@ -29,10 +29,10 @@ bool Place(const GameObject& o, Rect* local, Mapping* parent_map) {
   Mapping grand;
   if (!Place(*parent, &parent_local, &grand)) return false;
   // The parent's own scale about its pivot, on top of its parent's mapping.
-  const GameObject& p = *parent;
-  Vec2 pivot = p.hasRect() ? const_cast<GameObject&>(p).rect().pivot : Vec2{0.5f, 0.5f};
+  const SceneObject& p = *parent;
+  Vec2 pivot = p.hasRect() ? const_cast<SceneObject&>(p).rect().pivot : Vec2{0.5f, 0.5f};
   Vec2 pp{parent_local.x + parent_local.width * pivot.x, parent_local.y + parent_local.height * pivot.y};
-  bool parent_is_root = p.GetComponent<Canvas>() != nullptr && (p.parent() == nullptr || CanvasOf(*p.parent()) == nullptr);
+  bool parent_is_root = p.Get<Canvas>() != nullptr && (p.parent() == nullptr || CanvasOf(*p.parent()) == nullptr);
   Vec3 s = parent_is_root ? Vec3{1, 1, 1} : p.transform().localScale;
   Mapping m;
   m.sx = grand.sx * s.x;
@@ -41,27 +41,27 @@ bool Place(const GameObject& o, Rect* local, Mapping* parent_map) {
   m.ox = origin.x;
   m.oy = origin.y;
   *parent_map = m;
-  RectTransform rt = o.hasRect() ? const_cast<GameObject&>(o).rect() : RectTransform{};
+  LayoutRect rt = o.hasRect() ? const_cast<SceneObject&>(o).rect() : LayoutRect{};
   *local = rt.RectIn(parent_local);
   return true;
 }
 
 }  // namespace
 
-Canvas* CanvasOf(const GameObject& object) {
+Canvas* CanvasOf(const SceneObject& object) {
   Canvas* found = nullptr;
-  for (const GameObject* o = &object; o; o = o->parent())
-    if (Canvas* c = o->GetComponent<Canvas>()) found = c;
+  for (const SceneObject* o = &object; o; o = o->parent())
+    if (Canvas* c = o->Get<Canvas>()) found = c;
   return found;
 }
 
-Rect CanvasRect(const GameObject& o) {
+Rect CanvasRect(const SceneObject& o) {
   Rect local;
   Mapping parent_map;
   if (!Place(o, &local, &parent_map)) return {};
-  bool root = o.GetComponent<Canvas>() != nullptr && (o.parent() == nullptr || CanvasOf(*o.parent()) == nullptr);
+  bool root = o.Get<Canvas>() != nullptr && (o.parent() == nullptr || CanvasOf(*o.parent()) == nullptr);
   Vec3 s = root ? Vec3{1, 1, 1} : o.transform().localScale;
-  Vec2 pivot = o.hasRect() && !root ? const_cast<GameObject&>(o).rect().pivot : Vec2{0.5f, 0.5f};
+  Vec2 pivot = o.hasRect() && !root ? const_cast<SceneObject&>(o).rect().pivot : Vec2{0.5f, 0.5f};
   Vec2 pp{local.x + local.width * pivot.x, local.y + local.height * pivot.y};
   Vec2 a{pp.x + (local.x - pp.x) * s.x, pp.y + (local.y - pp.y) * s.y};
   Vec2 b{pp.x + (local.x + local.width - pp.x) * s.x, pp.y + (local.y + local.height - pp.y) * s.y};
@@ -69,40 +69,40 @@ Rect CanvasRect(const GameObject& o) {
   return {std::min(ca.x, cb.x), std::min(ca.y, cb.y), std::abs(cb.x - ca.x), std::abs(cb.y - ca.y)};
 }
 
-float GroupAlpha(const GameObject& object) {
+float GroupAlpha(const SceneObject& object) {
   float a = 1;
-  for (const GameObject* o = &object; o; o = o->parent())
-    for (CanvasGroup* g : o->GetComponents<CanvasGroup>())
+  for (const SceneObject* o = &object; o; o = o->parent())
+    for (FadeGroup* g : o->GetAll<FadeGroup>())
       if (g->enabled()) a *= g->alpha;
   return a;
 }
 
-bool GroupsInteractable(const GameObject& object) {
-  for (const GameObject* o = &object; o; o = o->parent())
-    for (CanvasGroup* g : o->GetComponents<CanvasGroup>())
+bool GroupsInteractable(const SceneObject& object) {
+  for (const SceneObject* o = &object; o; o = o->parent())
+    for (FadeGroup* g : o->GetAll<FadeGroup>())
       if (g->enabled() && !g->interactable) return false;
   return true;
 }
 
-bool GroupsBlockRaycasts(const GameObject& object) {
-  for (const GameObject* o = &object; o; o = o->parent())
-    for (CanvasGroup* g : o->GetComponents<CanvasGroup>())
+bool GroupsBlockRaycasts(const SceneObject& object) {
+  for (const SceneObject* o = &object; o; o = o->parent())
+    for (FadeGroup* g : o->GetAll<FadeGroup>())
       if (g->enabled() && !g->blocksRaycasts) return false;
   return true;
 }
 
 namespace {
-void Collect(GameObject& o, std::vector<GameObject*>& out) {
-  if (!o.activeSelf()) return;
+void Collect(SceneObject& o, std::vector<SceneObject*>& out) {
+  if (!o.activeFlag()) return;
   out.push_back(&o);
-  for (GameObject* c : o.children()) Collect(*c, out);
+  for (SceneObject* c : o.children()) Collect(*c, out);
 }
 }  // namespace
 
-std::vector<GameObject*> DrawOrder(const Canvas& canvas) {
-  std::vector<GameObject*> out;
-  GameObject& root = canvas.gameObject();
-  if (!root.activeInHierarchy() || !canvas.enabled()) return out;
+std::vector<SceneObject*> DrawOrder(const Canvas& canvas) {
+  std::vector<SceneObject*> out;
+  SceneObject& root = canvas.object();
+  if (!root.isActive() || !canvas.enabled()) return out;
   Collect(root, out);
   return out;
 }
@@ -112,11 +112,11 @@ std::vector<Canvas*> CanvasesBottomUp(Engine& engine) {
   for (Canvas* c : engine.FindComponents<Canvas>()) {
     if (!c->enabled()) continue;
     // Only root canvases: a nested one is drawn as part of its parent's tree.
-    const GameObject* p = c->gameObject().parent();
+    const SceneObject* p = c->object().parent();
     if (p && CanvasOf(*p)) continue;
     all.push_back(c);
   }
-  std::stable_sort(all.begin(), all.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::stable_sort(all.begin(), all.end(), [](Canvas* a, Canvas* b) { return a->drawOrder < b->drawOrder; });
   return all;
 }
 

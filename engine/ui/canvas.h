@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/component.h"
-#include "engine/game_object.h"
+#include "engine/scene_object.h"
 #include "engine/transform.h"
 
 namespace pool {
@@ -24,13 +24,13 @@ struct Color {
 class Canvas : public Component {
  public:
   /// Higher orders draw on top and take the pointer first.
-  int sortingOrder = 0;
+  int drawOrder = 0;
   /// The canvas's size in canvas units.
   Vec2 referenceResolution{1280, 720};
 };
 
 /// Fades and locks its object and everything under it.
-class CanvasGroup : public Component {
+class FadeGroup : public Component {
  public:
   float alpha = 1;
   bool interactable = true;
@@ -38,19 +38,19 @@ class CanvasGroup : public Component {
 };
 
 /// The topmost Canvas above (or on) an object; null when it is not in a UI tree.
-Canvas* CanvasOf(const GameObject& object);
+Canvas* CanvasOf(const SceneObject& object);
 /// The object's rectangle in its canvas's units, scales included.
-Rect CanvasRect(const GameObject& object);
+Rect CanvasRect(const SceneObject& object);
 /// The product of the alphas of the canvas groups on the object and above it.
-float GroupAlpha(const GameObject& object);
+float GroupAlpha(const SceneObject& object);
 /// False when a canvas group on the object or above it is not interactable.
-bool GroupsInteractable(const GameObject& object);
+bool GroupsInteractable(const SceneObject& object);
 /// False when a canvas group on the object or above it lets rays through.
-bool GroupsBlockRaycasts(const GameObject& object);
+bool GroupsBlockRaycasts(const SceneObject& object);
 
 /// The objects of a canvas in drawing order (parents before children, later
 /// siblings over earlier ones), active ones only.
-std::vector<GameObject*> DrawOrder(const Canvas& canvas);
+std::vector<SceneObject*> DrawOrder(const Canvas& canvas);
 /// Every live canvas of the engine, bottom first (by sorting order, then creation).
 std::vector<Canvas*> CanvasesBottomUp(Engine& engine);
 

@@ -20,8 +20,8 @@ class EstimatedMetrics : public TextMetrics {
 
 const EstimatedMetrics kEstimate;
 
-bool Catches(GameObject& o) {
-  for (Graphic* g : o.GetComponents<Graphic>())
+bool Catches(SceneObject& o) {
+  for (Graphic* g : o.GetAll<Graphic>())
     if (g->enabled() && g->raycastTarget) return true;
   return false;
 }
@@ -30,40 +30,40 @@ bool Catches(GameObject& o) {
 
 const TextMetrics& UiEventSystem::metrics() const { return metrics_ ? *metrics_ : kEstimate; }
 
-GameObject* UiEventSystem::Raycast(Vec2 p) const {
+SceneObject* UiEventSystem::Raycast(Vec2 p) const {
   std::vector<Canvas*> canvases = CanvasesBottomUp(engine_);
   for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
-    std::vector<GameObject*> order = DrawOrder(**c);
+    std::vector<SceneObject*> order = DrawOrder(**c);
     for (auto o = order.rbegin(); o != order.rend(); ++o) {
-      GameObject& obj = **o;
-      if (!obj.activeInHierarchy() || !Catches(obj) || !GroupsBlockRaycasts(obj)) continue;
+      SceneObject& obj = **o;
+      if (!obj.isActive() || !Catches(obj) || !GroupsBlockRaycasts(obj)) continue;
       if (CanvasRect(obj).Contains(p)) return &obj;
     }
   }
   return nullptr;
 }
 
-bool UiEventSystem::IsPointerOverGameObject() const { return Raycast(pointer_.position) != nullptr; }
+bool UiEventSystem::IsPointerOverObject() const { return Raycast(pointer_.position) != nullptr; }
 
-PointerHandler* UiEventSystem::HandlerOn(GameObject& o, bool drag) const {
+PointerHandler* UiEventSystem::HandlerOn(SceneObject& o, bool drag) const {
   for (const auto& c : o.components()) {
-    if (!c->isActiveAndEnabled()) continue;
+    if (!c->isLive()) continue;
     auto* h = dynamic_cast<PointerHandler*>(c.get());
     if (h && (drag ? h->TakesDrag() : h->TakesPress())) return h;
   }
   return nullptr;
 }
 
-GameObject* UiEventSystem::FindHandler(GameObject* from, bool drag) const {
-  for (GameObject* o = from; o; o = o->parent())
+SceneObject* UiEventSystem::FindHandler(SceneObject* from, bool drag) const {
+  for (SceneObject* o = from; o; o = o->parent())
     if (HandlerOn(*o, drag)) return o;
   return nullptr;
 }
 
 PointerHandler* UiEventSystem::Resolve(ObjectId id, bool drag) const {
   if (!id) return nullptr;
-  GameObject* o = engine_.FindById(id);
-  if (!o || !o->activeInHierarchy()) return nullptr;
+  SceneObject* o = engine_.FindById(id);
+  if (!o || !o->isActive()) return nullptr;
   return HandlerOn(*o, drag);
 }
 
@@ -83,17 +83,17 @@ void UiEventSystem::PointerDown(Vec2 p) {
   press_position_ = last_position_ = p;
   dragging_ = false;
   drag_target_ = 0;
-  GameObject* hit = Raycast(p);
+  SceneObject* hit = Raycast(p);
   pointer_.pressBeganOverUi = hit != nullptr;
-  GameObject* target = FindHandler(hit, false);
+  SceneObject* target = FindHandler(hit, false);
   press_target_ = target ? target->id() : 0;
   // A press elsewhere ends the editing of a focused field.
   InputField* focused = FocusedField();
-  if (focused && (!target || &focused->gameObject() != target)) focused->DeactivateInputField();
+  if (focused && (!target || &focused->object() != target)) focused->DeactivateInputField();
   selected_ = target ? target->id() : 0;
   if (PointerHandler* h = Resolve(press_target_, false)) h->OnPointerDown(Data(p));
   // The drag goes to the first handler up from the hit that takes drags.
-  GameObject* drag = FindHandler(hit, true);
+  SceneObject* drag = FindHandler(hit, true);
   drag_target_ = drag ? drag->id() : 0;
 }
 
@@ -129,7 +129,7 @@ void UiEventSystem::PointerUp(Vec2 p) {
   if (PointerHandler* h = Resolve(press_target_, false)) {
     h->OnPointerUp(d);
     // A click needs the release over the element that took the press.
-    GameObject* over = FindHandler(Raycast(p), false);
+    SceneObject* over = FindHandler(Raycast(p), false);
     if (over && over->id() == press_target_ && (!dragging_ || drag_target_ == press_target_))
       if (PointerHandler* again = Resolve(press_target_, false)) again->OnPointerClick(d);
   }
@@ -148,12 +148,12 @@ void UiEventSystem::PressKey(InputField::Key key) {
   if (InputField* f = FocusedField()) f->PressKey(key);
 }
 
-GameObject* UiEventSystem::currentSelectedGameObject() const {
-  GameObject* o = selected_ ? engine_.FindById(selected_) : nullptr;
-  return o && o->activeInHierarchy() ? o : nullptr;
+SceneObject* UiEventSystem::currentSelectedObject() const {
+  SceneObject* o = selected_ ? engine_.FindById(selected_) : nullptr;
+  return o && o->isActive() ? o : nullptr;
 }
 
-void UiEventSystem::SetSelectedGameObject(GameObject* object) { selected_ = object ? object->id() : 0; }
+void UiEventSystem::SetSelectedObject(SceneObject* object) { selected_ = object ? object->id() : 0; }
 
 InputField* UiEventSystem::FocusedField() const {
   for (InputField* f : engine_.FindComponents<InputField>())
@@ -161,8 +161,8 @@ InputField* UiEventSystem::FocusedField() const {
   return nullptr;
 }
 
-bool UiEventSystem::Click(GameObject& object) {
-  if (!object.activeInHierarchy() || !CanvasOf(object)) return false;
+bool UiEventSystem::Click(SceneObject& object) {
+  if (!object.isActive() || !CanvasOf(object)) return false;
   Vec2 c = CanvasRect(object).center();
   PointerDown(c);
   PointerUp(c);
@@ -170,14 +170,14 @@ bool UiEventSystem::Click(GameObject& object) {
 }
 
 bool UiEventSystem::ClickByName(const std::string& name) {
-  GameObject* o = engine_.Find(name);
+  SceneObject* o = engine_.Find(name);
   return o ? Click(*o) : false;
 }
 
 std::optional<std::string> UiEventSystem::TextOf(const std::string& name) const {
-  GameObject* o = engine_.Find(name);
+  SceneObject* o = engine_.Find(name);
   if (!o) return std::nullopt;
-  if (Text* t = o->GetComponentInChildren<Text>()) return t->text;
+  if (Text* t = o->FindBelow<Text>()) return t->text;
   return std::nullopt;
 }
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/game_object.h"
+#include "engine/scene_object.h"
 #include "engine/ui/widgets.h"
 
 namespace pool {
@@ -33,12 +33,12 @@ class UiEventSystem {
   void PressKey(InputField::Key key);
 
   /// The topmost object under a point whose graphic catches rays; null when none.
-  GameObject* Raycast(Vec2 position) const;
+  SceneObject* Raycast(Vec2 position) const;
   /// The pointer is over an element that catches rays.
-  bool IsPointerOverGameObject() const;
+  bool IsPointerOverObject() const;
 
-  GameObject* currentSelectedGameObject() const;
-  void SetSelectedGameObject(GameObject* object);
+  SceneObject* currentSelectedObject() const;
+  void SetSelectedObject(SceneObject* object);
   InputField* FocusedField() const;
 
   void SetMetrics(const TextMetrics* metrics) { metrics_ = metrics; }
@@ -48,7 +48,7 @@ class UiEventSystem {
   /// Presses and releases the pointer at the middle of the object's rectangle,
   /// as a finger would (whatever lies on top takes it). False when the object
   /// is not in an active UI tree.
-  bool Click(GameObject& object);
+  bool Click(SceneObject& object);
   /// Click on the first active object with this name.
   bool ClickByName(const std::string& name);
   /// The text of the Text on (or under) the first active object with this name.
@@ -74,8 +74,8 @@ class UiEventSystem {
   void EndFrame();
 
  private:
-  PointerHandler* HandlerOn(GameObject& object, bool drag) const;
-  GameObject* FindHandler(GameObject* from, bool drag) const;
+  PointerHandler* HandlerOn(SceneObject& object, bool drag) const;
+  SceneObject* FindHandler(SceneObject* from, bool drag) const;
   PointerHandler* Resolve(ObjectId id, bool drag) const;
   PointerEventData Data(Vec2 position) const;
 

@@ -11,54 +11,54 @@ namespace {
 class UiTest : public ::testing::Test {
  protected:
   UiTest() : canvas(engine.CreateObject("Canvas")), ui(engine.Context<UiEventSystem>()) {
-    canvas.AddComponent<Canvas>();
+    canvas.Add<Canvas>();
   }
 
   // A child placed by its lower-left corner and size (anchors at the parent's lower left).
-  GameObject& Box(const std::string& name, Rect r, GameObject* parent = nullptr) {
-    GameObject& o = engine.CreateObject(name, parent ? parent : &canvas);
-    RectTransform& rt = o.rect();
-    rt.anchorMin = rt.anchorMax = {0, 0};
+  SceneObject& Box(const std::string& name, Rect r, SceneObject* parent = nullptr) {
+    SceneObject& o = engine.CreateObject(name, parent ? parent : &canvas);
+    LayoutRect& rt = o.rect();
+    rt.anchorFrom = rt.anchorTo = {0, 0};
     rt.pivot = {0, 0};
-    rt.anchoredPosition = {r.x, r.y};
-    rt.sizeDelta = {r.width, r.height};
+    rt.offset = {r.x, r.y};
+    rt.sizeAdjust = {r.width, r.height};
     return o;
   }
 
-  Button& MakeButton(const std::string& name, Rect r, int* clicks, GameObject* parent = nullptr) {
-    GameObject& o = Box(name, r, parent);
-    o.AddComponent<Image>();
-    Button& b = o.AddComponent<Button>();
-    b.onClick.AddListener([clicks] { ++*clicks; });
+  Button& MakeButton(const std::string& name, Rect r, int* clicks, SceneObject* parent = nullptr) {
+    SceneObject& o = Box(name, r, parent);
+    o.Add<Image>();
+    Button& b = o.Add<Button>();
+    b.onClick.Listen([clicks] { ++*clicks; });
     return b;
   }
 
   Engine engine;
-  GameObject& canvas;
+  SceneObject& canvas;
   UiEventSystem& ui;
 };
 
 TEST_F(UiTest, RectsFollowAnchorsPivotsAndScales) {
-  GameObject& panel = engine.CreateObject("Panel", &canvas);
-  RectTransform& p = panel.rect();
-  p.anchorMin = {0.5f, 0.5f};
-  p.anchorMax = {0.5f, 0.5f};
-  p.sizeDelta = {400, 200};
-  p.anchoredPosition = {100, 0};
+  SceneObject& panel = engine.CreateObject("Panel", &canvas);
+  LayoutRect& p = panel.rect();
+  p.anchorFrom = {0.5f, 0.5f};
+  p.anchorTo = {0.5f, 0.5f};
+  p.sizeAdjust = {400, 200};
+  p.offset = {100, 0};
   EXPECT_EQ(CanvasRect(panel), (Rect{540, 260, 400, 200}));
   // Stretched across the parent with a margin.
-  GameObject& fill = engine.CreateObject("Fill", &panel);
-  RectTransform& f = fill.rect();
-  f.anchorMin = {0, 0};
-  f.anchorMax = {1, 1};
-  f.sizeDelta = {-20, -20};
+  SceneObject& fill = engine.CreateObject("Fill", &panel);
+  LayoutRect& f = fill.rect();
+  f.anchorFrom = {0, 0};
+  f.anchorTo = {1, 1};
+  f.sizeAdjust = {-20, -20};
   EXPECT_EQ(CanvasRect(fill), (Rect{550, 270, 380, 180}));
   // A parent's scale shrinks the whole branch about the parent's pivot.
   panel.transform().localScale = {0.5f, 0.5f, 1};
   EXPECT_EQ(CanvasRect(panel), (Rect{640, 310, 200, 100}));
   EXPECT_EQ(CanvasRect(fill), (Rect{645, 315, 190, 90}));
   EXPECT_EQ(CanvasRect(canvas), (Rect{0, 0, 1280, 720}));
-  GameObject& loose = engine.CreateObject("Loose");
+  SceneObject& loose = engine.CreateObject("Loose");
   EXPECT_EQ(CanvasOf(loose), nullptr);
 }
 
@@ -82,11 +82,11 @@ TEST_F(UiTest, APressGoesToTheTopmostElementOnly) {
     EXPECT_EQ(over, c.want_over) << c.at.x << "," << c.at.y;
   }
   // A higher canvas lies over everything of a lower one.
-  GameObject& top = engine.CreateObject("Top");
-  top.AddComponent<Canvas>().sortingOrder = 5;
+  SceneObject& top = engine.CreateObject("Top");
+  top.Add<Canvas>().drawOrder = 5;
   int topmost = 0;
   MakeButton("Cover", {0, 0, 400, 400}, &topmost, &top);
-  canvas.GetComponent<Canvas>()->sortingOrder = 1;
+  canvas.Get<Canvas>()->drawOrder = 1;
   EXPECT_TRUE(ui.ClickByName("Over"));
   EXPECT_EQ(over, 2);
   EXPECT_EQ(topmost, 1);
@@ -117,20 +117,20 @@ TEST_F(UiTest, DisabledAndLockedButtonsBlockButDoNotClick) {
   Button& b = MakeButton("Front", {100, 100, 100, 100}, &clicks);
   b.interactable = false;
   EXPECT_EQ(b.CurrentTint(), b.colors.disabledColor);
-  ui.Click(b.gameObject());
+  ui.Click(b.object());
   EXPECT_EQ(clicks, 0);
   EXPECT_EQ(behind, 0);  // the disabled button still covers what is behind it
   b.interactable = true;
-  CanvasGroup& g = canvas.AddComponent<CanvasGroup>();
+  FadeGroup& g = canvas.Add<FadeGroup>();
   g.interactable = false;
-  ui.Click(b.gameObject());
+  ui.Click(b.object());
   EXPECT_EQ(clicks, 0);
   g.interactable = true;
   g.blocksRaycasts = false;  // rays pass through the whole canvas
   EXPECT_EQ(ui.Raycast({150, 150}), nullptr);
   g.blocksRaycasts = true;
-  b.gameObject().SetActive(false);
-  ui.Click(b.gameObject());
+  b.object().SetActive(false);
+  ui.Click(b.object());
   EXPECT_EQ(ui.Raycast({150, 150})->name, "Behind");
   EXPECT_TRUE(ui.ClickByName("Behind"));
   EXPECT_EQ(behind, 1);
@@ -140,53 +140,53 @@ TEST_F(UiTest, DisabledAndLockedButtonsBlockButDoNotClick) {
 TEST_F(UiTest, PressOnATextInsideAButtonReachesTheButton) {
   int clicks = 0;
   Button& b = MakeButton("Ok", {100, 100, 200, 60}, &clicks);
-  GameObject& label = Box("Label", {0, 0, 200, 60}, &b.gameObject());
-  Text& t = label.AddComponent<Text>();
+  SceneObject& label = Box("Label", {0, 0, 200, 60}, &b.object());
+  Text& t = label.Add<Text>();
   t.text = "OK";
   t.raycastTarget = true;
   ui.Click(label);
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(ui.TextOf("Ok"), "OK");
-  EXPECT_EQ(ui.currentSelectedGameObject(), &b.gameObject());
+  EXPECT_EQ(ui.currentSelectedObject(), &b.object());
 }
 
 TEST_F(UiTest, TogglesSwitchAndGroupsKeepOneOn) {
-  GameObject& g = Box("Group", {0, 0, 1280, 720});
-  ToggleGroup& group = g.AddComponent<ToggleGroup>();
+  SceneObject& g = Box("Group", {0, 0, 1280, 720});
+  ToggleGroup& group = g.Add<ToggleGroup>();
   std::vector<Toggle*> toggles;
   std::vector<int> changes(3, 0);
   for (int i = 0; i < 3; ++i) {
-    GameObject& o = Box("T" + std::to_string(i), {100.0f + 100 * i, 100, 80, 80}, &g);
-    o.AddComponent<Image>();
-    Toggle& t = o.AddComponent<Toggle>();
+    SceneObject& o = Box("T" + std::to_string(i), {100.0f + 100 * i, 100, 80, 80}, &g);
+    o.Add<Image>();
+    Toggle& t = o.Add<Toggle>();
     t.group = &group;
-    t.onValueChanged.AddListener([&changes, i](bool) { ++changes[i]; });
+    t.onValueChanged.Listen([&changes, i](bool) { ++changes[i]; });
     toggles.push_back(&t);
   }
   toggles[0]->SetIsOn(true);
-  ui.Click(toggles[2]->gameObject());
+  ui.Click(toggles[2]->object());
   EXPECT_FALSE(toggles[0]->isOn());
   EXPECT_TRUE(toggles[2]->isOn());
-  ui.Click(toggles[2]->gameObject());  // the only one on stays on
+  ui.Click(toggles[2]->object());  // the only one on stays on
   EXPECT_TRUE(toggles[2]->isOn());
   EXPECT_EQ(changes, (std::vector<int>{2, 0, 1}));
   group.allowSwitchOff = true;
-  ui.Click(toggles[2]->gameObject());
+  ui.Click(toggles[2]->object());
   EXPECT_FALSE(toggles[2]->isOn());
   toggles[1]->SetIsOnWithoutNotify(true);
   EXPECT_EQ(changes[1], 0);
 }
 
 TEST_F(UiTest, SliderFollowsThePressAndTheDrag) {
-  GameObject& o = Box("Volume", {100, 100, 400, 40});
-  o.AddComponent<Image>();
-  Slider& s = o.AddComponent<Slider>();
-  GameObject& fill = Box("Fill", {0, 0, 0, 0}, &o);
+  SceneObject& o = Box("Volume", {100, 100, 400, 40});
+  o.Add<Image>();
+  Slider& s = o.Add<Slider>();
+  SceneObject& fill = Box("Fill", {0, 0, 0, 0}, &o);
   s.fillRect = &fill;
   s.minValue = 0;
   s.maxValue = 10;
   std::vector<float> seen;
-  s.onValueChanged.AddListener([&seen](float v) { seen.push_back(v); });
+  s.onValueChanged.Listen([&seen](float v) { seen.push_back(v); });
   ui.PointerDown({200, 120});
   EXPECT_FLOAT_EQ(s.value(), 2.5f);
   ui.PointerMove({400, 120});
@@ -194,7 +194,7 @@ TEST_F(UiTest, SliderFollowsThePressAndTheDrag) {
   ui.PointerMove({900, 500});  // past the end: clamped
   EXPECT_FLOAT_EQ(s.value(), 10);
   ui.PointerUp({900, 500});
-  EXPECT_FLOAT_EQ(fill.rect().anchorMax.x, 1);
+  EXPECT_FLOAT_EQ(fill.rect().anchorTo.x, 1);
   s.wholeNumbers = true;
   s.SetValue(3.4f);
   EXPECT_FLOAT_EQ(s.value(), 3);
@@ -202,17 +202,17 @@ TEST_F(UiTest, SliderFollowsThePressAndTheDrag) {
   EXPECT_EQ(seen.back(), 3);
   s.direction = Slider::Direction::RightToLeft;
   s.SetValue(10);
-  EXPECT_FLOAT_EQ(fill.rect().anchorMin.x, 0);
+  EXPECT_FLOAT_EQ(fill.rect().anchorFrom.x, 0);
 }
 
 TEST_F(UiTest, InputFieldTakesTypedTextWithinItsRules) {
-  GameObject& o = Box("Name", {100, 100, 300, 50});
-  o.AddComponent<Image>();
-  InputField& f = o.AddComponent<InputField>();
-  GameObject& label = Box("Text", {0, 0, 300, 50}, &o);
-  f.textComponent = &label.AddComponent<Text>();
+  SceneObject& o = Box("Name", {100, 100, 300, 50});
+  o.Add<Image>();
+  InputField& f = o.Add<InputField>();
+  SceneObject& label = Box("Text", {0, 0, 300, 50}, &o);
+  f.textComponent = &label.Add<Text>();
   std::vector<std::string> ends;
-  f.onEndEdit.AddListener([&ends](const std::string& s) { ends.push_back(s); });
+  f.onEndEdit.Listen([&ends](const std::string& s) { ends.push_back(s); });
   ui.TypeText("ignored");  // nothing is focused
   EXPECT_EQ(f.text(), "");
   ui.Click(o);
@@ -257,11 +257,11 @@ TEST_F(UiTest, InputFieldTakesTypedTextWithinItsRules) {
 }
 
 TEST_F(UiTest, ScrollViewDragsItsContentWithinItsEdgesAndCancelsTheButtonPress) {
-  GameObject& view = Box("Scroll View", {100, 100, 300, 200});
-  view.AddComponent<Image>();
-  ScrollRect& sr = view.AddComponent<ScrollRect>();
+  SceneObject& view = Box("Scroll View", {100, 100, 300, 200});
+  view.Add<Image>();
+  ScrollView& sr = view.Add<ScrollView>();
   sr.horizontal = false;
-  GameObject& content = Box("Content", {0, -400, 300, 600}, &view);  // top edge at the view's top
+  SceneObject& content = Box("Content", {0, -400, 300, 600}, &view);  // top edge at the view's top
   sr.content = &content;
   int clicks = 0;
   MakeButton("Row", {0, 500, 300, 60}, &clicks, &content);
@@ -272,24 +272,24 @@ TEST_F(UiTest, ScrollViewDragsItsContentWithinItsEdgesAndCancelsTheButtonPress) 
   ui.PointerMove({200, 350});
   ui.PointerUp({200, 350});
   EXPECT_EQ(clicks, 0);
-  EXPECT_FLOAT_EQ(content.rect().anchoredPosition.y, -300);
+  EXPECT_FLOAT_EQ(content.rect().offset.y, -300);
   // Dragged far past the end it stops at the content's bottom edge.
   ui.PointerDown({200, 150});
   ui.PointerMove({200, 2000});
   ui.PointerUp({200, 2000});
-  EXPECT_FLOAT_EQ(content.rect().anchoredPosition.y, 0);
+  EXPECT_FLOAT_EQ(content.rect().offset.y, 0);
   EXPECT_FLOAT_EQ(sr.normalizedPosition().y, 0);
-  EXPECT_FLOAT_EQ(content.rect().anchoredPosition.x, 0);  // horizontal scrolling is off
+  EXPECT_FLOAT_EQ(content.rect().offset.x, 0);  // horizontal scrolling is off
   sr.SetNormalizedPosition({0, 1});
-  EXPECT_FLOAT_EQ(content.rect().anchoredPosition.y, -400);
+  EXPECT_FLOAT_EQ(content.rect().offset.y, -400);
   // A tap (no drag) still clicks the row.
   ui.Click(*engine.Find("Row"));
   EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(UiTest, PointerFactsForGameCode) {
-  GameObject& b = Box("B", {0, 0, 100, 100});
-  b.AddComponent<Image>();
+  SceneObject& b = Box("B", {0, 0, 100, 100});
+  b.Add<Image>();
   ui.PointerDown({50, 50});
   EXPECT_TRUE(ui.pointer().pressedThisFrame);
   EXPECT_TRUE(ui.pointer().held);
@@ -298,10 +298,10 @@ TEST_F(UiTest, PointerFactsForGameCode) {
   EXPECT_FALSE(ui.pointer().pressedThisFrame);
   ui.PointerUp({500, 500});
   EXPECT_TRUE(ui.pointer().releasedThisFrame);
-  EXPECT_FALSE(ui.IsPointerOverGameObject());
+  EXPECT_FALSE(ui.IsPointerOverObject());
   ui.PointerDown({500, 500});
   EXPECT_FALSE(ui.pointer().pressBeganOverUi);
-  Text& t = b.AddComponent<Text>();
+  Text& t = b.Add<Text>();
   t.text = "abcd";
   t.fontSize = 20;
   EXPECT_FLOAT_EQ(t.preferredWidth(), 4 * 20 * 0.55f);

@@ -17,10 +17,10 @@ float Text::preferredWidth() const {
 // ---- Selectable ----
 
 bool Selectable::IsInteractable() const {
-  return interactable && isActiveAndEnabled() && GroupsInteractable(gameObject());
+  return interactable && isLive() && GroupsInteractable(object());
 }
 
-Graphic* Selectable::Target() const { return targetGraphic ? targetGraphic : GetComponent<Graphic>(); }
+Graphic* Selectable::Target() const { return targetGraphic ? targetGraphic : Get<Graphic>(); }
 
 Color Selectable::CurrentTint() const {
   if (!IsInteractable()) return colors.disabledColor;
@@ -92,21 +92,21 @@ void Slider::Apply(float v, bool notify) {
   bool reverse = direction == Direction::RightToLeft || direction == Direction::TopToBottom;
   bool vertical = direction == Direction::BottomToTop || direction == Direction::TopToBottom;
   if (fillRect) {
-    RectTransform& r = fillRect->rect();
+    LayoutRect& r = fillRect->rect();
     float a = reverse ? 1 - t : 0, b = reverse ? 1 : t;
     if (vertical) {
-      r.anchorMin.y = a;
-      r.anchorMax.y = b;
+      r.anchorFrom.y = a;
+      r.anchorTo.y = b;
     } else {
-      r.anchorMin.x = a;
-      r.anchorMax.x = b;
+      r.anchorFrom.x = a;
+      r.anchorTo.x = b;
     }
   }
   if (handleRect) {
-    RectTransform& r = handleRect->rect();
+    LayoutRect& r = handleRect->rect();
     float at = reverse ? 1 - t : t;
-    if (vertical) r.anchorMin.y = r.anchorMax.y = at;
-    else r.anchorMin.x = r.anchorMax.x = at;
+    if (vertical) r.anchorFrom.y = r.anchorTo.y = at;
+    else r.anchorFrom.x = r.anchorTo.x = at;
   }
   if (changed && notify) onValueChanged.Invoke(value_);
 }
@@ -116,7 +116,7 @@ void Slider::SetValueWithoutNotify(float v) { Apply(v, false); }
 void Slider::SetNormalizedValue(float t) { SetValue(minValue + (maxValue - minValue) * t); }
 
 void Slider::FromPointer(Vec2 p) {
-  Rect r = CanvasRect(gameObject());
+  Rect r = CanvasRect(object());
   bool vertical = direction == Direction::BottomToTop || direction == Direction::TopToBottom;
   float len = vertical ? r.height : r.width;
   if (len <= 0) return;
@@ -241,12 +241,12 @@ void InputField::DeactivateInputField() {
   onEndEdit.Invoke(text_);
 }
 
-void InputField::OnDisable() {
-  Selectable::OnDisable();
+void InputField::OnDeactivate() {
+  Selectable::OnDeactivate();
   focused_ = false;
 }
 
-void InputField::LateUpdate() {
+void InputField::OnFrameEnd() {
   // Keeps the shown text right when game code set the field's text component.
   if (textComponent && textComponent->text != DisplayText()) textComponent->text = DisplayText();
   if (placeholder && placeholder->enabled() != text_.empty()) placeholder->SetEnabled(text_.empty());
@@ -306,7 +306,7 @@ void InputField::PressKey(Key key) {
   }
 }
 
-// ---- ScrollRect ----
+// ---- ScrollView ----
 
 namespace {
 // How far the content can travel inside the view along each axis.
@@ -315,9 +315,9 @@ Vec2 Slack(const Rect& view, const Rect& content) {
 }
 }  // namespace
 
-Vec2 ScrollRect::normalizedPosition() const {
+Vec2 ScrollView::normalizedPosition() const {
   if (!content) return {};
-  Rect view = CanvasRect(viewport ? *viewport : gameObject()), c = CanvasRect(*content);
+  Rect view = CanvasRect(viewport ? *viewport : object()), c = CanvasRect(*content);
   Vec2 slack = Slack(view, c);
   // 0 shows the content's left / bottom edge, 1 its right / top edge.
   float x = slack.x > 0 ? (view.x - c.x) / slack.x : 0;
@@ -325,37 +325,37 @@ Vec2 ScrollRect::normalizedPosition() const {
   return {std::clamp(x, 0.0f, 1.0f), std::clamp(y, 0.0f, 1.0f)};
 }
 
-void ScrollRect::SetNormalizedPosition(Vec2 p) {
+void ScrollView::SetNormalizedPosition(Vec2 p) {
   if (!content) return;
-  Rect view = CanvasRect(viewport ? *viewport : gameObject()), c = CanvasRect(*content);
+  Rect view = CanvasRect(viewport ? *viewport : object()), c = CanvasRect(*content);
   Vec2 slack = Slack(view, c);
   Vec2 want{view.x - std::clamp(p.x, 0.0f, 1.0f) * slack.x, view.y - std::clamp(p.y, 0.0f, 1.0f) * slack.y};
-  RectTransform& r = content->rect();
-  if (horizontal) r.anchoredPosition.x += want.x - c.x;
-  if (vertical) r.anchoredPosition.y += want.y - c.y;
+  LayoutRect& r = content->rect();
+  if (horizontal) r.offset.x += want.x - c.x;
+  if (vertical) r.offset.y += want.y - c.y;
   onValueChanged.Invoke(normalizedPosition());
 }
 
-void ScrollRect::Clamp() {
-  Rect view = CanvasRect(viewport ? *viewport : gameObject()), c = CanvasRect(*content);
+void ScrollView::Clamp() {
+  Rect view = CanvasRect(viewport ? *viewport : object()), c = CanvasRect(*content);
   Vec2 slack = Slack(view, c);
-  RectTransform& r = content->rect();
+  LayoutRect& r = content->rect();
   // Keep the view inside the content: left edge between view.x - slack and view.x.
   float min_x = view.x - slack.x, max_x = view.x;
   if (c.width <= view.width) min_x = max_x = c.x;  // nothing to scroll along x
   float min_y = view.y - slack.y, max_y = view.y;
   if (c.height <= view.height) min_y = max_y = c.y;
-  if (c.x < min_x) r.anchoredPosition.x += min_x - c.x;
-  if (c.x > max_x) r.anchoredPosition.x -= c.x - max_x;
-  if (c.y < min_y) r.anchoredPosition.y += min_y - c.y;
-  if (c.y > max_y) r.anchoredPosition.y -= c.y - max_y;
+  if (c.x < min_x) r.offset.x += min_x - c.x;
+  if (c.x > max_x) r.offset.x -= c.x - max_x;
+  if (c.y < min_y) r.offset.y += min_y - c.y;
+  if (c.y > max_y) r.offset.y -= c.y - max_y;
 }
 
-void ScrollRect::OnDrag(const PointerEventData& e) {
+void ScrollView::OnDrag(const PointerEventData& e) {
   if (!content || !enabled()) return;
-  RectTransform& r = content->rect();
-  if (horizontal) r.anchoredPosition.x += e.delta.x;
-  if (vertical) r.anchoredPosition.y += e.delta.y;
+  LayoutRect& r = content->rect();
+  if (horizontal) r.offset.x += e.delta.x;
+  if (vertical) r.offset.y += e.delta.y;
   Clamp();
   onValueChanged.Invoke(normalizedPosition());
 }

@@ -16,7 +16,7 @@ namespace pool {
 template <class... Args>
 class UiEvent {
  public:
-  void AddListener(std::function<void(Args...)> f) { listeners_.push_back(std::move(f)); }
+  void Listen(std::function<void(Args...)> f) { listeners_.push_back(std::move(f)); }
   void RemoveAllListeners() { listeners_.clear(); }
   size_t ListenerCount() const { return listeners_.size(); }
   void Invoke(Args... args) const {
@@ -126,7 +126,7 @@ class Selectable : public Component, public PointerHandler {
   void OnPointerUp(const PointerEventData&) override { pressed_ = false; }
 
  protected:
-  void OnDisable() override { pressed_ = false; }
+  void OnDeactivate() override { pressed_ = false; }
   bool pressed_ = false;
 };
 
@@ -172,8 +172,8 @@ class Slider : public Selectable {
   bool wholeNumbers = false;
   Direction direction = Direction::LeftToRight;
   /// The fill grows with the value; the handle rides on its end.
-  GameObject* fillRect = nullptr;
-  GameObject* handleRect = nullptr;
+  SceneObject* fillRect = nullptr;
+  SceneObject* handleRect = nullptr;
   UiEvent<float> onValueChanged;
 
   float value() const { return value_; }
@@ -223,8 +223,8 @@ class InputField : public Selectable {
   void OnPointerClick(const PointerEventData&) override { ActivateInputField(); }
 
  protected:
-  void LateUpdate() override;
-  void OnDisable() override;
+  void OnFrameEnd() override;
+  void OnDeactivate() override;
 
  private:
   bool Accepts(uint32_t cp, size_t at) const;
@@ -235,11 +235,11 @@ class InputField : public Selectable {
 };
 
 /// A view whose content is dragged inside it (clamped to the content's edges).
-class ScrollRect : public Component, public PointerHandler {
+class ScrollView : public Component, public PointerHandler {
  public:
-  GameObject* content = nullptr;
+  SceneObject* content = nullptr;
   /// The window onto the content; the own object when null.
-  GameObject* viewport = nullptr;
+  SceneObject* viewport = nullptr;
   bool horizontal = true;
   bool vertical = true;
   UiEvent<Vec2> onValueChanged;

@@ -50,12 +50,12 @@ ClockLabel TurnClockLabel(float secondsLeft) {
   return label;
 }
 
-GameObject& MatchView::Widget(GameObject& parent, const std::string& name, Vec2 at, Vec2 size) {
-  GameObject& go = engine().CreateObject(name, &parent);
-  RectTransform& rt = go.rect();
-  rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
-  rt.anchoredPosition = at;
-  rt.sizeDelta = size;
+SceneObject& MatchView::Widget(SceneObject& parent, const std::string& name, Vec2 at, Vec2 size) {
+  SceneObject& go = engine().CreateObject(name, &parent);
+  LayoutRect& rt = go.rect();
+  rt.anchorFrom = rt.anchorTo = rt.pivot = {0, 0};
+  rt.offset = at;
+  rt.sizeAdjust = size;
   return go;
 }
 
@@ -64,14 +64,14 @@ Vec2 MatchView::ScreenOf(Vec3 world) const {
   return {p.x, p.y};
 }
 
-void MatchView::Awake() {
+void MatchView::OnCreate() {
   Engine& e = engine();
   e.Context<WorldView>().camera = Camera::TopDown(kCameraHalfHeight);
-  GameObject& canvas = e.CreateObject("MatchHudCanvas");
-  canvas.AddComponent<Canvas>().sortingOrder = 1;
+  SceneObject& canvas = e.CreateObject("MatchHudCanvas");
+  canvas.Add<Canvas>().drawOrder = 1;
 
   auto text = [&](const std::string& name, Vec2 at, Vec2 size, float fontSize) {
-    Text& t = Widget(canvas, name, at, size).AddComponent<Text>();
+    Text& t = Widget(canvas, name, at, size).Add<Text>();
     t.fontSize = fontSize;
     return &t;
   };
@@ -86,8 +86,8 @@ void MatchView::Awake() {
   nameRight_ = text("OpponentName", {960, 680}, {300, 32}, 24);
   nameRight_->alignment = Text::Alignment::MiddleRight;
   auto rowSlot = [&](const std::string& name, float x) {
-    GameObject& go = Widget(canvas, name, {x, kRowY}, {kRowBall, kRowBall});
-    Image& img = go.AddComponent<Image>();
+    SceneObject& go = Widget(canvas, name, {x, kRowY}, {kRowBall, kRowBall});
+    Image& img = go.Add<Image>();
     img.raycastTarget = false;
     go.SetActive(false);
     return &img;
@@ -108,13 +108,13 @@ void MatchView::Awake() {
   // The bar: a dark slot and a fill that grows with the pull.
   const Vec2 barLow = ScreenOf({kBarLeft, 0, kBarBottom}), barHigh = ScreenOf({kBarRight, 0, kBarTop});
   barObject_ = &Widget(canvas, "PowerBar", barLow, {barHigh.x - barLow.x, barHigh.y - barLow.y});
-  Image& slot = barObject_->AddComponent<Image>();
+  Image& slot = barObject_->Add<Image>();
   slot.sprite = "rounded";
   slot.type = Image::Type::Sliced;
   slot.color = Color::Bytes(30, 30, 30, 200);
   slot.raycastTarget = false;
-  GameObject& fill = Widget(*barObject_, "PowerBarFill", {0, 0}, {barHigh.x - barLow.x, barHigh.y - barLow.y});
-  barFill_ = &fill.AddComponent<Image>();
+  SceneObject& fill = Widget(*barObject_, "PowerBarFill", {0, 0}, {barHigh.x - barLow.x, barHigh.y - barLow.y});
+  barFill_ = &fill.Add<Image>();
   barFill_->type = Image::Type::Filled;
   barFill_->fillMethod = Image::FillMethod::Vertical;
   barFill_->fillOrigin = 1;
@@ -125,24 +125,24 @@ void MatchView::Awake() {
   // The spin ball: a white disc and the red dot of the tip offset.
   const Vec2 c = ScreenOf(kSpinCentre);
   const float r = ScreenOf(kSpinCentre + Vec3(kSpinRadius, 0, 0)).x - c.x;
-  Image& ball = Widget(canvas, "SpinBall", {c.x - r, c.y - r}, {2 * r, 2 * r}).AddComponent<Image>();
+  Image& ball = Widget(canvas, "SpinBall", {c.x - r, c.y - r}, {2 * r, 2 * r}).Add<Image>();
   ball.sprite = "circle";
   ball.color = Color::Bytes(235, 235, 235);
   ball.raycastTarget = false;
   spinDot_ = &Widget(canvas, "SpinDot", {c.x - 6, c.y - 6}, {12, 12});
-  Image& dot = spinDot_->AddComponent<Image>();
+  Image& dot = spinDot_->Add<Image>();
   dot.sprite = "circle";
   dot.color = Color::Bytes(220, 30, 30);
   dot.raycastTarget = false;
 
   // The result screen, shown a moment after the deciding shot.
   result_ = &Widget(canvas, "ResultPanel", {390, 200}, {500, 300});
-  Image& panel = result_->AddComponent<Image>();
+  Image& panel = result_->Add<Image>();
   panel.sprite = "rounded";
   panel.type = Image::Type::Sliced;
   panel.color = Color::Bytes(12, 40, 28, 235);
   auto panelText = [&](const std::string& name, Vec2 at, Vec2 size, float fontSize) {
-    Text& t = Widget(*result_, name, at, size).AddComponent<Text>();
+    Text& t = Widget(*result_, name, at, size).Add<Text>();
     t.fontSize = fontSize;
     return &t;
   };
@@ -150,13 +150,13 @@ void MatchView::Awake() {
   resultTitle_->bold = true;
   resultDetail_ = panelText("ResultDetail", {20, 140}, {460, 50}, 22);
   auto button = [&](const std::string& name, Vec2 at, const std::string& label, std::function<void()> onClick) {
-    GameObject& go = Widget(*result_, name, at, {200, 64});
-    Image& img = go.AddComponent<Image>();
+    SceneObject& go = Widget(*result_, name, at, {200, 64});
+    Image& img = go.Add<Image>();
     img.sprite = "rounded";
     img.type = Image::Type::Sliced;
     img.color = Color::Bytes(245, 184, 51);
-    go.AddComponent<Button>().onClick.AddListener(std::move(onClick));
-    Text& t = Widget(go, name + "Label", {0, 0}, {200, 64}).AddComponent<Text>();
+    go.Add<Button>().onClick.Listen(std::move(onClick));
+    Text& t = Widget(go, name + "Label", {0, 0}, {200, 64}).Add<Text>();
     t.text = label;
     t.fontSize = 26;
     t.bold = true;
@@ -170,7 +170,7 @@ void MatchView::Awake() {
   result_->SetActive(false);
 }
 
-void MatchView::Update() {
+void MatchView::OnFrame() {
   Engine& e = engine();
   ShotInstances& shot = e.Context<ShotInstances>();
   if (!shot.cueController) return;
@@ -200,7 +200,7 @@ void MatchView::Update() {
   }
 }
 
-void MatchView::LateUpdate() { Draw(); }
+void MatchView::OnFrameEnd() { Draw(); }
 
 void MatchView::RemoveOwnLines(SceneView& scene) {
   const auto own = [this](const LineRenderer* l) { return std::find(shown_.begin(), shown_.end(), l) != shown_.end(); };
@@ -340,13 +340,13 @@ void MatchView::DrawMarkers(CueController& cue) {
     Image* marker = markers_[static_cast<size_t>(j)];
     const Hole* hole = Holes::GetHole(0, j);
     const bool lit = hud && !decided && cue.started && hole && hud->pocketMarkers[static_cast<size_t>(j)];
-    if (marker->gameObject().activeSelf() != lit) marker->gameObject().SetActive(lit);
+    if (marker->object().activeFlag() != lit) marker->object().SetActive(lit);
     if (!lit) continue;
     const Vec2 c = ScreenOf(hole->pos);
     const float r = ScreenOf(hole->pos + Vec3(MatchHud::kMarkerReach, 0, 0)).x - c.x;
-    RectTransform& rt = marker->gameObject().rect();
-    rt.anchoredPosition = {c.x - r, c.y - r};
-    rt.sizeDelta = {2 * r, 2 * r};
+    LayoutRect& rt = marker->object().rect();
+    rt.offset = {c.x - r, c.y - r};
+    rt.sizeAdjust = {2 * r, 2 * r};
     marker->color = {1, 0.85f, 0.2f, blink};
   }
 }
@@ -374,7 +374,7 @@ void MatchView::DrawRows() {
   }
   auto show = [](auto& row, const auto& on) {
     for (size_t i = 0; i < row.size(); ++i)
-      if (row[i]->gameObject().activeSelf() != on[i]) row[i]->gameObject().SetActive(on[i]);
+      if (row[i]->object().activeFlag() != on[i]) row[i]->object().SetActive(on[i]);
   };
   show(playerRow_, player);
   show(opponentRow_, opponent);
@@ -388,11 +388,11 @@ void MatchView::DrawResult() {
   const float now = e.clock().time();
   if (win == 0 || !shot.cueController) {
     decidedAt_ = -1;
-    if (result_->activeSelf()) result_->SetActive(false);
+    if (result_->activeFlag()) result_->SetActive(false);
     return;
   }
   if (decidedAt_ < 0) decidedAt_ = now;
-  if (now - decidedAt_ < kResultDelay || result_->activeSelf()) return;
+  if (now - decidedAt_ < kResultDelay || result_->activeFlag()) return;
   const CueController& cue = *shot.cueController;
   const ResultTexts texts = MatchResultTexts(cue.settings, win, cue.strikeCount);
   resultTitle_->text = texts.title;
@@ -400,7 +400,7 @@ void MatchView::DrawResult() {
   const bool lobby = e.HasScene("MainLobby0");
   lobbyButton_->SetActive(lobby);
   // Alone, Play again sits in the middle.
-  playAgainButton_->rect().anchoredPosition = {lobby ? 40.0f : 150.0f, 30};
+  playAgainButton_->rect().offset = {lobby ? 40.0f : 150.0f, 30};
   result_->SetActive(true);
 }
 
@@ -456,7 +456,7 @@ void MatchView::Draw() {
     centreShownAt_ = now;
   }
   // The result screen takes the middle of the table from the messages.
-  centreText_->text = now - centreShownAt_ < kMessageSeconds && !result_->activeSelf() ? lastCentre_ : "";
+  centreText_->text = now - centreShownAt_ < kMessageSeconds && !result_->activeFlag() ? lastCentre_ : "";
   bottomText_->text = hud ? hud->bottomMessage : "";
   // The clock of the side to move; none in the one-ball game or once decided.
   if (player.win != 0 || cue.isOneBall || !cue.started) {
@@ -470,16 +470,16 @@ void MatchView::Draw() {
   barObject_->SetActive(cue.powerBarVisible);
   const Vec2 c = ScreenOf(kSpinCentre);
   const float r = ScreenOf(kSpinCentre + Vec3(kSpinRadius, 0, 0)).x - c.x;
-  spinDot_->rect().anchoredPosition = {c.x - 6 + cue.cueBallPivot.PositionX * r, c.y - 6 + cue.cueBallPivot.PositionY * r};
+  spinDot_->rect().offset = {c.x - 6 + cue.cueBallPivot.PositionX * r, c.y - 6 + cue.cueBallPivot.PositionY * r};
 }
 
 void RegisterWindowMatchScene(Engine& engine, ShotSettings settings, Audio::Output sound) {
   engine.Context<NextMatch>().settings = std::move(settings);
   engine.RegisterScene("Game0", [sound](Engine& e) {
-    GameObject& object = e.CreateObject("CueController");
+    SceneObject& object = e.CreateObject("CueController");
     // The view first: it hands the pointer to the table before the table's loop.
-    object.AddComponent<MatchView>();
-    object.AddComponent<MatchTable>(e.Context<NextMatch>().settings, sound);
+    object.Add<MatchView>();
+    object.Add<MatchTable>(e.Context<NextMatch>().settings, sound);
   });
 }
 

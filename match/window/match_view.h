@@ -50,12 +50,12 @@ class MatchView : public Component {
   static constexpr float kRowBall = 30, kRowStep = 34, kRowY = 646;
 
  protected:
-  void Awake() override;
-  void Update() override;
-  void LateUpdate() override;
+  void OnCreate() override;
+  void OnFrame() override;
+  void OnFrameEnd() override;
 
  private:
-  GameObject& Widget(GameObject& parent, const std::string& name, Vec2 at, Vec2 size);
+  SceneObject& Widget(SceneObject& parent, const std::string& name, Vec2 at, Vec2 size);
   Vec2 ScreenOf(Vec3 world) const;
   void Draw();
   void DrawRows();
@@ -75,8 +75,8 @@ class MatchView : public Component {
   Text* bottomText_ = nullptr;
   Text* clockText_ = nullptr;
   Image* barFill_ = nullptr;
-  GameObject* barObject_ = nullptr;
-  GameObject* spinDot_ = nullptr;
+  SceneObject* barObject_ = nullptr;
+  SceneObject* spinDot_ = nullptr;
   /// The aim guide of a practice match: aim line, object-ball line, cue-ball line.
   LineRenderer guideAim_, guideObject_, guideCue_;
   void DrawGuide(CueController& cue, SceneView& scene);
@@ -97,11 +97,11 @@ class MatchView : public Component {
   /// The six pocket markers of a pocket call.
   std::array<Image*, 6> markers_{};
   /// The result screen.
-  GameObject* result_ = nullptr;
+  SceneObject* result_ = nullptr;
   Text* resultTitle_ = nullptr;
   Text* resultDetail_ = nullptr;
-  GameObject* lobbyButton_ = nullptr;
-  GameObject* playAgainButton_ = nullptr;
+  SceneObject* lobbyButton_ = nullptr;
+  SceneObject* playAgainButton_ = nullptr;
   float decidedAt_ = -1;
 };
 

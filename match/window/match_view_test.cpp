@@ -74,9 +74,9 @@ TEST(MatchView, TurnClockShowsWholeSecondsUpAndTurnsRedAtTheWarning) {
 
 TEST(MatchView, TheHudShowsTheClockOfTheSideToMove) {
   WindowScene s;
-  GameObject* clock = s.engine.Find("TurnClock");
+  SceneObject* clock = s.engine.Find("TurnClock");
   ASSERT_NE(clock, nullptr);
-  Text* text = clock->GetComponent<Text>();
+  Text* text = clock->Get<Text>();
   ASSERT_NE(text, nullptr);
   s.cue().clock_left = 8.5f;
   s.cue().clock_right = 8.5f;
@@ -220,13 +220,13 @@ struct PracticeScene {
     return {p.x, p.y};
   }
   /// Hidden ones too: every piece of the HUD hangs under its canvas.
-  GameObject& Object(const std::string& name) {
-    GameObject* canvas = engine.Find("MatchHudCanvas");
-    GameObject* go = canvas ? canvas->FindChild(name) : nullptr;
+  SceneObject& Object(const std::string& name) {
+    SceneObject* canvas = engine.Find("MatchHudCanvas");
+    SceneObject* go = canvas ? canvas->FindChild(name) : nullptr;
     EXPECT_NE(go, nullptr) << name;
     return *go;
   }
-  Image& ImageOf(const std::string& name) { return *Object(name).GetComponent<Image>(); }
+  Image& ImageOf(const std::string& name) { return *Object(name).Get<Image>(); }
   MatchHud& hud() { return *engine.Context<ShotInstances>().hud; }
   CueController& cue() { return *engine.Context<ShotInstances>().cueController; }
   const SceneView& scene() { return engine.Context<WorldView>().scene; }
@@ -236,41 +236,41 @@ struct PracticeScene {
 
 TEST(MatchView, TheTopBarShowsEachSidesBallsAndTheyLeaveAsTheyDrop) {
   PracticeScene s;
-  EXPECT_EQ(s.Object("PlayerName").GetComponent<Text>()->text, "Player");
-  EXPECT_EQ(s.Object("OpponentName").GetComponent<Text>()->text, "Computer");
-  EXPECT_FALSE(s.Object("PlayerBall0").activeSelf()) << "no rows on an open table";
+  EXPECT_EQ(s.Object("PlayerName").Get<Text>()->text, "Player");
+  EXPECT_EQ(s.Object("OpponentName").Get<Text>()->text, "Computer");
+  EXPECT_FALSE(s.Object("PlayerBall0").activeFlag()) << "no rows on an open table";
 
   s.hud().SetIsFullBall(false);
   s.hud().SetFullBall();
   s.Step();
-  ASSERT_TRUE(s.Object("PlayerBall0").activeSelf());
+  ASSERT_TRUE(s.Object("PlayerBall0").activeFlag());
   EXPECT_EQ(s.ImageOf("PlayerBall0").sprite, "ball_9");
   EXPECT_EQ(s.ImageOf("PlayerBall6").sprite, "ball_15");
   EXPECT_EQ(s.ImageOf("OpponentBall0").sprite, "ball_1");
-  EXPECT_FALSE(s.Object("NineBall0").activeSelf());
+  EXPECT_FALSE(s.Object("NineBall0").activeFlag());
 
   s.hud().SetBallOut(9);
   s.Step();
-  EXPECT_FALSE(s.Object("PlayerBall0").activeSelf());
-  EXPECT_TRUE(s.Object("PlayerBall1").activeSelf());
+  EXPECT_FALSE(s.Object("PlayerBall0").activeFlag());
+  EXPECT_TRUE(s.Object("PlayerBall1").activeFlag());
 }
 
 TEST(MatchView, PocketMarkersSitOnThePocketsWhileACallIsAskedOrMade) {
   PracticeScene s;
-  for (int j = 0; j < 6; ++j) EXPECT_FALSE(s.Object("PocketMarker" + std::to_string(j)).activeSelf());
+  for (int j = 0; j < 6; ++j) EXPECT_FALSE(s.Object("PocketMarker" + std::to_string(j)).activeFlag());
   s.hud().ShowBlink(true, -1);
   s.Step();
   for (int j = 0; j < 6; ++j) {
-    GameObject& marker = s.Object("PocketMarker" + std::to_string(j));
-    ASSERT_TRUE(marker.activeSelf());
+    SceneObject& marker = s.Object("PocketMarker" + std::to_string(j));
+    ASSERT_TRUE(marker.activeFlag());
     const Vec2 want = s.Screen(Holes::GetHole(0, j)->pos);
-    const RectTransform& rt = marker.rect();
-    EXPECT_NEAR(rt.anchoredPosition.x + rt.sizeDelta.x / 2, want.x, 0.01f);
-    EXPECT_NEAR(rt.anchoredPosition.y + rt.sizeDelta.y / 2, want.y, 0.01f);
+    const LayoutRect& rt = marker.rect();
+    EXPECT_NEAR(rt.offset.x + rt.sizeAdjust.x / 2, want.x, 0.01f);
+    EXPECT_NEAR(rt.offset.y + rt.sizeAdjust.y / 2, want.y, 0.01f);
   }
   s.hud().ShowBlink(false, 3);
   s.Step();
-  for (int j = 0; j < 6; ++j) EXPECT_EQ(s.Object("PocketMarker" + std::to_string(j)).activeSelf(), j == 3);
+  for (int j = 0; j < 6; ++j) EXPECT_EQ(s.Object("PocketMarker" + std::to_string(j)).activeFlag(), j == 3);
 }
 
 TEST(MatchView, TheIdleHintRingsThePlayersBallsAndTheMasseBoostSwapsTheGuideForItsPreview) {
@@ -296,26 +296,26 @@ TEST(MatchView, TheIdleHintRingsThePlayersBallsAndTheMasseBoostSwapsTheGuideForI
 
 TEST(MatchView, TheResultScreenFollowsTheDecidingShotAndPlayAgainStartsAFreshMatch) {
   PracticeScene s;
-  GameObject& result = s.Object("ResultPanel");
-  EXPECT_FALSE(result.activeSelf());
+  SceneObject& result = s.Object("ResultPanel");
+  EXPECT_FALSE(result.activeFlag());
   s.engine.Context<Player>().win = 1;
   s.Step(10);
-  EXPECT_FALSE(result.activeSelf()) << "the table first";
+  EXPECT_FALSE(result.activeFlag()) << "the table first";
   s.Step(static_cast<int>(MatchView::kResultDelay / 0.02f));
-  ASSERT_TRUE(result.activeSelf());
-  EXPECT_EQ(s.Object("ResultTitle").GetComponent<Text>()->text, "You win!");
-  EXPECT_FALSE(s.Object("BackToLobby").activeSelf()) << "no lobby in this engine";
+  ASSERT_TRUE(result.activeFlag());
+  EXPECT_EQ(s.Object("ResultTitle").Get<Text>()->text, "You win!");
+  EXPECT_FALSE(s.Object("BackToLobby").activeFlag()) << "no lobby in this engine";
 
   // The button's centre: the panel's corner plus the button's offset and half size.
-  const Vec2 corner = result.rect().anchoredPosition + s.Object("PlayAgain").rect().anchoredPosition;
-  const Vec2 centre = corner + s.Object("PlayAgain").rect().sizeDelta * 0.5f;
+  const Vec2 corner = result.rect().offset + s.Object("PlayAgain").rect().offset;
+  const Vec2 centre = corner + s.Object("PlayAgain").rect().sizeAdjust * 0.5f;
   s.engine.Context<UiEventSystem>().PointerDown(centre);
   s.Step();
   s.engine.Context<UiEventSystem>().PointerUp(centre);
   s.Step(2);
   EXPECT_EQ(s.engine.Context<Player>().win, 0);
   EXPECT_EQ(s.cue().strikeCount, 0);
-  EXPECT_FALSE(s.Object("ResultPanel").activeSelf());
+  EXPECT_FALSE(s.Object("ResultPanel").activeFlag());
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // An object of a scene: a name, a tag, an active flag, a place in the
 // hierarchy, a transform, and its components. Objects are made and owned by
-// the Engine (CreateObject, Instantiate) and removed by Engine::Destroy.
+// the Engine (CreateObject, CopyObject) and removed by Engine::Remove.
 
 #include <cstdint>
 #include <memory>
@@ -19,81 +19,81 @@ class Engine;
 /// Identifies an object for the whole run of its engine; never reused.
 using ObjectId = std::uint64_t;
 
-class GameObject {
+class SceneObject {
  public:
-  GameObject(const GameObject&) = delete;
-  GameObject& operator=(const GameObject&) = delete;
-  ~GameObject();
+  SceneObject(const SceneObject&) = delete;
+  SceneObject& operator=(const SceneObject&) = delete;
+  ~SceneObject();
 
   Engine& engine() const { return *engine_; }
   ObjectId id() const { return id_; }
 
   std::string name;
   std::string tag = "Untagged";
-  bool CompareTag(const std::string& t) const { return tag == t; }
+  bool HasTag(const std::string& t) const { return tag == t; }
 
   /// The object's own flag.
-  bool activeSelf() const { return activeSelf_; }
+  bool activeFlag() const { return activeFlag_; }
   /// Active itself and under active parents: only then do its components run.
-  bool activeInHierarchy() const;
-  /// Sets the own flag; raises Awake/OnEnable or OnDisable below as the hierarchy state changes.
+  bool isActive() const;
+  /// Sets the own flag; raises OnCreate/OnActivate or OnDeactivate below as the hierarchy state changes.
   void SetActive(bool active);
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
   /// The rect transform of a UI object, made on first use.
-  RectTransform& rect();
+  LayoutRect& rect();
   bool hasRect() const { return rect_ != nullptr; }
 
-  GameObject* parent() const { return parent_; }
-  const std::vector<GameObject*>& children() const { return children_; }
+  SceneObject* parent() const { return parent_; }
+  const std::vector<SceneObject*>& children() const { return children_; }
   /// The top of this object's hierarchy.
-  GameObject& root();
+  SceneObject& root();
   /// Moves under `parent` (null: to the top); keeps the world placement when `keepWorld`.
-  void SetParent(GameObject* parent, bool keepWorld = true);
+  void SetParent(SceneObject* parent, bool keepWorld = true);
   /// The first descendant (depth first, inactive ones too) with this name, or null.
-  GameObject* FindChild(const std::string& childName) const;
+  SceneObject* FindChild(const std::string& childName) const;
 
-  /// Adds a component; on an active object its Awake and OnEnable run at once
+  /// Adds a component; on an active object its OnCreate and OnActivate run at once
   /// (while a scene is being built, when the builder returns).
   template <class T, class... Args>
-  T& AddComponent(Args&&... args);
+  T& Add(Args&&... args);
   /// The first component of type T (or derived), or null.
   template <class T>
-  T* GetComponent() const;
+  T* Get() const;
   template <class T>
-  std::vector<T*> GetComponents() const;
+  std::vector<T*> GetAll() const;
   /// The first T on this object or a descendant (active ones unless includeInactive).
   template <class T>
-  T* GetComponentInChildren(bool includeInactive = false) const;
+  T* FindBelow(bool includeInactive = false) const;
   template <class T>
-  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  std::vector<T*> FindAllBelow(bool includeInactive = false) const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
  private:
   friend class Engine;
   friend class Component;
-  GameObject(Engine& engine, ObjectId id, std::string name);
+  SceneObject(Engine& engine, ObjectId id, std::string name);
   void Attach(std::unique_ptr<Component> c, Component::Cloner cloner);
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
   Engine* engine_;
   ObjectId id_;
-  bool activeSelf_ = true;
+  bool activeFlag_ = true;
   bool keep_ = false;       // kept across scene loads (on a root)
   bool template_ = false;   // an inert template: never runs, never found
   bool doomed_ = false;     // destroyed at the end of this frame
   bool dying_ = false;      // being removed right now
   Transform transform_;
-  std::unique_ptr<RectTransform> rect_;
-  GameObject* parent_ = nullptr;
-  std::vector<GameObject*> children_;
+  std::unique_ptr<LayoutRect> rect_;
+  SceneObject* parent_ = nullptr;
+  std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };
 
 template <class T, class... Args>
-T& GameObject::AddComponent(Args&&... args) {
+T& SceneObject::Add(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
   auto c = std::make_unique<T>(std::forward<Args>(args)...);
   T& ref = *c;
@@ -108,14 +108,14 @@ T& GameObject::AddComponent(Args&&... args) {
 }
 
 template <class T>
-T* GameObject::GetComponent() const {
+T* SceneObject::Get() const {
   for (const auto& c : components_)
     if (auto* t = dynamic_cast<T*>(c.get()); t && !c->doomed_) return t;
   return nullptr;
 }
 
 template <class T>
-std::vector<T*> GameObject::GetComponents() const {
+std::vector<T*> SceneObject::GetAll() const {
   std::vector<T*> out;
   for (const auto& c : components_)
     if (auto* t = dynamic_cast<T*>(c.get()); t && !c->doomed_) out.push_back(t);
@@ -123,37 +123,37 @@ std::vector<T*> GameObject::GetComponents() const {
 }
 
 template <class T>
-void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
-  if (!includeInactive && !activeInHierarchy()) return;
+void SceneObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
+  if (!includeInactive && !isActive()) return;
   for (const auto& c : components_) {
     if (auto* t = dynamic_cast<T*>(c.get()); t && !c->doomed_) {
       out.push_back(t);
       if (firstOnly) return;
     }
   }
-  for (GameObject* child : children_) {
+  for (SceneObject* child : children_) {
     child->CollectInChildren(out, includeInactive, firstOnly);
     if (firstOnly && !out.empty()) return;
   }
 }
 
 template <class T>
-T* GameObject::GetComponentInChildren(bool includeInactive) const {
+T* SceneObject::FindBelow(bool includeInactive) const {
   std::vector<T*> out;
   CollectInChildren(out, includeInactive, true);
   return out.empty() ? nullptr : out.front();
 }
 
 template <class T>
-std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+std::vector<T*> SceneObject::FindAllBelow(bool includeInactive) const {
   std::vector<T*> out;
   CollectInChildren(out, includeInactive, false);
   return out;
 }
 
 template <class T>
-T* Component::GetComponent() const {
-  return object_->GetComponent<T>();
+T* Component::Get() const {
+  return object_->Get<T>();
 }
 
 }  // namespace pool

@@ -1,43 +1,43 @@
-#include "engine/game_object.h"
+#include "engine/scene_object.h"
 
 #include "engine/engine.h"
 
 namespace pool {
 
-GameObject::GameObject(Engine& engine, ObjectId id, std::string objectName)
+SceneObject::SceneObject(Engine& engine, ObjectId id, std::string objectName)
     : name(std::move(objectName)), engine_(&engine), id_(id) {
   transform_.owner_ = this;
 }
 
-GameObject::~GameObject() = default;
+SceneObject::~SceneObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_)
-    if (!o->activeSelf_) return false;
+bool SceneObject::isActive() const {
+  for (const SceneObject* o = this; o; o = o->parent_)
+    if (!o->activeFlag_) return false;
   return true;
 }
 
-void GameObject::SetActive(bool active) {
-  if (activeSelf_ == active) return;
-  bool was = activeInHierarchy();
-  activeSelf_ = active;
+void SceneObject::SetActive(bool active) {
+  if (activeFlag_ == active) return;
+  bool was = isActive();
+  activeFlag_ = active;
   if (!template_) engine_->OnHierarchyChanged(*this, was);
 }
 
-RectTransform& GameObject::rect() {
-  if (!rect_) rect_ = std::make_unique<RectTransform>();
+LayoutRect& SceneObject::rect() {
+  if (!rect_) rect_ = std::make_unique<LayoutRect>();
   return *rect_;
 }
 
-GameObject& GameObject::root() {
-  GameObject* o = this;
+SceneObject& SceneObject::root() {
+  SceneObject* o = this;
   while (o->parent_) o = o->parent_;
   return *o;
 }
 
-void GameObject::SetParent(GameObject* newParent, bool keepWorld) {
+void SceneObject::SetParent(SceneObject* newParent, bool keepWorld) {
   if (newParent == parent_) return;
-  for (GameObject* p = newParent; p; p = p->parent_) {
+  for (SceneObject* p = newParent; p; p = p->parent_) {
     if (p == this) {
       engine_->log().Error("SetParent: " + name + " cannot go under its own descendant " + newParent->name);
       return;
@@ -45,7 +45,7 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorld) {
   }
   Vec3 pos = transform_.position();
   Quat rot = transform_.rotation();
-  bool was = activeInHierarchy();
+  bool was = isActive();
   if (parent_) std::erase(parent_->children_, this);
   parent_ = newParent;
   if (parent_) parent_->children_.push_back(this);
@@ -56,15 +56,15 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorld) {
   if (!template_) engine_->OnHierarchyChanged(*this, was);
 }
 
-GameObject* GameObject::FindChild(const std::string& childName) const {
-  for (GameObject* child : children_) {
+SceneObject* SceneObject::FindChild(const std::string& childName) const {
+  for (SceneObject* child : children_) {
     if (child->name == childName) return child;
-    if (GameObject* deeper = child->FindChild(childName)) return deeper;
+    if (SceneObject* deeper = child->FindChild(childName)) return deeper;
   }
   return nullptr;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c, Component::Cloner cloner) {
+void SceneObject::Attach(std::unique_ptr<Component> c, Component::Cloner cloner) {
   c->object_ = this;
   c->cloner_ = cloner;
   Component& ref = *c;
