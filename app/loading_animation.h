@@ -2,8 +2,8 @@
 // A spinner that turns in 45-degree steps, one every 0.2 s (a full turn in
 // 1.6 s). It starts turning when created; hiding it stops it for good.
 
+#include "core/math.h"
 #include "engine/component.h"
-#include "engine/math.h"
 
 namespace pool {
 

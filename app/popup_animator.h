@@ -2,8 +2,8 @@
 // The grow-in animation every popup plays when it opens: from nothing it grows
 // toward 1.1 times its own scale, then settles on its own scale exactly.
 
+#include "core/math.h"
 #include "engine/component.h"
-#include "engine/math.h"
 
 namespace pool {
 

@@ -1,6 +1,6 @@
 #include "app/practice_start.h"
 
-#include "engine/log.h"
+#include "core/log.h"
 
 namespace pool {
 

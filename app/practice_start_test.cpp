@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/log.h"
+#include "core/log.h"
 
 namespace pool {
 namespace {

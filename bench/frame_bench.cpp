@@ -16,7 +16,7 @@
 
 namespace {
 
-using pool::gfx::Vec3;
+using pool::Vec3;
 
 void AddBox(pool::Engine& e, pool::SceneObject& parent, const std::string& name, float x, float y, float w, float h,
             const std::string& sprite, const std::string& text) {

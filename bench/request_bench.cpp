@@ -3,7 +3,7 @@
 // balance reply filled, for comparison.
 #include <benchmark/benchmark.h>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "engine/net/digest.h"
 #include "server/game_requests.h"
 #include "server/global_info.h"

@@ -35,13 +35,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/log.h"
 #include "engine/clock.h"
 #include "engine/component.h"
-#include "engine/scene_object.h"
-#include "engine/log.h"
 #include "engine/preferences.h"
 #include "engine/routine.h"
 #include "engine/scene_load.h"
+#include "engine/scene_object.h"
 
 namespace pool {
 

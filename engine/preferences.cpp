@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/log.h"
+#include "core/log.h"
 
 namespace pool {
 

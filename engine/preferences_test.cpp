@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/log.h"
 #include "engine/engine.h"
-#include "engine/log.h"
 
 namespace pool {
 namespace {

@@ -2,7 +2,7 @@
 // Where an object sits: its transform relative to its parent, and for UI
 // objects the rect transform that places it inside its parent's rectangle.
 
-#include "engine/math.h"
+#include "core/math.h"
 
 namespace pool {
 

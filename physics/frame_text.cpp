@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "physics/constants.h"
 #include "physics/physics_context.h"
 

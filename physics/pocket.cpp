@@ -1,7 +1,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "physics/constants.h"
 #include "physics/step.h"
 #include "physics/table_geometry.h"

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "physics/contacts.h"
 #include "physics/quaternion.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "physics/constants.h"
 #include "physics/contacts.h"
 #include "physics/test_strike.h"

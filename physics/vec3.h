@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "engine/math.h"  // Vec3 itself
+#include "core/math.h"  // Vec3 itself
 
 namespace pool {
 

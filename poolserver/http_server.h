@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "poolserver/service.h"
 #include "poolserver/settings.h"
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "poolserver/http_server.h"
 #include "poolserver/settings.h"
 

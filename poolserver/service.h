@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "poolserver/database.h"
 #include "poolserver/query.h"
 #include "poolserver/settings.h"

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "poolserver/database.h"
 #include "poolserver/service.h"
 

@@ -2,19 +2,12 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "core/settings_file.h"
 
 namespace pool::poolserver {
 
 namespace {
-
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t\r");
-  return s.substr(b, e - b + 1);
-}
 
 bool ParseInt(const std::string& text, int lo, int hi, int* out) {
   int v = 0;
@@ -42,22 +35,12 @@ const EnvKey kEnvKeys[] = {
 }  // namespace
 
 std::optional<std::map<std::string, std::string>> ParseConfigText(const std::string& text, std::string* error) {
-  std::map<std::string, std::string> pairs;
-  std::istringstream in(text);
-  std::string line;
-  int number = 0;
-  while (std::getline(in, line)) {
-    ++number;
-    std::string t = Trim(line);
-    if (t.empty() || t[0] == '#') continue;
-    size_t eq = t.find('=');
-    if (eq == std::string::npos || Trim(t.substr(0, eq)).empty()) {
-      *error = "config line " + std::to_string(number) + " is not key = value";
-      return std::nullopt;
-    }
-    pairs[Trim(t.substr(0, eq))] = Trim(t.substr(eq + 1));
+  SettingsText parsed = ParseSettingsText(text);
+  if (!parsed.ok()) {
+    *error = "config line " + std::to_string(parsed.badLine) + " is not key = value";
+    return std::nullopt;
   }
-  return pairs;
+  return std::move(parsed.values);
 }
 
 bool ApplySettings(const std::map<std::string, std::string>& pairs, Settings* s, std::string* error) {
@@ -91,15 +74,16 @@ bool ApplySettings(const std::map<std::string, std::string>& pairs, Settings* s,
 std::optional<Settings> LoadSettings(const std::string& config_path, std::string* error) {
   Settings settings;
   if (!config_path.empty()) {
-    std::ifstream in(config_path);
-    if (!in) {
+    std::optional<SettingsText> file = ReadSettingsFile(config_path);
+    if (!file) {
       *error = "cannot read config file " + config_path;
       return std::nullopt;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    auto pairs = ParseConfigText(buffer.str(), error);
-    if (!pairs || !ApplySettings(*pairs, &settings, error)) return std::nullopt;
+    if (!file->ok()) {
+      *error = "config line " + std::to_string(file->badLine) + " is not key = value";
+      return std::nullopt;
+    }
+    if (!ApplySettings(file->values, &settings, error)) return std::nullopt;
   }
   std::map<std::string, std::string> env;
   for (const auto& [name, key] : kEnvKeys) {

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/log.h"
+#include "core/log.h"
 
 namespace pool {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "server/account_form.h"
 
 namespace pool {

@@ -1,6 +1,6 @@
 #include "server/account_roads.h"
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "server/global_info.h"
 #include "server/net_base.h"
 

@@ -1,6 +1,6 @@
 #include "server/account_scripts.h"
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "server/account_info.h"
 #include "server/account_text.h"
 

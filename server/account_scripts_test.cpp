@@ -5,7 +5,7 @@
 #include <regex>
 #include <set>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "server/fake_http_transport.h"
 
 namespace pool {

@@ -1,6 +1,6 @@
 #include "server/account_store.h"
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "server/sealed_secret.h"
 
 namespace pool {

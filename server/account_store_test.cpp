@@ -5,7 +5,7 @@
 #include <map>
 #include <variant>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "server/sealed_secret.h"
 
 namespace pool {

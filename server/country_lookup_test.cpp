@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "server/fake_http_transport.h"
 
 namespace pool {

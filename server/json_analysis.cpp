@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/log.h"
+#include "core/log.h"
 
 namespace pool {
 namespace {

@@ -1,6 +1,6 @@
 #include "server/lobby_login.h"
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "server/account_store.h"
 #include "server/country_lookup.h"
 #include "server/global_info.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "engine/net/digest.h"
 #include "server/fake_http_transport.h"
 #include "server/global_info.h"

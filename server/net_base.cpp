@@ -1,6 +1,6 @@
 #include "server/net_base.h"
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "engine/net/digest.h"
 
 namespace pool {

@@ -1,6 +1,6 @@
 #include "server/net_login.h"
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "server/account_scripts.h"
 #include "server/account_store.h"
 #include "server/account_text.h"

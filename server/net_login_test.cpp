@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "server/account_scripts.h"
 #include "server/account_store.h"
 #include "server/fake_http_transport.h"

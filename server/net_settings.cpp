@@ -2,22 +2,14 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
 
-#include "engine/log.h"
+#include "core/log.h"
+#include "core/settings_file.h"
 #include "engine/net/http.h"
 
 namespace pool {
 namespace {
-
-std::string Trim(const std::string& s) {
-  std::size_t b = s.find_first_not_of(" \t\r");
-  if (b == std::string::npos) return {};
-  std::size_t e = s.find_last_not_of(" \t\r");
-  return s.substr(b, e - b + 1);
-}
 
 struct Key {
   const char* name;
@@ -54,24 +46,16 @@ std::optional<NetSettings> LoadNetSettings(const std::string& configPath, Log& l
                                            const std::function<const char*(const char*)>& getenv) {
   std::map<std::string, std::string> values;
   if (!configPath.empty()) {
-    std::ifstream in(configPath);
-    if (!in) {
+    std::optional<SettingsText> file = ReadSettingsFile(configPath);
+    if (!file) {
       log.Error("settings: cannot read " + configPath);
       return std::nullopt;
     }
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-      ++number;
-      std::string t = Trim(line);
-      if (t.empty() || t[0] == '#') continue;
-      std::size_t eq = t.find('=');
-      if (eq == std::string::npos) {
-        log.Error("settings: line " + std::to_string(number) + " of " + configPath + " is not key = value");
-        return std::nullopt;
-      }
-      values[Trim(t.substr(0, eq))] = Trim(t.substr(eq + 1));
+    if (!file->ok()) {
+      log.Error("settings: line " + std::to_string(file->badLine) + " of " + configPath + " is not key = value");
+      return std::nullopt;
     }
+    values = std::move(file->values);
   }
   for (const auto& k : kKeys) {
     const char* v = getenv ? getenv(k.env) : std::getenv(k.env);

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <map>
 
-#include "engine/log.h"
+#include "core/log.h"
 
 namespace pool {
 namespace {
@@ -59,6 +59,7 @@ TEST(NetSettings, RefusesUnusableValues) {
       {"bad port", "server_host = 127.0.0.1\nserver_port = 70000\nmaster_key = TESTKEY1\n"},
       {"host with a path", "server_host = evil.example/x?\nmaster_key = TESTKEY1\n"},
       {"not key = value", "server_host 127.0.0.1\n"},
+      {"empty key", "server_host = 127.0.0.1\nmaster_key = TESTKEY1\n= 127.0.0.2\n"},
   };
   for (const auto& c : cases) {
     auto l = Load(c.file, {});

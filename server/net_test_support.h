@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "engine/net/http.h"
 #include "server/net_base.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "rules/data/user_data.h"
 #include "server/global_info.h"
 

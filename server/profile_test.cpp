@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "rules/data/user_data.h"
 #include "server/global_info.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/log.h"
+#include "core/log.h"
 
 namespace pool {
 

@@ -1,6 +1,6 @@
 #include "server/shop_requests.h"
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "server/global_info.h"
 
 namespace pool::ShopNet {

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "server/net_settings.h"
 
 namespace pool {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "server/net_settings.h"
 #include "server/net_test_support.h"
 

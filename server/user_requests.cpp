@@ -1,6 +1,6 @@
 #include "server/user_requests.h"
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "server/global_info.h"
 #include "server/profile_json.h"
 

@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/log.h"
-#include "engine/worker.h"
+#include "core/log.h"
+#include "core/worker.h"
 #include "physics/shot_buffer.h"
 #include "rules/player.h"
 #include "server/global_info.h"

@@ -3,7 +3,7 @@
 // toward the bottom of the screen (world -z) to set the pull-back, and lets go
 // to shoot. Plain state; the cue controller reads displacementVal every frame.
 
-#include "engine/math.h"
+#include "core/math.h"
 
 namespace pool {
 

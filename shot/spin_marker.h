@@ -4,7 +4,7 @@
 // move it: the spin ball's drag handle and the spin-point mover that follows
 // the finger over the large ball picture.
 
-#include "engine/math.h"
+#include "core/math.h"
 
 namespace pool {
 

@@ -16,16 +16,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "engine/net/digest.h"
 #include "engine/net/http.h"
 #include "poolserver/http_server.h"
-#include "tests/loopback_game_server.h"
 #include "server/account_roads.h"
 #include "server/global_info.h"
 #include "server/login_test_support.h"
 #include "server/net_base.h"
 #include "server/user_requests.h"
+#include "tests/loopback_game_server.h"
 
 namespace pool {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "engine/net/digest.h"
 #include "engine/net/test_certificate.h"
 #include "poolserver/database.h"

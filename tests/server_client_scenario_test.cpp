@@ -8,19 +8,19 @@
 #include <chrono>
 #include <filesystem>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "engine/net/digest.h"
 #include "engine/net/http.h"
 #include "engine/net/test_certificate.h"
 #include "poolserver/catalogue.h"
 #include "poolserver/database.h"
 #include "poolserver/http_server.h"
-#include "tests/loopback_game_server.h"
 #include "server/game_requests.h"
 #include "server/global_info.h"
 #include "server/net_base.h"
 #include "server/shop_requests.h"
 #include "server/user_requests.h"
+#include "tests/loopback_game_server.h"
 
 namespace pool {
 namespace {

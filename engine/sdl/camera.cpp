@@ -5,8 +5,6 @@
 namespace pool {
 
 using gfx::Mat4;
-using gfx::Vec2;
-using gfx::Vec3;
 using gfx::Vec4;
 
 Camera Camera::TopDown(float half_height) {
@@ -31,9 +29,9 @@ void Camera::SetPose(Vec3 position, Vec3 euler_deg) {
 
 void Camera::LookAt(Vec3 position, Vec3 target, Vec3 up) {
   Vec3 f = gfx::Normalize(target - position);
-  Vec3 r = gfx::Normalize(gfx::Cross(up, f));
-  if (gfx::Length(r) == 0) r = {1, 0, 0};
-  Vec3 u = gfx::Cross(f, r);
+  Vec3 r = gfx::Normalize(Cross(up, f));
+  if (Length(r) == 0) r = {1, 0, 0};
+  Vec3 u = Cross(f, r);
   world_ = Mat4::FromAxes(r, u, f, position);
 }
 

@@ -7,8 +7,6 @@
 namespace pool {
 namespace {
 
-using gfx::Vec2;
-using gfx::Vec3;
 
 constexpr Vec2 kScreen{kLayoutWidth, kLayoutHeight};
 
@@ -97,13 +95,13 @@ TEST(LayoutViewport, KeepsSixteenByNineCentred) {
 TEST(Euler, TurnsAboutZThenXThenY) {
   // (90, 0, 0) points +z down to -y; (0, 90, 0) turns +z to +x; z goes first.
   gfx::Mat4 m = gfx::Mat4::Euler({90, 0, 0});
-  Vec3 f = m.DirectionToWorld({0, 0, 1});
+  Vec3 f = m.MulDirection({0, 0, 1});
   EXPECT_NEAR(f.y, -1, 1e-6);
   m = gfx::Mat4::Euler({0, 90, 0});
-  f = m.DirectionToWorld({0, 0, 1});
+  f = m.MulDirection({0, 0, 1});
   EXPECT_NEAR(f.x, 1, 1e-6);
   m = gfx::Mat4::Euler({90, 0, 90});  // z turns x to y, then x turns y to z
-  f = m.DirectionToWorld({1, 0, 0});
+  f = m.MulDirection({1, 0, 0});
   EXPECT_NEAR(f.z, 1, 1e-6);
   gfx::Mat4 inv = m.Inverse() * m;
   for (int i = 0; i < 4; ++i)

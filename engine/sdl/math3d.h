@@ -6,25 +6,15 @@
 
 #include <cmath>
 
+#include "core/math.h"
+
 namespace pool::gfx {
 
-struct Vec2 {
-  float x = 0, y = 0;
-};
+// Vec2 and Vec3 are the tree's one vector type (core/math.h); drawing adds
+// only what it needs beyond them.
 
-struct Vec3 {
-  float x = 0, y = 0, z = 0;
-  Vec3 operator+(Vec3 o) const { return {x + o.x, y + o.y, z + o.z}; }
-  Vec3 operator-(Vec3 o) const { return {x - o.x, y - o.y, z - o.z}; }
-  Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
-  Vec3 operator-() const { return {-x, -y, -z}; }
-};
-
-inline float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline Vec3 Cross(Vec3 a, Vec3 b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-inline float Length(Vec3 v) { return std::sqrt(Dot(v, v)); }
+/// The unit vector along v for drawing (a multiply by the reciprocal length);
+/// the zero vector for a zero v.
 inline Vec3 Normalize(Vec3 v) {
   float l = Length(v);
   return l > 0 ? v * (1.0f / l) : Vec3{};
@@ -91,11 +81,11 @@ struct Mat4 {
             at(2, 0) * v.x + at(2, 1) * v.y + at(2, 2) * v.z + at(2, 3) * v.w,
             at(3, 0) * v.x + at(3, 1) * v.y + at(3, 2) * v.z + at(3, 3) * v.w};
   }
-  Vec3 ToWorld(Vec3 p) const {
+  Vec3 MulPoint(Vec3 p) const {
     Vec4 r = (*this) * Vec4{p.x, p.y, p.z, 1};
     return {r.x, r.y, r.z};
   }
-  Vec3 DirectionToWorld(Vec3 d) const {
+  Vec3 MulDirection(Vec3 d) const {
     Vec4 r = (*this) * Vec4{d.x, d.y, d.z, 0};
     return {r.x, r.y, r.z};
   }

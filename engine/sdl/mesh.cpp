@@ -5,8 +5,6 @@
 
 namespace pool {
 
-using gfx::Vec2;
-using gfx::Vec3;
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
@@ -97,7 +95,7 @@ namespace {
 void AddUpQuad(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, float uv_scale) {
   Vec3 up{0, 1, 0};
   // The diagonals' cross product stays right when one corner pair coincides.
-  Vec3 n = gfx::Cross(c - a, d - b);  // up when a, b, c, d turn counter-clockwise about +y
+  Vec3 n = Cross(c - a, d - b);  // up when a, b, c, d turn counter-clockwise about +y
   Vertex va = V(a, up, PlanUv(a, uv_scale)), vb = V(b, up, PlanUv(b, uv_scale)),
          vc = V(c, up, PlanUv(c, uv_scale)), vd = V(d, up, PlanUv(d, uv_scale));
   if (n.y >= 0) m.AddQuad(va, vb, vc, vd);
@@ -107,11 +105,11 @@ void AddUpQuad(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, float uv_scale) {
 // A vertical quad over the plan segment p-q from y0 to y1, facing along n.
 void AddWall(Mesh& m, Vec3 p, Vec3 q, float y0, float y1, Vec3 n, float uv_scale) {
   Vec3 a{p.x, y0, p.z}, b{q.x, y0, q.z}, c{q.x, y1, q.z}, d{p.x, y1, p.z};
-  float len = gfx::Length(q - p);
+  float len = Length(q - p);
   Vertex va = V(a, n, {0, y0 * uv_scale}), vb = V(b, n, {len * uv_scale, y0 * uv_scale}),
          vc = V(c, n, {len * uv_scale, y1 * uv_scale}), vd = V(d, n, {0, y1 * uv_scale});
-  Vec3 face = gfx::Cross(b - a, d - a);
-  if (gfx::Dot(face, n) >= 0) m.AddQuad(va, vb, vc, vd);
+  Vec3 face = Cross(b - a, d - a);
+  if (Dot(face, n) >= 0) m.AddQuad(va, vb, vc, vd);
   else m.AddQuad(vd, vc, vb, va);
 }
 
@@ -140,7 +138,7 @@ void AddHoledPlate(Mesh& m, float x0, float x1, float z0, float z1, float y, Vec
   }
 }
 
-bool SamePoint(Vec3 a, Vec3 b) { return gfx::Length(a - b) < 1e-3f; }
+bool SamePoint(Vec3 a, Vec3 b) { return Length(a - b) < 1e-3f; }
 
 }  // namespace
 

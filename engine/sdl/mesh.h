@@ -9,9 +9,9 @@
 namespace pool {
 
 struct Vertex {
-  gfx::Vec3 position;
-  gfx::Vec3 normal;
-  gfx::Vec2 uv;
+  Vec3 position;
+  Vec3 normal;
+  Vec2 uv;
 };
 
 struct Mesh {
@@ -29,16 +29,16 @@ Mesh MakeSphere(int latitude_steps = 18, int longitude_steps = 28);
 /// (radius r1); u runs along the length.
 Mesh MakeRod(float length, float r0, float r1, int sides = 16);
 /// A flat disc in the plane y = height, facing up.
-Mesh MakeDisc(gfx::Vec3 center, float radius, int steps = 32);
+Mesh MakeDisc(Vec3 center, float radius, int steps = 32);
 
 /// The table as the renderer needs it, in table units.
 struct CushionFace {
-  gfx::Vec3 a, b;      // ends of the face at the ball-centre height
-  gfx::Vec3 normal;    // towards the playing area
+  Vec3 a, b;      // ends of the face at the ball-centre height
+  Vec3 normal;    // towards the playing area
 };
 
 struct PocketShape {
-  gfx::Vec3 position;
+  Vec3 position;
   float radius = 0;
 };
 

@@ -12,8 +12,6 @@ namespace pool {
 
 using gfx::Color;
 using gfx::Mat4;
-using gfx::Vec2;
-using gfx::Vec3;
 
 namespace {
 
@@ -544,10 +542,10 @@ void Renderer::DrawScene(const Camera& camera, const SceneView& scene) {
   if (scene.cue.visible) {
     const CueView& c = scene.cue;
     Vec3 z = gfx::Normalize(c.direction);
-    if (gfx::Length(z) > 0) {
+    if (Length(z) > 0) {
       Vec3 up = std::fabs(z.y) > 0.95f ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
-      Vec3 x = gfx::Normalize(gfx::Cross(up, z));
-      Vec3 y = gfx::Cross(z, x);
+      Vec3 x = gfx::Normalize(Cross(up, z));
+      Vec3 y = Cross(z, x);
       // The rod is rebuilt only when the cue's shape changes (a shop cue).
       if (c.length != gl_->cue_shape[0] || c.tip_radius != gl_->cue_shape[1] || c.butt_radius != gl_->cue_shape[2]) {
         gl_->cue.Upload(MakeRod(c.length, c.tip_radius, c.butt_radius));
@@ -581,9 +579,9 @@ void Renderer::DrawScene(const Camera& camera, const SceneView& scene) {
     for (size_t i = 0; i < segs; ++i) {
       Vec3 a = pts[i], b = pts[(i + 1) % pts.size()];
       Vec3 dir = b - a;
-      if (gfx::Length(dir) < 1e-6f) continue;
+      if (Length(dir) < 1e-6f) continue;
       Vec3 to_cam = camera.kind == Camera::Kind::Orthographic ? -cam_fwd : cam_pos - (a + b) * 0.5f;
-      Vec3 side = gfx::Normalize(gfx::Cross(dir, to_cam)) * (line->width * 0.5f);
+      Vec3 side = gfx::Normalize(Cross(dir, to_cam)) * (line->width * 0.5f);
       quad(a - side, b - side, b + side, a + side, line->color);
     }
   }

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/log.h"
+#include "core/log.h"
+#include "engine/sdl/bitmap.h"
 #include "engine/sdl/camera.h"
 #include "engine/sdl/font.h"
-#include "engine/sdl/bitmap.h"
 #include "engine/sdl/mesh.h"
 #include "engine/sdl/scene.h"
 #include "engine/sdl/window.h"
@@ -25,7 +25,7 @@ struct DrawArea {
   float x = 0, y = 0, width = 0, height = 0;
   float Right() const { return x + width; }
   float Top() const { return y + height; }
-  bool Contains(gfx::Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+  bool Contains(Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
   bool operator==(const DrawArea&) const = default;
 };
 
@@ -75,7 +75,7 @@ class Renderer {
   /// Starts a frame: clears the window and sets the 16:9 viewport.
   void BeginFrame(int drawable_width, int drawable_height);
   PixelRect viewport() const { return viewport_; }
-  gfx::Vec2 ScreenSize() const { return {kLayoutWidth, kLayoutHeight}; }
+  Vec2 ScreenSize() const { return {kLayoutWidth, kLayoutHeight}; }
 
   void DrawScene(const Camera& camera, const SceneView& scene);
 

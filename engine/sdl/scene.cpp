@@ -5,7 +5,6 @@
 
 namespace pool {
 
-using gfx::Vec3;
 
 void ParticleSystem::Spawn(Vec3 at, Vec3 velocity) {
   if (particles_.size() >= max_particles) particles_.erase(particles_.begin());
@@ -38,7 +37,7 @@ void ParticleSystem::Follow(Vec3 at, float per_unit) {
     return;
   }
   Vec3 d = at - last_;
-  float len = gfx::Length(d);
+  float len = Length(d);
   float step = 1.0f / std::max(per_unit, 0.01f);
   float t = step - carry_;
   while (t <= len) {

@@ -12,8 +12,8 @@ namespace pool {
 
 struct BallView {
   int number = 0;              // picks the ball's picture
-  gfx::Vec3 position;          // centre, table units
-  gfx::Vec3 rotation_deg;      // Euler angles (z, then x, then y)
+  Vec3 position;          // centre, table units
+  Vec3 rotation_deg;      // Euler angles (z, then x, then y)
   bool visible = true;
   float radius = 0.5251675f;
 };
@@ -21,8 +21,8 @@ struct BallView {
 /// The cue: a rod from its tip back along `direction` (towards the butt).
 struct CueView {
   bool visible = false;
-  gfx::Vec3 tip;
-  gfx::Vec3 direction{-1, 0, 0};  // from the tip to the butt
+  Vec3 tip;
+  Vec3 direction{-1, 0, 0};  // from the tip to the butt
   float length = 15.5f;
   float tip_radius = 0.12f;
   float butt_radius = 0.25f;
@@ -39,20 +39,20 @@ class LineRenderer {
   void SetPositionCount(int n) { points_.resize(n < 0 ? 0 : static_cast<size_t>(n)); }
   int PositionCount() const { return static_cast<int>(points_.size()); }
   /// Out-of-range indices are ignored.
-  void SetPosition(int i, gfx::Vec3 p) {
+  void SetPosition(int i, Vec3 p) {
     if (i >= 0 && i < PositionCount()) points_[i] = p;
   }
-  gfx::Vec3 GetPosition(int i) const { return i >= 0 && i < PositionCount() ? points_[i] : gfx::Vec3{}; }
-  void SetPositions(std::vector<gfx::Vec3> points) { points_ = std::move(points); }
-  const std::vector<gfx::Vec3>& Points() const { return points_; }
+  Vec3 GetPosition(int i) const { return i >= 0 && i < PositionCount() ? points_[i] : Vec3{}; }
+  void SetPositions(std::vector<Vec3> points) { points_ = std::move(points); }
+  const std::vector<Vec3>& Points() const { return points_; }
 
  private:
-  std::vector<gfx::Vec3> points_;
+  std::vector<Vec3> points_;
 };
 
 struct Particle {
-  gfx::Vec3 position;
-  gfx::Vec3 velocity;
+  Vec3 position;
+  Vec3 velocity;
   gfx::Color color;
   float size = 0.2f;
   float life = 0;      // seconds left
@@ -74,10 +74,10 @@ class ParticleSystem {
   size_t max_particles = 2000;
 
   /// Sends out `count` particles from a point in random upward directions.
-  void Burst(gfx::Vec3 at, int count);
+  void Burst(Vec3 at, int count);
   /// Trail: call every frame with the followed point; emits along the path
   /// walked since the last call, `per_unit` particles per table unit.
-  void Follow(gfx::Vec3 at, float per_unit = 6.0f);
+  void Follow(Vec3 at, float per_unit = 6.0f);
   /// Forgets the followed point, so the next Follow starts a new trail.
   void StopFollowing() { has_last_ = false; }
   void Update(float dt);
@@ -85,10 +85,10 @@ class ParticleSystem {
   const std::vector<Particle>& Particles() const { return particles_; }
 
  private:
-  void Spawn(gfx::Vec3 at, gfx::Vec3 velocity);
+  void Spawn(Vec3 at, Vec3 velocity);
   std::mt19937 rng_;
   std::vector<Particle> particles_;
-  gfx::Vec3 last_;
+  Vec3 last_;
   bool has_last_ = false;
   float carry_ = 0;
 };

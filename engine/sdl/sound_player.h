@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "engine/sdl/sounds.h"
 
 struct Mix_Chunk;

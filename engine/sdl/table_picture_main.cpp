@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   aim.SetPositions({{-8.628126f, 2, 0}, {7.6f, 2, 0}});
   pool::LineRenderer ring;
   ring.loop = true;
-  std::vector<pool::gfx::Vec3> ring_points;
+  std::vector<pool::Vec3> ring_points;
   for (int k = 0; k < 16; ++k)
     ring_points.push_back({7.6f + std::sin(k * 0.3927f) * 0.525f, 2, std::cos(k * 0.3927f) * 0.525f});
   ring.SetPositions(ring_points);

@@ -29,14 +29,14 @@ TableShape TableShapeFromGeometry() {
       for (int k = 1; k < 3; ++k)
         if (std::fabs(c[k]->y) < std::fabs(c[mid]->y)) mid = k;
       Vec3 a = (*c[(mid + 1) % 3] + *c[(mid + 2) % 3]) * 0.5f;
-      shape.faces.push_back({{a.x, 0, a.z}, {c[mid]->x, 0, c[mid]->z}, ToGfx(b->n)});
+      shape.faces.push_back({{a.x, 0, a.z}, {c[mid]->x, 0, c[mid]->z}, b->n});
     }
   }
   if (wall_x > 0) shape.wall_x = wall_x;
   if (wall_z > 0) shape.wall_z = wall_z;
   for (int i = 0; i < Holes::GetHoleNum(Holes::BORDERS_8GAME); ++i) {
     const Hole* h = Holes::GetHole(Holes::BORDERS_8GAME, i);
-    if (h) shape.pockets.push_back({ToGfx(h->pos), h->r});
+    if (h) shape.pockets.push_back({h->pos, h->r});
   }
   return shape;
 }
@@ -48,8 +48,8 @@ std::vector<BallView> BallViewsFromFrame(const Frame& frame) {
     const Ball& b = frame.Balls[i];
     BallView v;
     v.number = static_cast<int>(i);
-    v.position = ToGfx(b.r);
-    v.rotation_deg = ToGfx(b.rp);
+    v.position = b.r;
+    v.rotation_deg = b.rp;
     v.visible = b.in_game;
     if (b.d > 0) v.radius = b.d * 0.5f;
     views.push_back(v);

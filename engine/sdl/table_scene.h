@@ -19,8 +19,4 @@ TableShape TableShapeFromGeometry();
 /// of play are hidden.
 std::vector<BallView> BallViewsFromFrame(const Frame& frame);
 
-/// Converts between the simulation's vectors and drawing vectors.
-inline gfx::Vec3 ToGfx(const Vec3& v) { return {v.x, v.y, v.z}; }
-inline Vec3 FromGfx(const gfx::Vec3& v) { return {v.x, v.y, v.z}; }
-
 }  // namespace pool

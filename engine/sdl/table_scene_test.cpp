@@ -26,7 +26,7 @@ TEST(TableShape, ComesFromTheCushionsAndPocketsThatAct) {
     // across its pocket's mouth).
     EXPECT_LE(std::fabs(f.a.x), s.wall_x);
     EXPECT_LE(std::fabs(f.a.z), s.wall_z);
-    gfx::Vec3 front = (f.a + f.b) * 0.5f + f.normal * 0.3f;
+    Vec3 front = (f.a + f.b) * 0.5f + f.normal * 0.3f;
     EXPECT_LT(std::fabs(front.x), s.wall_x - 1.2f) << front.x << "," << front.z;
     EXPECT_LT(std::fabs(front.z), s.wall_z - 1.2f) << front.x << "," << front.z;
   }
@@ -55,9 +55,9 @@ TEST(TableMeshes, CoverTheTableAndLeaveThePlayingAreaOpen) {
   // Every triangle of the cloth and the rail tops faces up.
   for (const Mesh* mesh : {&m.cloth, &m.pocket_rims}) {
     for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
-      gfx::Vec3 a = mesh->vertices[mesh->indices[i]].position, b = mesh->vertices[mesh->indices[i + 1]].position,
+      Vec3 a = mesh->vertices[mesh->indices[i]].position, b = mesh->vertices[mesh->indices[i + 1]].position,
                 c = mesh->vertices[mesh->indices[i + 2]].position;
-      EXPECT_GE(gfx::Cross(b - a, c - a).y, -1e-6);
+      EXPECT_GE(Cross(b - a, c - a).y, -1e-6);
     }
   }
 }

@@ -77,7 +77,7 @@ Bitmap MakeBallTexture(int number, Font* font, int width) {
     for (int i = 0; i < width; ++i) {
       float lon = (i + 0.5f) * 360.0f / width;
       float ph = lon * kPi / 180;
-      gfx::Vec3 p{std::cos(th) * std::cos(ph), std::sin(th), std::cos(th) * std::sin(ph)};
+      Vec3 p{std::cos(th) * std::cos(ph), std::sin(th), std::cos(th) * std::sin(ph)};
       Rgba c;
       if (number == 0) {
         c = white;
@@ -89,12 +89,12 @@ Bitmap MakeBallTexture(int number, Font* font, int width) {
       if (number != 0) {
         for (float dl : kBallNumberLongitudes) {
           float dp = dl * kPi / 180;
-          gfx::Vec3 d{std::cos(dp), 0, std::sin(dp)};
-          float cosang = gfx::Dot(p, d);
+          Vec3 d{std::cos(dp), 0, std::sin(dp)};
+          float cosang = Dot(p, d);
           if (cosang <= std::cos(disc)) continue;
           c = white;
-          gfx::Vec3 east{-std::sin(dp), 0, std::cos(dp)};
-          float a = gfx::Dot(p, east) / cosang / disc_tan;    // -1..1 across the disc
+          Vec3 east{-std::sin(dp), 0, std::cos(dp)};
+          float a = Dot(p, east) / cosang / disc_tan;    // -1..1 across the disc
           float b = p.y / cosang / disc_tan;
           int sx = static_cast<int>((a * 0.5f + 0.5f) * num_size);
           int sy = static_cast<int>((0.5f - b * 0.5f) * num_size);

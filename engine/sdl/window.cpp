@@ -105,7 +105,7 @@ PixelRect Window::Viewport() const {
   return LayoutViewport(w, h);
 }
 
-gfx::Vec2 Window::WindowToLayout(int x, int y) const {
+Vec2 Window::WindowToLayout(int x, int y) const {
   int ww = 0, wh = 0, dw = 0, dh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
   DrawableSize(&dw, &dh);
@@ -117,7 +117,7 @@ gfx::Vec2 Window::WindowToLayout(int x, int y) const {
   return {(px - v.x) * kLayoutWidth / v.width, (py - v.y) * kLayoutHeight / v.height};
 }
 
-void Window::LayoutToWindow(gfx::Vec2 p, int* x, int* y) const {
+void Window::LayoutToWindow(Vec2 p, int* x, int* y) const {
   int ww = 0, wh = 0, dw = 0, dh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
   DrawableSize(&dw, &dh);
@@ -162,11 +162,11 @@ void Window::PollEvents() {
 
 void Window::HandleEvent(const SDL_Event& e) {
   auto pointer = [this](PointerPhase phase, int x, int y) {
-    gfx::Vec2 p = WindowToLayout(x, y);
+    Vec2 p = WindowToLayout(x, y);
     PointerEvent ev;
     ev.phase = phase;
     ev.position = p;
-    ev.delta = phase == PointerPhase::Press ? gfx::Vec2{} : gfx::Vec2{p.x - last_pointer_.x, p.y - last_pointer_.y};
+    ev.delta = phase == PointerPhase::Press ? Vec2{} : Vec2{p.x - last_pointer_.x, p.y - last_pointer_.y};
     last_pointer_ = p;
     if (phase == PointerPhase::Press) pointer_down_ = true;
     if (phase == PointerPhase::Release) pointer_down_ = false;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "engine/sdl/bitmap.h"
 #include "engine/sdl/math3d.h"
 
@@ -33,8 +33,8 @@ enum class PointerPhase { Press, Move, Release };
 /// coordinates (origin bottom left, y up).
 struct PointerEvent {
   PointerPhase phase = PointerPhase::Move;
-  gfx::Vec2 position;
-  gfx::Vec2 delta;
+  Vec2 position;
+  Vec2 delta;
   bool down = false;  // the button or finger is held after this event
 };
 
@@ -85,9 +85,9 @@ class Window {
   void DrawableSize(int* w, int* h) const;
   PixelRect Viewport() const;
   /// A window point (SDL coordinates: top left origin, y down) in layout coordinates.
-  gfx::Vec2 WindowToLayout(int x, int y) const;
+  Vec2 WindowToLayout(int x, int y) const;
   /// A layout point as SDL window coordinates.
-  void LayoutToWindow(gfx::Vec2 p, int* x, int* y) const;
+  void LayoutToWindow(Vec2 p, int* x, int* y) const;
 
   void SetSize(int w, int h);
   void StartTextInput(bool on);
@@ -107,7 +107,7 @@ class Window {
   bool quit_ = false;
   bool paused_ = false;
   bool pointer_down_ = false;
-  gfx::Vec2 last_pointer_;
+  Vec2 last_pointer_;
   Handlers handlers_;
 };
 

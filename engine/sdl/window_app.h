@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "engine/sdl/bitmap.h"
 #include "engine/sdl/renderer.h"
 #include "engine/sdl/sound_player.h"

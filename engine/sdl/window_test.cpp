@@ -84,8 +84,8 @@ class WindowTest : public ::testing::Test {
   }
 
   // A table point's pixel in the screenshot (rows from the top).
-  void PixelOf(const Camera& cam, gfx::Vec3 world, int* x, int* y) {
-    gfx::Vec3 s = cam.WorldToScreen(world, renderer->ScreenSize());
+  void PixelOf(const Camera& cam, Vec3 world, int* x, int* y) {
+    Vec3 s = cam.WorldToScreen(world, renderer->ScreenSize());
     PixelRect v = renderer->viewport();
     int dw = 0, dh = 0;
     window->DrawableSize(&dw, &dh);
@@ -128,7 +128,7 @@ TEST_F(WindowTest, RackedEightBallTableShowsClothAndEveryBallWhereTheFrameSaysIt
   // Each ball shows its own colour at the point its position maps to.
   for (int i = 0; i < 16; ++i) {
     int px, py;
-    PixelOf(cam, gfx::Vec3{frame.Balls[i].r.x, frame.Balls[i].r.y, frame.Balls[i].r.z}, &px, &py);
+    PixelOf(cam, Vec3{frame.Balls[i].r.x, frame.Balls[i].r.y, frame.Balls[i].r.z}, &px, &py);
     int want = i == 0 ? 0 : i <= 8 ? i : i - 8;
     EXPECT_EQ(Classify(Mean(shot, px, py, 1)), want) << "ball " << i << " at pixel " << px << "," << py;
   }
@@ -152,7 +152,7 @@ TEST_F(WindowTest, APocketedBallIsNotDrawnAndAMovedBallMoves) {
   PixelOf(cam, {-8.628126f, 0, 0}, &px, &py);
   EXPECT_EQ(Classify(Mean(shot, px, py, 1)), 9);  // the cue ball's rack spot is bare cloth
   int hidden = 0;
-  PixelOf(cam, gfx::Vec3{frame.Balls[3].r.x, 0, frame.Balls[3].r.z}, &px, &py);
+  PixelOf(cam, Vec3{frame.Balls[3].r.x, 0, frame.Balls[3].r.z}, &px, &py);
   hidden = Classify(Mean(shot, px, py, 1));
   EXPECT_NE(hidden, 3);
 }

@@ -74,7 +74,7 @@ TEST_F(WindowLoopTest, AButtonTurnsItsPressedColourUnderASyntheticPressAndClicks
   EXPECT_NEAR(normal.g, 90, 3);
   EXPECT_NEAR(normal.b, 220, 3);
   // The table is drawn under the interface: the cue ball shows at its spot.
-  gfx::Vec2 spot = app->view().TableToScreen({-8.628126f, 0, 0});
+  Vec2 spot = app->view().TableToScreen({-8.628126f, 0, 0});
   Rgba cue_ball = PixelAt(shot, {spot.x, spot.y});
   EXPECT_GT(cue_ball.r, 180);
   EXPECT_GT(cue_ball.b, 180);

@@ -18,12 +18,12 @@ struct WorldView {
 
   /// The table point (on the plane y = plane_y) under a screen point in layout
   /// coordinates, as the pointer events give them.
-  std::optional<gfx::Vec3> TouchToTable(gfx::Vec2 layout_point, float plane_y = 0) const {
+  std::optional<Vec3> TouchToTable(Vec2 layout_point, float plane_y = 0) const {
     return camera.ScreenToPlane(layout_point, {kLayoutWidth, kLayoutHeight}, plane_y);
   }
   /// The layout point where a table point shows.
-  gfx::Vec2 TableToScreen(gfx::Vec3 world) const {
-    gfx::Vec3 s = camera.WorldToScreen(world, {kLayoutWidth, kLayoutHeight});
+  Vec2 TableToScreen(Vec3 world) const {
+    Vec3 s = camera.WorldToScreen(world, {kLayoutWidth, kLayoutHeight});
     return {s.x, s.y};
   }
 };

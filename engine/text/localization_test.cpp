@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/log.h"
+#include "core/log.h"
 
 namespace pool::text {
 namespace {

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/math.h"
+#include "core/math.h"
 #include "engine/tween/ease.h"
 
 namespace pool::tween {

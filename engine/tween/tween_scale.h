@@ -4,8 +4,8 @@
 // forth (a pulsing icon). Enabling it again starts it from the beginning; the
 // settings are read when it starts, so a screen may set them after adding it.
 
+#include "core/math.h"
 #include "engine/component.h"
-#include "engine/math.h"
 #include "engine/tween/tween.h"
 
 namespace pool::tween {

@@ -15,8 +15,6 @@
 namespace pool {
 namespace {
 
-gfx::Vec3 G(Vec3 v) { return {v.x, v.y, v.z}; }
-
 const char* LevelText(AI_LEVEL level) {
   switch (level) {
     case AI_LEVEL::HIGH_LEVEL: return "High";
@@ -60,7 +58,7 @@ SceneObject& MatchView::Widget(SceneObject& parent, const std::string& name, Vec
 }
 
 Vec2 MatchView::ScreenOf(Vec3 world) const {
-  gfx::Vec2 p = engine().Context<WorldView>().TableToScreen(G(world));
+  Vec2 p = engine().Context<WorldView>().TableToScreen(world);
   return {p.x, p.y};
 }
 
@@ -239,7 +237,7 @@ void MatchView::DrawGuide(CueController& cue, SceneView& scene) {
   const GuideLayout g = LayoutGuide(hit, origin, F, Vec3(-F.z, 0, F.x), state);
   if (!g.visible) return;
   const float y = cue.ballRadius;
-  auto at = [y](Vec3 p) { return gfx::Vec3{p.x, y, p.z}; };
+  auto at = [y](Vec3 p) { return Vec3{p.x, y, p.z}; };
   guideAim_.color = {1, 1, 1, 0.8f};
   guideAim_.SetPositions({at(origin), at(g.ghost)});
   ShowLine(scene, guideAim_);
@@ -279,7 +277,7 @@ void MatchView::DrawMasse(CueController& cue, SceneView& scene) {
   // them on the cloth at the balls' height.
   const float y = cue.ballRadius;
   auto flat = [y](const std::vector<Vec3>& points) {
-    std::vector<gfx::Vec3> out;
+    std::vector<Vec3> out;
     out.reserve(points.size());
     for (const Vec3& p : points) out.push_back({p.x, y, p.z});
     return out;
@@ -290,7 +288,7 @@ void MatchView::DrawMasse(CueController& cue, SceneView& scene) {
   masse1_.SetPositions(flat(masseLines_.line1));
   masse3_.SetPositions(flat(masseLines_.line3));
   masseCircle_.SetPositions(flat(masseLines_.circle));
-  masse2_.SetPositions(masseLines_.line2Enabled ? flat(masseLines_.line2) : std::vector<gfx::Vec3>{});
+  masse2_.SetPositions(masseLines_.line2Enabled ? flat(masseLines_.line2) : std::vector<Vec3>{});
   for (const LineRenderer* l : {&masse1_, &masse2_, &masse3_, &masseCircle_})
     if (l->PositionCount() >= 2) ShowLine(scene, *l);
 }
@@ -320,7 +318,7 @@ void MatchView::DrawRings(CueController& cue, SceneView& scene) {
     ring.loop = true;
     const Vec3 c = cue.BallControllers[i].position;
     const float r = cue.ballRadius * 1.35f;
-    std::vector<gfx::Vec3> points;
+    std::vector<Vec3> points;
     for (int k = 0; k < 24; ++k) {
       const float a = 6.2831853f * static_cast<float>(k) / 24.0f;
       points.push_back({c.x + r * std::cos(a), cue.ballRadius, c.z + r * std::sin(a)});
@@ -421,8 +419,8 @@ void MatchView::Draw() {
   for (size_t i = 0; i < cue.BallControllers.size(); ++i) {
     BallView v;
     v.number = static_cast<int>(i);
-    v.position = G(cue.BallControllers[i].position);
-    v.rotation_deg = G(cue.BallControllers[i].meshAngles);
+    v.position = cue.BallControllers[i].position;
+    v.rotation_deg = cue.BallControllers[i].meshAngles;
     v.radius = cue.ballRadius;
     v.visible = i < cue.CurrentFrame.Balls.size() && cue.CurrentFrame.Balls[i].in_game &&
                 std::fabs(cue.BallControllers[i].position.x) <= CueController::kOffTableX;
@@ -431,8 +429,8 @@ void MatchView::Draw() {
   scene.cue.visible = cue.cueVisible && cue.LocalToMove() && cue.started && e.Context<Player>().win == 0;
   // The tip sits a little off the ball so the rod never pokes through it.
   const Vec3 tip = cue.CueTipWorld() - cue.cuePivotForward * 0.15f + Vec3(0, 0.15f, 0);
-  scene.cue.tip = G(tip);
-  scene.cue.direction = gfx::Normalize(G(Vec3(-cue.cuePivotForward.x, 0.08f, -cue.cuePivotForward.z)));
+  scene.cue.tip = tip;
+  scene.cue.direction = gfx::Normalize(Vec3(-cue.cuePivotForward.x, 0.08f, -cue.cuePivotForward.z));
 
   const Player& player = e.Context<Player>();
   const bool practice = cue.settings.computerOpponent;

@@ -36,7 +36,7 @@ struct WindowScene {
   }
   UiEventSystem& ui() { return engine.Context<UiEventSystem>(); }
   Vec2 Screen(Vec3 world) {
-    gfx::Vec2 p = engine.Context<WorldView>().TableToScreen({world.x, world.y, world.z});
+    Vec2 p = engine.Context<WorldView>().TableToScreen({world.x, world.y, world.z});
     return {p.x, p.y};
   }
   CueController& cue() { return *engine.Context<ShotInstances>().cueController; }
@@ -216,7 +216,7 @@ struct PracticeScene {
     }
   }
   Vec2 Screen(Vec3 world) {
-    gfx::Vec2 p = engine.Context<WorldView>().TableToScreen({world.x, world.y, world.z});
+    Vec2 p = engine.Context<WorldView>().TableToScreen({world.x, world.y, world.z});
     return {p.x, p.y};
   }
   /// Hidden ones too: every piece of the HUD hangs under its canvas.

@@ -37,7 +37,7 @@ class WindowMatchTest : public ::testing::Test {
   CueController& cue() { return *engine.Context<ShotInstances>().cueController; }
 
   Vec2 Screen(Vec3 world) {
-    gfx::Vec2 p = app->view().TableToScreen({world.x, world.y, world.z});
+    Vec2 p = app->view().TableToScreen({world.x, world.y, world.z});
     return {p.x, p.y};
   }
   void PushMouse(Uint32 type, Vec3 world) {

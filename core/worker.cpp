@@ -1,4 +1,4 @@
-#include "engine/worker.h"
+#include "core/worker.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "engine/worker.h"
+#include "core/worker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/math.h"
+#include "core/math.h"
 
 #include <algorithm>
 
