@@ -11,6 +11,7 @@
 
 #include "app/game_boot.h"
 #include "app/practice_start.h"
+#include "app/shell_links.h"
 #include "app/sound_output.h"
 #include "app/sound_player_output.h"
 #include "core/log.h"
@@ -32,6 +33,11 @@ int RunWindow(pool::Engine& engine, const pool::PracticeStart& practice, bool ho
   pool::WindowApp app(engine);
   if (!app.Open({})) return -1;
   app.renderer()->SetTable(pool::TableShapeOfGame());
+  // The system opens checked addresses itself (the browser, the store, the
+  // mail app), from the argument list, never through a command line.
+  engine.Context<pool::ShellLinks>().openInSystem = [](const std::string& url) {
+    return SDL_OpenURL(url.c_str()) == 0;
+  };
   pool::SoundPlayerOutput sounds(app.sounds());
   pool::AppAudio& audio = engine.Context<pool::AppAudio>();
   audio.output = &sounds;

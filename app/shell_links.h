@@ -1,19 +1,30 @@
 #pragma once
 // What the app object needs of pieces that sit above or beside it: the lobby
-// controller's views and reset, and the duplicate-login request of the request
-// hub. Each is set by its owner when it exists and cleared when it goes; the
-// app object copes with any of them missing.
+// controller's views and reset, the duplicate-login request of the request
+// hub, and the system's opener of addresses. Each is set by its owner when it
+// exists and cleared when it goes; the app object copes with any of them missing.
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/not_enough_type.h"
 
 namespace pool {
 
 class SceneObject;
+class Log;
 class Net;
+
+/// Why an address may not be handed to the system, or empty when it may. Only
+/// http and https pages (with a host), store pages ("market://...") and mail
+/// links ("mailto:...") pass, written in the plain URL characters (no spaces,
+/// controls or raw non-ASCII bytes), at most 2048 of them. Other schemes
+/// (file:, javascript:, intent:, a bare path, an option-like "-...") could start
+/// programs or read local files, so they never leave the game.
+std::string LinkRefusal(std::string_view url);
 
 /// The lobby controller as the OK dialog and the duplicate-login check see it.
 class LobbyLink {
@@ -46,6 +57,17 @@ struct ShellLinks {
   std::function<std::string()> usernameLogin;
   /// The free-spin check after a counted win (own level, new win count).
   std::function<void(int32_t level, int32_t winCount)> checkWheelSpinAfterLogin;
+
+  /// The platform's opener of an address (the browser, the store, the mail
+  /// app); true when the system took it. The window sets it; it never runs a
+  /// command line. Without one (headless), nothing opens.
+  std::function<bool(const std::string& url)> openInSystem;
+  /// Every address that passed the check, in order, opened or not.
+  std::vector<std::string> openedLinks;
+
+  /// Opens a store page, web page or mail link; a refused address (see
+  /// LinkRefusal) is logged and dropped. True when the system took it.
+  bool OpenURL(const std::string& url, Log& log);
 
   /// Sends the duplicate-login check through `net` and takes the login name from it.
   void ConnectHub(Net& net);
