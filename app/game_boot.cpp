@@ -1,6 +1,7 @@
 #include "app/game_boot.h"
 
 #include "app/account_services.h"
+#include "app/build_settings.h"
 #include "app/lobby_scene.h"
 #include "server/net_settings.h"
 
@@ -23,8 +24,8 @@ bool BootIntoLobby(Engine& engine, const std::string& configPath) {
     AccountSettings accounts;
     const std::filesystem::path data = GameEngineOptions(configPath).dataFolder;
     if (!data.empty()) accounts.installKeyPath = (data / "install.key").string();
-    accounts.bundleid = "com.pool.game";
-    accounts.bundlever = "1.0";
+    accounts.bundleid = BuildSettings::Current().appId;
+    accounts.bundlever = BuildSettings::Current().appVersion;
     StartAccountServices(engine, *settings, std::move(accounts));
   } else {
     engine.log().Error("boot: no game server settings (set POOL_CONFIG or the POOL_* variables); logins are off");
