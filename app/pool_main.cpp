@@ -13,15 +13,28 @@
 #include "app/practice_start.h"
 #include "app/shell_links.h"
 #include "app/sound_output.h"
-#include "app/sound_player_output.h"
 #include "core/log.h"
 #include "engine/engine.h"
-#include "engine/sdl/table_rack.h"
+#include "engine/sdl/sound_player.h"
 #include "engine/sdl/window_app.h"
 #include "match/window/match_view.h"
+#include "match/window/table_view.h"
 #include "server/global_info.h"
 
 namespace {
+
+// The window's audio as the sound hub's output.
+class SoundPlayerOutput : public pool::SoundOutput {
+ public:
+  explicit SoundPlayerOutput(pool::SoundPlayer& player) : player_(player) {}
+  void Play(const std::string& clip, float volume) override { player_.Play(clip, volume); }
+  void Stop(const std::string& clip) override { player_.Stop(clip); }
+  void SetMasterVolume(float volume) override { player_.SetMasterVolume(volume); }
+  float MasterVolume() const override { return player_.MasterVolume(); }
+
+ private:
+  pool::SoundPlayer& player_;
+};
 
 // The window opens on the lobby, whose Practice button opens the practice
 // picker (8-ball or 9-ball against the computer at one of three levels).
@@ -38,7 +51,7 @@ int RunWindow(pool::Engine& engine, const pool::PracticeStart& practice, bool ho
   engine.Context<pool::ShellLinks>().openInSystem = [](const std::string& url) {
     return SDL_OpenURL(url.c_str()) == 0;
   };
-  pool::SoundPlayerOutput sounds(app.sounds());
+  SoundPlayerOutput sounds(app.sounds());
   pool::AppAudio& audio = engine.Context<pool::AppAudio>();
   audio.output = &sounds;
   pool::ShotSettings settings;

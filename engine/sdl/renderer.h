@@ -12,11 +12,11 @@
 
 #include "core/log.h"
 #include "engine/sdl/bitmap.h"
-#include "engine/sdl/camera.h"
 #include "engine/sdl/font.h"
-#include "engine/sdl/mesh.h"
-#include "engine/sdl/scene.h"
 #include "engine/sdl/window.h"
+#include "engine/view/camera.h"
+#include "engine/view/mesh.h"
+#include "engine/view/scene.h"
 
 namespace pool {
 

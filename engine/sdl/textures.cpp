@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/sdl/math3d.h"
+#include "engine/view/math3d.h"
 
 namespace pool {
 

@@ -3,8 +3,8 @@
 // the cue. Balls are wrapped as longitude/latitude maps (u around the local y
 // axis, v from the north pole at row 0).
 
-#include "engine/sdl/font.h"
 #include "engine/sdl/bitmap.h"
+#include "engine/sdl/font.h"
 
 namespace pool {
 

@@ -9,23 +9,13 @@
 
 #include "core/log.h"
 #include "engine/sdl/bitmap.h"
-#include "engine/sdl/math3d.h"
+#include "engine/view/layout.h"
+#include "engine/view/math3d.h"
 
 struct SDL_Window;
 union SDL_Event;
 
 namespace pool {
-
-/// The logical layout: a 16:9 screen that is scaled to fit the window.
-inline constexpr float kLayoutWidth = 1280;
-inline constexpr float kLayoutHeight = 720;
-
-struct PixelRect {
-  int x = 0, y = 0, width = 0, height = 0;  // window pixels, origin at the bottom left
-};
-
-/// The largest 16:9 rectangle centred in a drawable of the given size.
-PixelRect LayoutViewport(int drawable_width, int drawable_height);
 
 enum class PointerPhase { Press, Move, Release };
 

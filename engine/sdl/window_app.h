@@ -23,7 +23,7 @@
 #include "engine/sdl/sound_player.h"
 #include "engine/sdl/ui_painter.h"
 #include "engine/sdl/window.h"
-#include "engine/sdl/world_view.h"
+#include "engine/view/world_view.h"
 
 namespace pool {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/sdl/world_view.h"
+#include "engine/view/world_view.h"
 #include "match/match_table.h"
 #include "shot/masse_preview.h"
 

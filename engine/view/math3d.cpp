@@ -1,4 +1,4 @@
-#include "engine/sdl/math3d.h"
+#include "engine/view/math3d.h"
 
 namespace pool::gfx {
 

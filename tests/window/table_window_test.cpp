@@ -9,7 +9,7 @@
 
 #include "engine/sdl/renderer.h"
 #include "engine/sdl/sound_player.h"
-#include "engine/sdl/table_scene.h"
+#include "match/window/table_view.h"
 #include "engine/sdl/textures.h"
 #include "engine/sdl/window.h"
 #include "physics/physics_context.h"

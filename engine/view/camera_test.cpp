@@ -1,8 +1,8 @@
-#include "engine/sdl/camera.h"
+#include "engine/view/camera.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/sdl/window.h"
+#include "engine/view/layout.h"
 
 namespace pool {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "engine/sdl/table_rack.h"
+#include "match/window/table_view.h"
 #include "engine/sdl/window_app.h"
 #include "engine/ui/widgets.h"
 

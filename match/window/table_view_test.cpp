@@ -1,4 +1,4 @@
-#include "engine/sdl/table_scene.h"
+#include "match/window/table_view.h"
 
 #include <gtest/gtest.h>
 

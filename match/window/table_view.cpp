@@ -1,11 +1,9 @@
-#include "engine/sdl/table_scene.h"
-
-#include "engine/sdl/table_rack.h"
-#include "physics/physics_context.h"
+#include "match/window/table_view.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "physics/physics_context.h"
 #include "physics/table_geometry.h"
 
 namespace pool {

@@ -1,4 +1,4 @@
-#include "engine/sdl/camera.h"
+#include "engine/view/camera.h"
 
 #include <cmath>
 

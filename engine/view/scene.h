@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/sdl/math3d.h"
+#include "engine/view/math3d.h"
 
 namespace pool {
 

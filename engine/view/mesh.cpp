@@ -1,4 +1,4 @@
-#include "engine/sdl/mesh.h"
+#include "engine/view/mesh.h"
 
 #include <algorithm>
 #include <cmath>

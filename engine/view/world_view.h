@@ -6,9 +6,9 @@
 
 #include <optional>
 
-#include "engine/sdl/camera.h"
-#include "engine/sdl/scene.h"
-#include "engine/sdl/window.h"
+#include "engine/view/camera.h"
+#include "engine/view/layout.h"
+#include "engine/view/scene.h"
 
 namespace pool {
 

@@ -1,4 +1,4 @@
-#include "engine/sdl/scene.h"
+#include "engine/view/scene.h"
 
 #include <gtest/gtest.h>
 

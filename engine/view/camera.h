@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "engine/sdl/math3d.h"
+#include "engine/view/math3d.h"
 
 namespace pool {
 

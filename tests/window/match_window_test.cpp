@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "engine/sdl/table_rack.h"
+#include "match/window/table_view.h"
 #include "engine/sdl/window_app.h"
 #include "engine/sdl/window_test_input.h"
 #include "match/window/match_view.h"
