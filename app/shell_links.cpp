@@ -3,7 +3,7 @@
 #include <array>
 #include <memory>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "server/net_base.h"
 #include "server/user_requests.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/log.h"
+#include "core/log.h"
 
 namespace pool {
 namespace {
