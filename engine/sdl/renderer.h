@@ -2,6 +2,11 @@
 // The OpenGL renderer: the table, balls and cue lit in 3D, world-space lines
 // and particles, and the interface drawn over them in layout coordinates.
 // Needs a current OpenGL 3.3 core or OpenGL ES 3 context (see Window).
+//
+// One pass a file: renderer_setup.cpp (shaders, buffers, looks, the frame's
+// start), renderer_table.cpp (table, balls, cue), renderer_lines.cpp (lines,
+// shadows, particles), renderer_sprites.cpp and renderer_text.cpp (the
+// interface); renderer_gl.h holds the GL objects they share.
 
 #include <map>
 #include <memory>
@@ -115,6 +120,20 @@ class Renderer {
   };
 
   bool Init(bool gles);
+  void AddBuiltInSprites();
+
+  // The scene, in drawing order: the solid pass (renderer_table.cpp), then
+  // the blended lines, shadows and particles (renderer_lines.cpp).
+  void BeginScenePass(const Camera& camera, const gfx::Mat4& viewProj);
+  void DrawTable(const gfx::Mat4& viewProj);
+  void DrawTableMesh(const GpuMesh& mesh, unsigned texture, gfx::Color tint, float ambient);
+  void DrawBalls(const std::vector<BallView>& balls);
+  void DrawCue(const CueView& cue);
+  void DrawLit(const GpuMesh& mesh, unsigned texture, const gfx::Mat4& model, gfx::Color tint, float ambient,
+               float spec, float shine);
+  void DrawBlended(const Camera& camera, const gfx::Mat4& viewProj, const SceneView& scene);
+  void EndScenePass();
+
   void AddUiQuad(int texture, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                  gfx::Color c);
   void AddUiTriangle(int texture, const UiVertex& a, const UiVertex& b, const UiVertex& c);
