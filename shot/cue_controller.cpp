@@ -96,19 +96,40 @@ void CueController::Start() {
 
 void CueController::Update(const TouchInput& touch, float dt, double now) {
   lastDt_ = dt;
-  // Timed steps scheduled by the stroke.
+  RunTimedSteps(now);
+  // 1. Nothing before the match starts or once it has a result.
+  if (!started || player_.win != 0) return;
+  const bool local = LocalToMove();
+  const bool playing = GetPlayingStatus && GetPlayingStatus();
+  TakeBarAndHandleTouches(touch, local, playing);
+  // 3, 4. The bar and the side cue show while the local side is to move.
+  powerBarVisible = local;
+  sideCueRightVisible = local;
+  FollowCueBall();
+  // 7. A shot plays: only the playback runs.
+  if (playing) {
+    ShowFrame(nullptr, true);
+    cueVisible = false;
+    return;
+  }
+  PlaceCueOnBall();
+  if (touch.pressed && local) TouchDown(touch);
+  if (whiteballmoving && touch.down && local) DragCueBall(touch);
+  if (touch.released) TouchUp();
+  if (local) StrokeAimOrPower(touch, dt, now);
+}
+
+// Timed steps scheduled by the stroke.
+void CueController::RunTimedSteps(double now) {
   if (resetPivotAt_ >= 0 && now + 1e-6 >= resetPivotAt_) {
     resetPivotAt_ = -1;
     RessetBallPivot();
   }
   if (movingCueBack_ && now + 1e-6 >= nextCueBackAt_) MoveCueBackStep(now);
+}
 
-  // 1. Nothing before the match starts or once it has a result.
-  if (!started || player_.win != 0) return;
-  const bool local = LocalToMove();
-  const bool playing = GetPlayingStatus && GetPlayingStatus();
-
-  // The power bar's own pointer events, and the cue ball's drag handle.
+// The power bar's own pointer events, and the cue ball's drag handle.
+void CueController::TakeBarAndHandleTouches(const TouchInput& touch, bool local, bool playing) {
   if (local && !playing && !isShoting) {
     if (touch.pressed && touch.world.x > kPowerSideX) PowerBar.UIMouseDown(touch.world.z);
     if (touch.pressed && moveAvailable && !BallControllers.empty() &&
@@ -118,58 +139,50 @@ void CueController::Update(const TouchInput& touch, float dt, double now) {
     }
   }
   if (touch.released && PowerBar.isDragging && PowerBar.UIMouseUp()) ShootHandler();
+}
 
-  // 3, 4. The bar and the side cue show while the local side is to move.
-  powerBarVisible = local;
-  sideCueRightVisible = local;
+// 6. The cue sits on the cue ball, and the frame follows the cue-ball view.
+void CueController::FollowCueBall() {
+  if (BallControllers.empty()) return;
+  cuePivotPosition = BallControllers[0].position;
+  if (!CurrentFrame.Balls.empty()) CurrentFrame.Balls[0].r = BallControllers[0].position;
+}
 
-  // 6. The cue sits on the cue ball, and the frame follows the cue-ball view.
-  if (!BallControllers.empty()) {
-    cuePivotPosition = BallControllers[0].position;
-    if (!CurrentFrame.Balls.empty()) CurrentFrame.Balls[0].r = BallControllers[0].position;
-  }
-
-  // 7. A shot plays: only the playback runs.
-  if (playing) {
-    ShowFrame(nullptr, true);
-    cueVisible = false;
-    return;
-  }
-
-  // 8. The cue shows, takes the spin offset and sits on the ball.
+// 8. The cue shows, takes the spin offset and sits on the ball.
+void CueController::PlaceCueOnBall() {
   cueVisible = true;
   rotationDisplacement = Vec2{cueBallPivot.PositionX, cueBallPivot.PositionY};
   CallSetCuePosition();
+}
 
-  // 9. Touch down while the local side is to move.
-  if (touch.pressed && local) {
-    cueDisplacement = 0;
-    if (std::fabs(touch.world.x) > kPowerSideX && !DraggingCue) {
-      sideControlled = true;
-      PowerBar.canDrag = true;
-    } else {
-      sideControlled = false;
-    }
-    if (std::fabs(touch.world.z) < kAimAreaZ || DraggingCue) {
-      handVisible = false;
-      canControlled = true;
-      aimDragging_ = !TouchOnBall(touch.world);
-      lastDragPoint_ = touch.world;
-    }
+// 9. Touch down while the local side is to move: on the side strip it takes
+// the side cue, in the aim area it starts aiming (or a tap on a ball).
+void CueController::TouchDown(const TouchInput& touch) {
+  cueDisplacement = 0;
+  if (std::fabs(touch.world.x) > kPowerSideX && !DraggingCue) {
+    sideControlled = true;
+    PowerBar.canDrag = true;
+  } else {
+    sideControlled = false;
   }
-
-  if (whiteballmoving && touch.down && local) DragCueBall(touch);
-
-  // 10. Touch up.
-  if (touch.released) {
-    canControlled = false;
-    whiteballmoving = false;
-    canUpdate = true;
-    aimDragging_ = false;
+  if (std::fabs(touch.world.z) < kAimAreaZ || DraggingCue) {
+    handVisible = false;
+    canControlled = true;
+    aimDragging_ = !TouchOnBall(touch.world);
+    lastDragPoint_ = touch.world;
   }
+}
 
-  // 11. The stroke, aiming, the side cue and the power step.
-  if (!local) return;
+// 10. Touch up.
+void CueController::TouchUp() {
+  canControlled = false;
+  whiteballmoving = false;
+  canUpdate = true;
+  aimDragging_ = false;
+}
+
+// 11. The stroke, aiming, the side cue and the power step.
+void CueController::StrokeAimOrPower(const TouchInput& touch, float dt, double now) {
   if (isShoting) {
     AnimateCue(dt, now);
     return;

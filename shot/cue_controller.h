@@ -200,6 +200,14 @@ class CueController {
   int LowestBallInPlay() const;
 
  private:
+  // The steps of one frame's Update, in order.
+  void RunTimedSteps(double now);
+  void TakeBarAndHandleTouches(const TouchInput& touch, bool local, bool playing);
+  void FollowCueBall();
+  void PlaceCueOnBall();
+  void TouchDown(const TouchInput& touch);
+  void TouchUp();
+  void StrokeAimOrPower(const TouchInput& touch, float dt, double now);
   void AimStep(const TouchInput& touch);
   void DragRotate(const TouchInput& touch);
   void DragCueBall(const TouchInput& touch);

@@ -62,48 +62,84 @@ Vec2 MatchView::ScreenOf(Vec3 world) const {
   return {p.x, p.y};
 }
 
+Text* MatchView::AddText(SceneObject& parent, const std::string& name, Vec2 at, Vec2 size, float fontSize) {
+  Text& t = Widget(parent, name, at, size).Add<Text>();
+  t.fontSize = fontSize;
+  return &t;
+}
+
+Image* MatchView::AddBallSlot(SceneObject& canvas, const std::string& name, float x) {
+  SceneObject& go = Widget(canvas, name, {x, kRowY}, {kRowBall, kRowBall});
+  Image& img = go.Add<Image>();
+  img.raycastTarget = false;
+  go.SetActive(false);
+  return &img;
+}
+
+SceneObject* MatchView::AddButton(SceneObject& parent, const std::string& name, Vec2 at, const std::string& label,
+                                  std::function<void()> onClick) {
+  SceneObject& go = Widget(parent, name, at, {200, 64});
+  Image& img = go.Add<Image>();
+  img.sprite = "rounded";
+  img.type = Image::Type::Sliced;
+  img.color = Color::Bytes(245, 184, 51);
+  go.Add<Button>().onClick.Listen(std::move(onClick));
+  Text& t = Widget(go, name + "Label", {0, 0}, {200, 64}).Add<Text>();
+  t.text = label;
+  t.fontSize = 26;
+  t.bold = true;
+  t.color = Color::Bytes(25, 25, 25);
+  t.raycastTarget = false;
+  return &go;
+}
+
 void MatchView::OnCreate() {
   Engine& e = engine();
   e.Context<WorldView>().camera = Camera::TopDown(kCameraHalfHeight);
   SceneObject& canvas = e.CreateObject("MatchHudCanvas");
   canvas.Add<Canvas>().drawOrder = 1;
+  // In this order: the objects are made (and found) in it.
+  BuildMessages(canvas);
+  BuildBallRows(canvas);
+  BuildPocketMarkers(canvas);
+  BuildPowerBar(canvas);
+  BuildSpinBall(canvas);
+  BuildResultPanel(canvas);
+}
 
-  auto text = [&](const std::string& name, Vec2 at, Vec2 size, float fontSize) {
-    Text& t = Widget(canvas, name, at, size).Add<Text>();
-    t.fontSize = fontSize;
-    return &t;
-  };
-  turnText_ = text("TurnText", {440, 676}, {400, 40}, 28);
-  centreText_ = text("CentreMessage", {340, 330}, {600, 60}, 40);
-  bottomText_ = text("BottomMessage", {240, 8}, {800, 36}, 24);
-  clockText_ = text("TurnClock", {840, 676}, {120, 40}, 28);
+void MatchView::BuildMessages(SceneObject& canvas) {
+  turnText_ = AddText(canvas, "TurnText", {440, 676}, {400, 40}, 28);
+  centreText_ = AddText(canvas, "CentreMessage", {340, 330}, {600, 60}, 40);
+  bottomText_ = AddText(canvas, "BottomMessage", {240, 8}, {800, 36}, 24);
+  clockText_ = AddText(canvas, "TurnClock", {840, 676}, {120, 40}, 28);
+}
 
-  // The top bar: each side's name over the balls it has left to pot.
-  nameLeft_ = text("PlayerName", {20, 680}, {300, 32}, 24);
+// The top bar: each side's name over the balls it has left to pot.
+void MatchView::BuildBallRows(SceneObject& canvas) {
+  nameLeft_ = AddText(canvas, "PlayerName", {20, 680}, {300, 32}, 24);
   nameLeft_->alignment = Text::Alignment::MiddleLeft;
-  nameRight_ = text("OpponentName", {960, 680}, {300, 32}, 24);
+  nameRight_ = AddText(canvas, "OpponentName", {960, 680}, {300, 32}, 24);
   nameRight_->alignment = Text::Alignment::MiddleRight;
-  auto rowSlot = [&](const std::string& name, float x) {
-    SceneObject& go = Widget(canvas, name, {x, kRowY}, {kRowBall, kRowBall});
-    Image& img = go.Add<Image>();
-    img.raycastTarget = false;
-    go.SetActive(false);
-    return &img;
-  };
   for (int i = 0; i < 7; ++i) {
-    playerRow_[static_cast<size_t>(i)] = rowSlot("PlayerBall" + std::to_string(i), 20 + i * kRowStep);
-    opponentRow_[static_cast<size_t>(i)] = rowSlot("OpponentBall" + std::to_string(i), 1260 - kRowBall - i * kRowStep);
+    playerRow_[static_cast<size_t>(i)] = AddBallSlot(canvas, "PlayerBall" + std::to_string(i), 20 + i * kRowStep);
+    opponentRow_[static_cast<size_t>(i)] =
+        AddBallSlot(canvas, "OpponentBall" + std::to_string(i), 1260 - kRowBall - i * kRowStep);
   }
-  for (int i = 0; i < 9; ++i) nineRow_[static_cast<size_t>(i)] = rowSlot("NineBall" + std::to_string(i), 20 + i * kRowStep);
+  for (int i = 0; i < 9; ++i)
+    nineRow_[static_cast<size_t>(i)] = AddBallSlot(canvas, "NineBall" + std::to_string(i), 20 + i * kRowStep);
+}
 
-  // The pocket markers: lit rings over the pockets while a call is asked or made.
+// The pocket markers: lit rings over the pockets while a call is asked or made.
+void MatchView::BuildPocketMarkers(SceneObject& canvas) {
   for (int j = 0; j < 6; ++j) {
-    Image* marker = rowSlot("PocketMarker" + std::to_string(j), 0);
+    Image* marker = AddBallSlot(canvas, "PocketMarker" + std::to_string(j), 0);
     marker->sprite = "circle";
     markers_[static_cast<size_t>(j)] = marker;
   }
+}
 
-  // The bar: a dark slot and a fill that grows with the pull.
+// The bar: a dark slot and a fill that grows with the pull.
+void MatchView::BuildPowerBar(SceneObject& canvas) {
   const Vec2 barLow = ScreenOf({kBarLeft, 0, kBarBottom}), barHigh = ScreenOf({kBarRight, 0, kBarTop});
   barObject_ = &Widget(canvas, "PowerBar", barLow, {barHigh.x - barLow.x, barHigh.y - barLow.y});
   Image& slot = barObject_->Add<Image>();
@@ -119,8 +155,10 @@ void MatchView::OnCreate() {
   barFill_->fillAmount = 0;
   barFill_->color = Color::Bytes(240, 170, 40);
   barFill_->raycastTarget = false;
+}
 
-  // The spin ball: a white disc and the red dot of the tip offset.
+// The spin ball: a white disc and the red dot of the tip offset.
+void MatchView::BuildSpinBall(SceneObject& canvas) {
   const Vec2 c = ScreenOf(kSpinCentre);
   const float r = ScreenOf(kSpinCentre + Vec3(kSpinRadius, 0, 0)).x - c.x;
   Image& ball = Widget(canvas, "SpinBall", {c.x - r, c.y - r}, {2 * r, 2 * r}).Add<Image>();
@@ -132,39 +170,21 @@ void MatchView::OnCreate() {
   dot.sprite = "circle";
   dot.color = Color::Bytes(220, 30, 30);
   dot.raycastTarget = false;
+}
 
-  // The result screen, shown a moment after the deciding shot.
+// The result screen, shown a moment after the deciding shot.
+void MatchView::BuildResultPanel(SceneObject& canvas) {
   result_ = &Widget(canvas, "ResultPanel", {390, 200}, {500, 300});
   Image& panel = result_->Add<Image>();
   panel.sprite = "rounded";
   panel.type = Image::Type::Sliced;
   panel.color = Color::Bytes(12, 40, 28, 235);
-  auto panelText = [&](const std::string& name, Vec2 at, Vec2 size, float fontSize) {
-    Text& t = Widget(*result_, name, at, size).Add<Text>();
-    t.fontSize = fontSize;
-    return &t;
-  };
-  resultTitle_ = panelText("ResultTitle", {20, 200}, {460, 70}, 48);
+  resultTitle_ = AddText(*result_, "ResultTitle", {20, 200}, {460, 70}, 48);
   resultTitle_->bold = true;
-  resultDetail_ = panelText("ResultDetail", {20, 140}, {460, 50}, 22);
-  auto button = [&](const std::string& name, Vec2 at, const std::string& label, std::function<void()> onClick) {
-    SceneObject& go = Widget(*result_, name, at, {200, 64});
-    Image& img = go.Add<Image>();
-    img.sprite = "rounded";
-    img.type = Image::Type::Sliced;
-    img.color = Color::Bytes(245, 184, 51);
-    go.Add<Button>().onClick.Listen(std::move(onClick));
-    Text& t = Widget(go, name + "Label", {0, 0}, {200, 64}).Add<Text>();
-    t.text = label;
-    t.fontSize = 26;
-    t.bold = true;
-    t.color = Color::Bytes(25, 25, 25);
-    t.raycastTarget = false;
-    return &go;
-  };
+  resultDetail_ = AddText(*result_, "ResultDetail", {20, 140}, {460, 50}, 22);
   // Play again keeps the match the scene was loaded with.
-  playAgainButton_ = button("PlayAgain", {40, 30}, "Play again", [this] { engine().LoadScene("Game0"); });
-  lobbyButton_ = button("BackToLobby", {260, 30}, "Lobby", [this] { engine().LoadScene("MainLobby0"); });
+  playAgainButton_ = AddButton(*result_, "PlayAgain", {40, 30}, "Play again", [this] { engine().LoadScene("Game0"); });
+  lobbyButton_ = AddButton(*result_, "BackToLobby", {260, 30}, "Lobby", [this] { engine().LoadScene("MainLobby0"); });
   result_->SetActive(false);
 }
 

@@ -5,6 +5,7 @@
 // Headless it runs the same: the picture is plain data nobody draws.
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,19 @@ class MatchView : public Component {
 
  private:
   SceneObject& Widget(SceneObject& parent, const std::string& name, Vec2 at, Vec2 size);
+  Text* AddText(SceneObject& parent, const std::string& name, Vec2 at, Vec2 size, float fontSize);
+  /// A hidden ball-sized picture on the top bar's line.
+  Image* AddBallSlot(SceneObject& canvas, const std::string& name, float x);
+  SceneObject* AddButton(SceneObject& parent, const std::string& name, Vec2 at, const std::string& label,
+                         std::function<void()> onClick);
   Vec2 ScreenOf(Vec3 world) const;
+  // The HUD's parts, made when the view is created.
+  void BuildMessages(SceneObject& canvas);
+  void BuildBallRows(SceneObject& canvas);
+  void BuildPocketMarkers(SceneObject& canvas);
+  void BuildPowerBar(SceneObject& canvas);
+  void BuildSpinBall(SceneObject& canvas);
+  void BuildResultPanel(SceneObject& canvas);
   void Draw();
   void DrawRows();
   void DrawMarkers(CueController& cue);
