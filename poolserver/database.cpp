@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+
 namespace pool::poolserver {
 
 namespace {
@@ -100,6 +102,40 @@ std::string DbRow::Text(size_t column) const {
 bool DbRow::IsNull(size_t column) const { return std::holds_alternative<std::monostate>(values_.at(column)); }
 
 Database::Database(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::exists(path, ec)) {
+    const std::string fresh = path + ".new";
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(fresh + suffix, ec);  // a start that died midway
+    { Database made(fresh, Fresh{}); }
+    fs::rename(fresh, path, ec);
+    if (ec) throw DbError{"cannot move the new database into place at " + path + ": " + ec.message()};
+  } else if (fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0 && !ec) {
+    throw DbError{"the database " + path +
+                  " is empty: its accounts are gone. The server does not start on it; restore the file from a "
+                  "copy, or move it away to start with no accounts"};
+  }
+  Open(path);
+  try {
+    Check(path);
+    Migrate();
+  } catch (...) {
+    Close();
+    throw;
+  }
+}
+
+Database::Database(const std::string& path, Fresh) {
+  Open(path);
+  try {
+    Migrate();
+  } catch (...) {
+    Close();
+    throw;
+  }
+}
+
+void Database::Open(const std::string& path) {
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
     std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -108,23 +144,53 @@ Database::Database(const std::string& path) {
     throw DbError{"cannot open " + path + ": " + message};
   }
   sqlite3_busy_timeout(db_, 5000);
-  Exec("PRAGMA journal_mode=WAL");
-  Exec("PRAGMA synchronous=FULL");
-  Exec("PRAGMA foreign_keys=ON");
-  flusher_ = std::thread([this] { FlushLoop(); });
   try {
-    Migrate();
-  } catch (...) {
-    {
-      std::lock_guard lock(flush_mutex_);
-      stopping_ = true;
-    }
-    flush_wanted_.notify_one();
-    flusher_.join();
+    Exec("PRAGMA journal_mode=WAL");
+    Exec("PRAGMA synchronous=FULL");
+    Exec("PRAGMA foreign_keys=ON");
+  } catch (const DbError& e) {
+    // A file whose first page is not a database fails here.
     for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
+    cache_.clear();
     sqlite3_close(db_);
     db_ = nullptr;
-    throw;
+    throw DbError{"the database " + path + " is damaged (" + e.message +
+                  "). The server does not start on it; restore the file from a copy, or move it away to start "
+                  "with no accounts"};
+  }
+  flusher_ = std::thread([this] { FlushLoop(); });
+}
+
+void Database::Close() {
+  {
+    std::lock_guard lock(flush_mutex_);
+    stopping_ = true;
+  }
+  flush_wanted_.notify_one();
+  if (flusher_.joinable()) flusher_.join();
+  for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
+  cache_.clear();
+  sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+void Database::Check(const std::string& path) {
+  std::string problem;
+  try {
+    for (const DbRow& row : Query("PRAGMA quick_check")) {
+      if (row.Text(0) != "ok") {
+        problem = row.Text(0);
+        break;
+      }
+    }
+  } catch (const DbError& e) {
+    problem = e.message;
+  }
+  if (!problem.empty()) {
+    if (problem.size() > 200) problem = problem.substr(0, 200) + "...";
+    throw DbError{"the database " + path + " is damaged (" + problem +
+                  "). The server does not start on it; restore the file from a copy, or move it away to start "
+                  "with no accounts"};
   }
 }
 

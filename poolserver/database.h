@@ -48,8 +48,11 @@ struct DbError {
 
 class Database {
  public:
-  /// Opens (creating if needed) the file and brings its schema to the newest version.
-  /// Throws DbError when the file cannot be opened or migrated.
+  /// Opens the file and brings its schema to the newest version. Where no file
+  /// is, a new database is made beside it under a temporary name and moved into
+  /// place once its schema is on disk, so an empty file is never a database this
+  /// server made. Throws DbError, naming the file, when it cannot be opened, is
+  /// empty, fails SQLite's quick check, or cannot be migrated.
   explicit Database(const std::string& path);
   ~Database();
   Database(const Database&) = delete;
@@ -71,6 +74,13 @@ class Database {
 
  private:
   friend class Transaction;
+  struct Fresh {};
+  /// Opens or creates `path` as it is, with no check of an existing file.
+  Database(const std::string& path, Fresh);
+  void Open(const std::string& path);
+  void Close();
+  /// SQLite's quick check of every page; throws DbError when the file is damaged.
+  void Check(const std::string& path);
   sqlite3_stmt* Prepare(std::string_view sql);
   void Migrate();
   void FlushLoop();

@@ -4,6 +4,10 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
+#include <fstream>
+#include <random>
+#include <sstream>
 #include <thread>
 
 namespace pool::poolserver {
@@ -20,7 +24,13 @@ class DatabaseTest : public ::testing::Test {
   }
   void TearDown() override { Remove(); }
   void Remove() {
-    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path_.string() + suffix);
+    for (const char* suffix : {"", "-wal", "-shm", ".new"}) fs::remove(path_.string() + suffix);
+  }
+  std::string Bytes() const {
+    std::ifstream in(path_, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
   }
   fs::path path_;
 };
@@ -49,6 +59,65 @@ TEST_F(DatabaseTest, AFileFromANewerServerIsRefused) {
     sqlite3_close(raw);
   }
   EXPECT_THROW(Database db(path_.string()), DbError);
+}
+
+TEST_F(DatabaseTest, ADamagedOrEmptyFileIsRefusedByNameAndLeftAsItIs) {
+  // A database with enough rows to fill many pages.
+  auto fill = [this] {
+    Database db(path_.string());
+    Transaction tx(db);
+    for (int i = 1; i <= 400; ++i) {
+      db.Exec("INSERT INTO users (username, extid, nickname) VALUES (?, ?, ?)",
+              {"user" + std::to_string(i), int64_t{i}, std::string(200, 'n')});
+    }
+    tx.Commit();
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"every other page garbled",
+       [&] {
+         fill();
+         std::string bytes = Bytes();
+         const size_t page = 4096;
+         ASSERT_GT(bytes.size(), 20 * page);
+         std::mt19937 random(7);
+         for (size_t at = page; at < bytes.size(); at += 2 * page) {
+           for (size_t i = at; i < at + page && i < bytes.size(); ++i) bytes[i] = static_cast<char>(random());
+         }
+         std::ofstream(path_, std::ios::binary | std::ios::trunc) << bytes;
+       },
+       "is damaged"},
+      {"emptied", [&] { fill(); fs::resize_file(path_, 0); }, "is empty"},
+      {"another kind of file", [&] { std::ofstream(path_) << "<html>not a database</html>"; }, "is damaged"},
+  };
+  for (const Case& c : cases) {
+    Remove();
+    c.damage();
+    const std::string before = Bytes();
+    try {
+      Database db(path_.string());
+      ADD_FAILURE() << c.what << ": opened";
+    } catch (const DbError& e) {
+      EXPECT_NE(e.message.find(path_.string()), std::string::npos) << c.what << ": " << e.message;
+      EXPECT_NE(e.message.find(c.says), std::string::npos) << c.what << ": " << e.message;
+    }
+    EXPECT_EQ(Bytes(), before) << c.what << ": the file is left for its owner to restore";
+  }
+}
+
+TEST_F(DatabaseTest, ANewFileTakesItsPlaceOnlyWhole) {
+  // A start that died while making the file left its half behind.
+  std::ofstream(path_.string() + ".new") << "half a database";
+  { Database db(path_.string()); }
+  EXPECT_FALSE(fs::exists(path_.string() + ".new"));
+  ASSERT_TRUE(fs::exists(path_));
+  EXPECT_GT(fs::file_size(path_), 0u);
+  Database again(path_.string());
+  EXPECT_EQ(again.SchemaVersion(), 1);
 }
 
 TEST_F(DatabaseTest, BoundTextStaysText) {

@@ -4,6 +4,7 @@
 
 #include <sys/socket.h>
 
+#include <chrono>
 #include <ctime>
 
 namespace pool::poolserver {
@@ -73,13 +74,18 @@ void GameServer::Route() {
   // The library listens with a backlog of 5, which drops connections when many
   // clients arrive at once; the socket is kept here so Bind can widen it.
   s.set_socket_options([this](socket_t sock) {
-    httplib::default_socket_options(sock);
+    // Not the library's default options: they add SO_REUSEPORT, which lets a
+    // second server bind the same port and take half of the connections.
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     listen_socket_ = sock;
   });
 
   // Every reply, errors included, carries network time.
   s.set_post_routing_handler([this](const httplib::Request&, httplib::Response& res) {
     if (!res.has_header("Date")) res.set_header("Date", HttpDate(clock_()));
+    // Every reply is of the type it names; no reader is to guess another.
+    res.set_header("X-Content-Type-Options", "nosniff");
   });
   s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
     if (res.body.empty()) res.set_content("error", "text/plain");
@@ -156,11 +162,20 @@ int GameServer::Start() {
   if (port < 0) return port;
   // The socket listens from Bind on, so a client that connects before the
   // thread accepts simply waits in the backlog.
-  thread_ = std::thread([this] { Run(); });
+  serving_ended_ = false;
+  thread_ = std::thread([this] {
+    Run();
+    serving_ended_ = true;
+  });
   return port;
 }
 
 void GameServer::Stop() {
+  if (thread_.joinable()) {
+    // The library's stop does nothing before its loop has begun, and the loop
+    // would then never end: wait for it to begin (or to have failed).
+    while (!http_->is_running() && !serving_ended_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   if (http_) http_->stop();
   if (thread_.joinable()) thread_.join();
 }

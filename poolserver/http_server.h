@@ -13,6 +13,7 @@
 //   GET  /json/promotion_1.json, /json/promotion_2.json
 //   GET  /json/                                     country lookup stand-in
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -58,6 +59,7 @@ class GameServer {
   GameService service_;
   std::unique_ptr<httplib::Server> http_;
   std::thread thread_;
+  std::atomic<bool> serving_ended_{false};
   bool tls_ = false;
   int listen_socket_ = -1;
 };

@@ -20,8 +20,13 @@ struct BadRequest {
 };
 
 /// Decodes %XX escapes; "+" stays "+" (the game escapes every reserved byte).
-/// Nothing when an escape is broken or the result holds a control character.
+/// Nothing when an escape is broken or the result holds a control character or
+/// is not well-formed UTF-8: every text the server keeps is UTF-8.
 std::optional<std::string> PercentDecode(std::string_view text);
+
+/// Well-formed UTF-8: no stray or missing continuation bytes, no overlong forms,
+/// no surrogates, nothing past U+10FFFF.
+bool IsUtf8(std::string_view text);
 
 struct ApiQuery {
   /// Decoded parameters by name, "chksum" and "userId" excluded.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace pool::poolserver {
 namespace {
 
@@ -59,6 +61,7 @@ TEST(ParseApiQuery, RefusesWhatTheGameNeverSends) {
       "id=%zz&userId=1",                           // not hexadecimal
       "id=%0A&userId=1",                           // a control character
       "id=1 2&userId=1",                           // a raw blank
+      "name=%FF&userId=1",                         // a byte that is never UTF-8
       "id=1&chksum=" + sum.substr(1) + "&userId=1",     // a short checksum
       "id=1&chksum=" + std::string(64, 'A') + "&userId=1",  // uppercase checksum
       "chksum=" + sum + "&userId=1",               // a checksum over nothing
@@ -81,6 +84,40 @@ TEST(Args, OnlyKnownNamesAndValuesInRange) {
   EXPECT_THROW(args.Text("name", 1), BadRequest);
   EXPECT_TRUE(args.Has("free"));
   EXPECT_FALSE(args.Has("other"));
+}
+
+TEST(IsUtf8, TakesWellFormedTextOnly) {
+  struct Case {
+    const char* what;
+    std::string text;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"ASCII", "Ann 42", true},
+      {"two-byte letters", "J\xC3\xBCrgen", true},
+      {"a three-byte letter", "\xE2\x82\xAC", true},
+      {"a four-byte letter", "\xF0\x9F\x8E\xB1", true},
+      {"the last code point", "\xF4\x8F\xBF\xBF", true},
+      {"the byte 0xFF", "Ann\xFF", false},
+      {"a lone continuation byte", "\x80", false},
+      {"a cut sequence", "\xE2\x82", false},
+      {"an overlong slash", "\xC0\xAF", false},
+      {"an overlong three-byte form", "\xE0\x80\xAF", false},
+      {"a surrogate", "\xED\xA0\x80", false},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", false},
+      {"a lead byte without its continuation", "\xC3" "A", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsUtf8(c.text), c.ok) << c.what;
+    // Whatever reaches the server escaped is held to the same rule.
+    std::string escaped;
+    for (unsigned char b : c.text) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", b);
+      escaped += hex;
+    }
+    EXPECT_EQ(PercentDecode(escaped).has_value(), c.ok) << c.what;
+  }
 }
 
 TEST(ParseDecimal, WholeNumbersOnly) {

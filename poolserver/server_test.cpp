@@ -550,9 +550,10 @@ TEST_F(ServerTest, SpinFlags_PostedAndRead) {
 }
 
 TEST_F(ServerTest, Avatars_NamesCheckedBeforeTheyTouchAPath) {
+  const std::string png = testing::PngPicture(128, 128);
   httplib::MultipartFormDataItems items = {
       {"frameCount", "120", "", ""},
-      {"fileUpload", std::string("\x89PNG\r\n\x1a\npicture", 15), "avatar_12", "image/png"},
+      {"fileUpload", png, "avatar_12", "image/png"},
   };
   auto up = cli_->Post("/Corvello/upload.php", items);
   ASSERT_TRUE(up);
@@ -560,20 +561,106 @@ TEST_F(ServerTest, Avatars_NamesCheckedBeforeTheyTouchAPath) {
   auto down = cli_->Get("/Corvello/download.php?avatar=avatar_12.png");
   ASSERT_TRUE(down);
   EXPECT_EQ(down->status, 200);
-  EXPECT_EQ(down->body, std::string("\x89PNG\r\n\x1a\npicture", 15));
+  EXPECT_EQ(down->body, png);
+  EXPECT_EQ(down->get_header_value("Content-Type"), "image/png");
+  EXPECT_EQ(down->get_header_value("X-Content-Type-Options"), "nosniff");
   for (const char* name : {"..%2Fpool.db", "%2Fetc%2Fpasswd", "a.b.png", ".png", "avatar_12", "a%00b.png"}) {
     auto res = cli_->Get(std::string("/Corvello/download.php?avatar=") + name);
     ASSERT_TRUE(res) << name;
     EXPECT_EQ(res->status, 400) << name;
   }
   for (const char* name : {"../evil", "a/b", "", "x y"}) {
-    httplib::MultipartFormDataItems bad = {{"fileUpload", "data", name, "image/png"}};
+    httplib::MultipartFormDataItems bad = {{"fileUpload", png, name, "image/png"}};
     auto res = cli_->Post("/Corvello/upload.php", bad);
     ASSERT_TRUE(res) << name;
     EXPECT_EQ(res->status, 400) << name;
   }
   EXPECT_FALSE(fs::exists(dir_ / "evil.png"));
   EXPECT_EQ(cli_->Get("/Corvello/download.php?avatar=avatar_99.png")->status, 404);
+}
+
+TEST_F(ServerTest, Avatars_OnlyAPngThatDecodesWithinTheLimitsIsStored) {
+  const std::string png = testing::PngPicture(128, 128);
+  std::string undecodable = png;
+  // Past the signature and the header chunk, into the pixel data.
+  for (size_t i = 40; i < undecodable.size() - 20; ++i) undecodable[i] = static_cast<char>(undecodable[i] ^ 0x5A);
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"an HTML page", "<html><script>alert(1)</script></html>"},
+      {"a PNG signature and nothing else", std::string("\x89PNG\r\n\x1a\n", 8) + "picture"},
+      {"a PNG cut short", png.substr(0, png.size() / 2)},
+      {"a PNG with a page after its end", png + "<html><script>alert(1)</script></html>"},
+      {"pixels that do not decode", undecodable},
+      {"a picture wider than the limit", testing::PngPicture(600, 4)},
+      {"nothing", ""},
+  };
+  for (const Case& c : cases) {
+    httplib::MultipartFormDataItems items = {{"frameCount", "1", "", ""}, {"fileUpload", c.bytes, "avatar_7", "image/png"}};
+    auto res = cli_->Post("/Corvello/upload.php", items);
+    ASSERT_TRUE(res) << c.what;
+    EXPECT_EQ(res->status, 400) << c.what;
+    EXPECT_FALSE(fs::exists(dir_ / "avatars" / "avatar_7.png")) << c.what;
+  }
+  // A file put there before pictures were checked is not served as a picture.
+  std::ofstream(dir_ / "avatars" / "avatar_8.png") << "<html>old upload</html>";
+  auto old = cli_->Get("/Corvello/download.php?avatar=avatar_8.png");
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->status, 404);
+}
+
+TEST_F(ServerTest, Text_ThatIsNotUtf8IsRefusedAndStoredBytesNeverBreakAReply) {
+  std::string hash = net::Sha512HexUpper("secret");
+  auto reg = PostForm(*cli_, "//register.php?",
+                      {{"newAccountInfo", testing::NewAccountInfo("ff@example.com", hash, "Ann\xFF")},
+                       {"requireEmailActivation", "false"}});
+  ASSERT_TRUE(reg);
+  EXPECT_EQ(reg->status, 400);
+  auto social = PostForm(*cli_, "//checkloginsc.php?",
+                         {{"type", "1"}, {"username", "fb-1"}, {"nickname", "\xFF\xFE"}, {"country", "1"}});
+  ASSERT_TRUE(social);
+  EXPECT_EQ(social->status, 400);
+  Launch a = Register("utf8a@example.com");
+  EXPECT_EQ(Unsigned(a, "SearchFriend", {{"searchTxt", "Ann\xFF"}})->status, 400);
+
+  // A nickname stored before text was checked still gives whole replies.
+  Launch b = Register("utf8b@example.com");
+  {
+    Database db((dir_ / "pool.db").string());
+    db.Exec("UPDATE users SET nickname = ? WHERE id = ?", {std::string("B\xFF"), int64_t{b.user_id}});
+  }
+  ASSERT_EQ(Unsigned(a, "AddFriend", {{"id", std::to_string(b.user_id)}, {"state", "1"}})->status, 200);
+  auto info = Unsigned(a, "GetUserInfo", {{"id", std::to_string(b.user_id)}});
+  ASSERT_TRUE(info);
+  ASSERT_EQ(info->status, 200);
+  EXPECT_EQ(Json::parse(info->body)["NickName"], "B\xEF\xBF\xBD");
+  PostForm(*cli_, "//checklogin.php?", {{"username", a.username}, {"password", hash}});
+  Launch again{a.user_id, a.username, net::NewGuid()};
+  auto [status, body] = testing::FinishLogin(*cli_, again);
+  ASSERT_EQ(status, 200) << "the login that lists the friend";
+  EXPECT_EQ(Json::parse(body)["friends"][0]["Nickname"], "B\xEF\xBF\xBD");
+}
+
+TEST_F(ServerTest, OneServerPerFolder_AndNoSharedPort) {
+  try {
+    GameServer second(settings_, log_);
+    ADD_FAILURE() << "a second server started on the same folder";
+  } catch (const DbError& e) {
+    EXPECT_NE(e.message.find(dir_.string()), std::string::npos) << e.message;
+  }
+  // Another folder, the same port: the port is not shared.
+  Settings other = settings_;
+  other.data_dir = (dir_ / "other").string();
+  other.port = port_;
+  GameServer elsewhere(other, log_);
+  EXPECT_EQ(elsewhere.Start(), -1);
+  // The first server still answers, and its folder is free once it is gone.
+  EXPECT_EQ(cli_->Get("/json/")->status, 200);
+  server_.reset();
+  GameServer after(settings_, log_);
+  EXPECT_GT(after.Start(), 0);
 }
 
 TEST_F(ServerTest, EveryReply_CarriesTheDateHeader) {

@@ -9,6 +9,7 @@
 
 #include "engine/net/digest.h"
 #include "poolserver/password.h"
+#include "poolserver/picture.h"
 #include "poolserver/service_util.h"
 
 namespace pool::poolserver {
@@ -48,6 +49,7 @@ std::optional<Form> ParseForm(std::string_view body) {
 GameService::GameService(const Settings& settings, Log& log, Clock clock)
     : settings_(settings), log_(log), clock_(std::move(clock)) {
   fs::create_directories(settings_.data_dir);
+  lock_ = std::make_unique<FolderLock>(settings_.data_dir);
   fs::create_directories(DataPath("avatars"));
   db_ = std::make_unique<Database>(DataPath("pool.db"));
   // Verified against when a login names no account, so that a missing account
@@ -252,11 +254,22 @@ Reply GameService::DownloadAvatar(std::string_view file_name) {
   if (!IsPlainName(name)) return TextReply(400, "bad request");
   auto bytes = ReadFile(DataPath("avatars/" + std::string(name) + ".png"));
   if (!bytes) return TextReply(404, "no such picture");
+  // A file stored before uploads were checked may hold anything; it is never
+  // served under a picture's type.
+  if (!HasPngLayout(*bytes)) {
+    log_.Warning("poolserver: the stored picture " + std::string(name) + " is not a PNG; not served");
+    return TextReply(404, "no such picture");
+  }
   return Reply{200, std::move(*bytes), "image/png"};
 }
 
 Reply GameService::UploadAvatar(std::string_view name, std::string_view bytes) {
-  if (!IsPlainName(name) || bytes.empty() || bytes.size() > kMaxAvatarBytes) return TextReply(400, "bad request");
+  if (!IsPlainName(name)) return TextReply(400, "bad request");
+  std::string why;
+  if (!IsAvatarPng(bytes, &why)) {
+    log_.Warning("poolserver: 400 upload.php: " + why);
+    return TextReply(400, "bad request");
+  }
   // Written beside and renamed, so a reader never sees half a picture.
   std::string path = DataPath("avatars/" + std::string(name) + ".png");
   std::string temp = path + ".part";
@@ -286,7 +299,7 @@ Reply GameService::GeoIp(std::string_view remote_address) {
       {"region_name", ""}, {"city", ""}, {"zip_code", ""}, {"time_zone", ""}, {"latitude", 0.0},
       {"longitude", 0.0}, {"metro_code", 0},
   };
-  return Reply{200, j.dump(), "application/json"};
+  return JsonReply(j);
 }
 
 }  // namespace pool::poolserver

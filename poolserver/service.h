@@ -26,6 +26,7 @@
 
 #include "core/log.h"
 #include "poolserver/database.h"
+#include "poolserver/folder_lock.h"
 #include "poolserver/query.h"
 #include "poolserver/settings.h"
 
@@ -73,9 +74,6 @@ class GameService {
 
   /// GET "/json/": the country lookup's stand-in.
   Reply GeoIp(std::string_view remote_address);
-
-  /// Largest avatar picture accepted, in bytes.
-  static constexpr size_t kMaxAvatarBytes = 512 * 1024;
 
  private:
   struct Presence {
@@ -152,6 +150,7 @@ class GameService {
   Settings settings_;
   Log& log_;
   Clock clock_;
+  std::unique_ptr<FolderLock> lock_;
   std::unique_ptr<Database> db_;
   std::mutex presence_mutex_;
   std::map<int32_t, Presence> presence_;

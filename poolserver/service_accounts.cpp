@@ -238,6 +238,9 @@ Reply GameService::RegisterScript(const Form& form) {
     return TextReply(200, "Error: the registration form is not filled correctly");
   }
 
+  // The hash costs tens of milliseconds on purpose; it is made before the
+  // transaction, so no other request waits on the database meanwhile.
+  const std::string record = HashPassword(password, settings_.pbkdf2_iterations);
   Transaction tx(*db_);
   // The game turns MySQL's duplicate-key text into "There is an existing account
   // with that Email"; the entry itself is not echoed.
@@ -247,8 +250,7 @@ Reply GameService::RegisterScript(const Form& form) {
   if (db_->QueryOne("SELECT 1 FROM users WHERE username = ? OR email = ?", {username, username})) {
     return TextReply(200, "MySQL error 1062: Duplicate entry for key 'username')");
   }
-  CreateAccount(username, email, HashPassword(password, settings_.pbkdf2_iterations), kInternal, nickname,
-                static_cast<int>(*country));
+  CreateAccount(username, email, record, kInternal, nickname, static_cast<int>(*country));
   tx.Commit();
   return TextReply(200, "Registration success");
 }

@@ -19,7 +19,12 @@ constexpr size_t kMaxQueryLength = 4096;
 
 inline Reply TextReply(int status, std::string text) { return Reply{status, std::move(text), "text/plain"}; }
 
-inline Reply JsonReply(const Json& j) { return Reply{200, j.dump(), "application/json"}; }
+/// A JSON reply. Stored text that is not UTF-8 (kept before every field was
+/// checked on input) is written with U+FFFD in its place, so one bad byte in a
+/// nickname never turns the replies that carry it into errors.
+inline Reply JsonReply(const Json& j) {
+  return Reply{200, j.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json"};
+}
 
 /// A refused call: logged (without its query, which may name a secret), 403.
 inline Reply Forbidden(Log& log, const std::string& why) {

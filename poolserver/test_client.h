@@ -4,6 +4,7 @@
 // checksum of a signed call, "userId" last) and walks the login road.
 
 #include <httplib.h>
+#include <stb_image_write.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -60,6 +61,17 @@ inline std::string Address(const std::string& endpoint, const Params& params, in
   address += msg;
   if (!master_key.empty()) address += "&chksum=" + net::SignQuery(master_key, guid, msg);
   return address + "&userId=" + std::to_string(user_id);
+}
+
+/// A real PNG of w x h pixels, as the game encodes its pictures.
+inline std::string PngPicture(int w, int h) {
+  std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(i * 7);
+  std::string out;
+  stbi_write_png_to_func(
+      [](void* context, void* data, int size) { static_cast<std::string*>(context)->append(static_cast<char*>(data), size); },
+      &out, w, h, 4, pixels.data(), w * 4);
+  return out;
 }
 
 /// Form-encodes fields for an account script or the spin post.
