@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/default_value_for_game.h"
+#include "app/get_links_from_web.h"
 #include "app/shell_links.h"
 #include "engine/engine.h"
 #include "server/global_info.h"
@@ -24,6 +25,12 @@ void DebugScript::OnKeyDown(int keyCode) {
     if (links.checkWheelSpinAfterLogin)
       links.checkWheelSpinAfterLogin(engine().Context<GlobalInfo>().myProfile.level, count);
   }
+}
+
+void DeliverDebugKey(Engine& engine, int keyCode) {
+  if constexpr (!DebugAids::kEnabled) return;
+  for (DebugScript* script : engine.FindComponents<DebugScript>()) script->OnKeyDown(keyCode);
+  if (GetLinksFromWeb* loader = GetLinksFromWeb::instance(engine)) loader->OnKeyDown(keyCode);
 }
 
 }  // namespace pool

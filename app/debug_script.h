@@ -6,6 +6,10 @@
 #include "engine/component.h"
 
 namespace pool {
+class Engine;
+}
+
+namespace pool {
 
 struct DebugAids {
 #ifdef NDEBUG
@@ -21,5 +25,9 @@ class DebugScript : public Component {
   /// their lower-case character).
   void OnKeyDown(int keyCode);
 };
+
+/// Hands a key press to every developer aid that listens for keys (the
+/// debug scripts and the promotion loader); a release build's aids ignore it.
+void DeliverDebugKey(Engine& engine, int keyCode);
 
 }  // namespace pool

@@ -3,6 +3,10 @@
 #include "app/account_services.h"
 #include "app/build_settings.h"
 #include "app/lobby_scene.h"
+#include "app/progress.h"
+#include "app/remote_config_pool.h"
+#include "rules/data/user_data.h"
+#include "server/global_info.h"
 #include "server/net_settings.h"
 
 namespace pool {
@@ -16,7 +20,10 @@ EngineOptions GameEngineOptions(const std::string& configPath) {
   return options;
 }
 
-bool BootIntoLobby(Engine& engine, const std::string& configPath) {
+namespace {
+
+// The launcher's steps before the first scene, the same on every road.
+bool PrepareDevice(Engine& engine, const std::string& configPath) {
   std::optional<NetSettings> settings = LoadNetSettings(configPath, engine.log());
   if (settings) engine.Context<NetSettings>() = *settings;
   BuildAppObject(engine);
@@ -30,9 +37,26 @@ bool BootIntoLobby(Engine& engine, const std::string& configPath) {
   } else {
     engine.log().Error("boot: no game server settings (set POOL_CONFIG or the POOL_* variables); logins are off");
   }
+  RegisterFirstScene(engine);
+  RegisterBootScene(engine);
   RegisterLobbyScene(engine);
-  engine.LoadScene("MainLobby0");
   return settings.has_value();
+}
+
+}  // namespace
+
+bool BootIntoGame(Engine& engine, const std::string& configPath) {
+  const bool ok = PrepareDevice(engine, configPath);
+  engine.LoadScene(RemoteConfigPool::kSceneName);
+  return ok;
+}
+
+bool BootIntoLobby(Engine& engine, const std::string& configPath) {
+  const bool ok = PrepareDevice(engine, configPath);
+  Progress::LoadDataFromServer(engine.Context<GlobalInfo>(), Progress::statics(engine).cueCn);
+  engine.Context<UserData>().Init();
+  engine.LoadScene("MainLobby0");
+  return ok;
 }
 
 }  // namespace pool

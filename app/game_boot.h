@@ -14,8 +14,15 @@ namespace pool {
 /// install key; without a config file they live in memory only.
 EngineOptions GameEngineOptions(const std::string& configPath);
 
-/// Boots the game into the lobby. False when the settings could not be read:
-/// the lobby still opens, without logins.
+/// The game's road from the start: the app object, the account services and
+/// the social clients, the scenes in their order (the version gate's first
+/// scene, then "Splash", then "MainLobby0"), and the first scene loaded. False
+/// when the settings could not be read: the road still runs, without logins,
+/// and the gate's fallback takes it past the missing promotion file.
+bool BootIntoGame(Engine& engine, const std::string& configPath);
+
+/// As BootIntoGame, but straight into the lobby (the boot scene's lists filled
+/// at once): for tests and tools that start in the lobby.
 bool BootIntoLobby(Engine& engine, const std::string& configPath);
 
 }  // namespace pool

@@ -1,14 +1,18 @@
-// The game program. The window opens on a match table; --headless runs
-// without a window (tests, bots, machines without a display).
+// The game program. The window walks the game's road: the version gate, the
+// boot scene "Splash", the lobby; --headless runs the same road without a
+// window (tests, bots, machines without a display).
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/debug_script.h"
 #include "app/game_boot.h"
 #include "app/practice_start.h"
 #include "app/shell_links.h"
@@ -66,8 +70,15 @@ int RunWindow(pool::Engine& engine, const pool::PracticeStart& practice, bool ho
   }
   pool::RegisterWindowMatchScene(engine, settings,
                                  [&app](const std::string& sound, float volume) { app.sounds().Play(sound, volume); });
-  pool::BootIntoLobby(engine, config);
-  if (practice.practice || hotSeat) engine.LoadScene("Game0");
+  app.on_key = [&engine](int key, bool down) {
+    if (down) pool::DeliverDebugKey(engine, key);
+  };
+  if (practice.practice || hotSeat) {
+    pool::BootIntoLobby(engine, config);
+    engine.LoadScene("Game0");
+  } else {
+    pool::BootIntoGame(engine, config);
+  }
   int rc = app.Run();
   audio.output = nullptr;
   return rc;
@@ -101,12 +112,24 @@ int main(int argc, char** argv) {
     log.Warning("pool: no window could be opened; running headless");
   }
   log.Info("pool: headless run");
+  bool lobby = false;
   {
-    // The lobby boots and runs a few frames, so a headless run checks the settings and the server link.
+    // The road runs in real time, so the game server's answers arrive as they would on a device.
     pool::Engine engine(pool::GameEngineOptions(config));
-    pool::BootIntoLobby(engine, config);
-    engine.Advance(0.2f);
+    pool::BootIntoGame(engine, config);
+    std::string scene;
+    for (int frame = 0; frame < 50 * 15 && !lobby; ++frame) {
+      engine.Step(0.02f);
+      if (engine.activeSceneName() != scene) {
+        scene = engine.activeSceneName();
+        std::printf("pool: scene %s\n", scene.c_str());
+      }
+      lobby = scene == "MainLobby0";
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   }
-  std::printf("pool: the lobby booted headless; --headless --practice plays a match against the computer.\n");
-  return 0;
+  std::printf(lobby ? "pool: the road reached the lobby headless; --headless --practice plays a match against the "
+                      "computer.\n"
+                    : "pool: the road stopped before the lobby (see the log above).\n");
+  return lobby ? 0 : 1;
 }

@@ -19,6 +19,8 @@ const Key kKeys[] = {
     {"server_scheme", "POOL_SERVER_SCHEME"}, {"server_host", "POOL_SERVER_HOST"},
     {"server_port", "POOL_SERVER_PORT"},     {"master_key", "POOL_MASTER_KEY"},
     {"ca_file", "POOL_CA_FILE"},
+    {"web_root", "POOL_WEB_ROOT"},           {"time_url", "POOL_TIME_URL"},
+    {"game_app_id", "POOL_GAME_APP_ID"},     {"sibling_promotion_file", "POOL_SIBLING_PROMOTION_FILE"},
 };
 
 bool ValidHost(const std::string& host) {
@@ -31,7 +33,36 @@ bool ValidHost(const std::string& host) {
   return true;
 }
 
+// An https address, or an http one on loopback, with a host.
+bool ValidAddress(const std::string& url) {
+  std::string rest;
+  if (url.rfind("https://", 0) == 0) {
+    rest = url.substr(8);
+  } else if (url.rfind("http://", 0) == 0 && net::IsLoopbackUrl(url)) {
+    rest = url.substr(7);
+  } else {
+    return false;
+  }
+  if (rest.empty() || rest[0] == '/') return false;
+  for (unsigned char c : url)
+    if (c <= 0x20 || c >= 0x7f) return false;
+  return true;
+}
+
+bool ValidFileName(const std::string& name) {
+  if (name.empty() || name.front() == '.') return false;
+  for (char c : name) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+              c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+std::string NetSettings::promotionRoot() const { return webRoot.empty() ? root() : webRoot; }
+std::string NetSettings::timeAddress() const { return timeUrl.empty() ? root() : timeUrl; }
 
 std::string NetSettings::root() const {
   std::string out = scheme + "://" + host;
@@ -70,6 +101,13 @@ std::optional<NetSettings> LoadNetSettings(const std::string& configPath, Log& l
   if (auto it = values.find("server_scheme"); it != values.end()) s.scheme = it->second;
   if (auto it = values.find("server_host"); it != values.end()) s.host = it->second;
   if (auto it = values.find("ca_file"); it != values.end()) s.caFile = it->second;
+  if (auto it = values.find("web_root"); it != values.end()) {
+    s.webRoot = it->second;
+    if (!s.webRoot.empty() && s.webRoot.back() != '/') s.webRoot += "/";
+  }
+  if (auto it = values.find("time_url"); it != values.end()) s.timeUrl = it->second;
+  if (auto it = values.find("game_app_id"); it != values.end()) s.gameAppId = it->second;
+  if (auto it = values.find("sibling_promotion_file"); it != values.end()) s.siblingPromotionFile = it->second;
   if (auto it = values.find("server_port"); it != values.end()) {
     const std::string& p = it->second;
     auto [end, ec] = std::from_chars(p.data(), p.data() + p.size(), s.port);
@@ -89,6 +127,17 @@ std::optional<NetSettings> LoadNetSettings(const std::string& configPath, Log& l
   }
   if (s.scheme == "http" && !net::IsLoopbackUrl(s.root())) {
     log.Error("settings: plain http is allowed only for a loopback server_host");
+    return std::nullopt;
+  }
+  for (const auto& [name, value] : {std::pair<const char*, const std::string*>{"web_root", &s.webRoot},
+                                    std::pair<const char*, const std::string*>{"time_url", &s.timeUrl}}) {
+    if (!value->empty() && !ValidAddress(*value)) {
+      log.Error(std::string("settings: ") + name + " must be an https address, or http on loopback");
+      return std::nullopt;
+    }
+  }
+  if (!ValidFileName(s.siblingPromotionFile)) {
+    log.Error("settings: sibling_promotion_file must be a plain file name");
     return std::nullopt;
   }
   if (s.masterKey.size() < 8) {

@@ -11,6 +11,14 @@
 //   master_key     POOL_MASTER_KEY      signing master key shared with the server (required,
 //                                       8 or more printable ASCII characters)
 //   ca_file        POOL_CA_FILE         PEM certificates to trust instead of the system's
+//   web_root       POOL_WEB_ROOT        where the promotion files are ("/json/..." below it);
+//                                       the server root by default
+//   time_url       POOL_TIME_URL        address whose reply "date" header is network time;
+//                                       the server root by default
+//   game_app_id    POOL_GAME_APP_ID     the game's own application identifier; an app with
+//                                       another identifier reads sibling_promotion_file
+//   sibling_promotion_file  POOL_SIBLING_PROMOTION_FILE  that file's name below "/json/"
+// web_root and time_url follow server_scheme's rule: https, or http for loopback only.
 
 #include <functional>
 #include <optional>
@@ -26,6 +34,14 @@ struct NetSettings {
   int port = 0;
   std::string masterKey;
   std::string caFile;
+  /// The promotion files' root, ending in "/"; empty: root().
+  std::string webRoot;
+  /// The network-time address; empty: root().
+  std::string timeUrl;
+  /// The game's application identifier; empty: the running app's own.
+  std::string gameAppId;
+  /// The sibling app's promotion file name.
+  std::string siblingPromotionFile = "promotion_1.json";
 
   /// The server root: scheme "://" host [":" port] "/"; the account scripts live here.
   std::string root() const;
@@ -33,6 +49,10 @@ struct NetSettings {
   std::string urlbase() const;
   /// The older bracket API: root + "Corvello/index.php/tournamentapp/".
   std::string t_urlbase() const;
+  /// webRoot, or root() when it is not set.
+  std::string promotionRoot() const;
+  /// timeUrl, or root() when it is not set.
+  std::string timeAddress() const;
 };
 
 /// Reads the settings from `configPath` (skipped when empty) and the

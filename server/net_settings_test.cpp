@@ -47,6 +47,24 @@ TEST(NetSettings, FileThenEnvironment) {
   EXPECT_EQ(https.lines.back().find("SECRETKEY9"), std::string::npos);
 }
 
+TEST(NetSettings, ThePromotionFilesAndTheTimeComeFromTheServerUnlessSet) {
+  auto l = Load("server_host = game.example\nmaster_key = TESTKEY1\n", {});
+  ASSERT_TRUE(l.settings);
+  EXPECT_EQ(l.settings->promotionRoot(), "https://game.example/");
+  EXPECT_EQ(l.settings->timeAddress(), "https://game.example/");
+  EXPECT_EQ(l.settings->gameAppId, "");
+  EXPECT_EQ(l.settings->siblingPromotionFile, "promotion_1.json");
+
+  auto set = Load("server_host = game.example\nmaster_key = TESTKEY1\nweb_root = https://web.example/files\n"
+                  "time_url = http://127.0.0.1:9/\ngame_app_id = com.other.app\n",
+                  {{"POOL_SIBLING_PROMOTION_FILE", "promotion_3.json"}});
+  ASSERT_TRUE(set.settings);
+  EXPECT_EQ(set.settings->promotionRoot(), "https://web.example/files/");
+  EXPECT_EQ(set.settings->timeAddress(), "http://127.0.0.1:9/");
+  EXPECT_EQ(set.settings->gameAppId, "com.other.app");
+  EXPECT_EQ(set.settings->siblingPromotionFile, "promotion_3.json");
+}
+
 TEST(NetSettings, RefusesUnusableValues) {
   struct Case { const char* what; const char* file; };
   const Case cases[] = {
@@ -60,6 +78,11 @@ TEST(NetSettings, RefusesUnusableValues) {
       {"host with a path", "server_host = evil.example/x?\nmaster_key = TESTKEY1\n"},
       {"not key = value", "server_host 127.0.0.1\n"},
       {"empty key", "server_host = 127.0.0.1\nmaster_key = TESTKEY1\n= 127.0.0.2\n"},
+      {"promotion files over plain http to a remote host",
+       "server_host = game.example\nmaster_key = TESTKEY1\nweb_root = http://web.example/\n"},
+      {"a time address of another scheme", "server_host = game.example\nmaster_key = TESTKEY1\ntime_url = ftp://t/\n"},
+      {"a sibling file with a path", "server_host = game.example\nmaster_key = TESTKEY1\n"
+                                     "sibling_promotion_file = ../secret.json\n"},
   };
   for (const auto& c : cases) {
     auto l = Load(c.file, {});
