@@ -69,6 +69,11 @@ struct ShellLinks {
   /// LinkRefusal) is logged and dropped. True when the system took it.
   bool OpenURL(const std::string& url, Log& log);
 
+  /// The standard analytics event of leaving a level, numbered by the stake tier.
+  std::function<void(int32_t level)> levelQuit;
+  /// Leaves the current room-service room, keeping the player's place for a return.
+  std::function<void()> leaveRoomAsInactive;
+
   /// Sends the duplicate-login check through `net` and takes the login name from it.
   void ConnectHub(Net& net);
 };
