@@ -21,6 +21,7 @@ const Key kKeys[] = {
     {"ca_file", "POOL_CA_FILE"},
     {"web_root", "POOL_WEB_ROOT"},           {"time_url", "POOL_TIME_URL"},
     {"game_app_id", "POOL_GAME_APP_ID"},     {"sibling_promotion_file", "POOL_SIBLING_PROMOTION_FILE"},
+    {"room_host", "POOL_ROOM_HOST"},         {"room_port", "POOL_ROOM_PORT"},
 };
 
 bool ValidHost(const std::string& host) {
@@ -115,6 +116,20 @@ std::optional<NetSettings> LoadNetSettings(const std::string& configPath, Log& l
       log.Error("settings: server_port must be 0 to 65535");
       return std::nullopt;
     }
+  }
+
+  if (auto it = values.find("room_host"); it != values.end()) s.roomHost = it->second;
+  if (auto it = values.find("room_port"); it != values.end()) {
+    const std::string& p = it->second;
+    auto [end, ec] = std::from_chars(p.data(), p.data() + p.size(), s.roomPort);
+    if (ec != std::errc() || end != p.data() + p.size() || s.roomPort < 1 || s.roomPort > 65535) {
+      log.Error("settings: room_port must be 1 to 65535");
+      return std::nullopt;
+    }
+  }
+  if (!s.roomHost.empty() && (!ValidHost(s.roomHost) || s.roomPort == 0)) {
+    log.Error("settings: room_host must be a host name or address, with a room_port");
+    return std::nullopt;
   }
 
   if (s.scheme != "https" && s.scheme != "http") {

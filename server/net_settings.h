@@ -19,6 +19,8 @@
 //                                       another identifier reads sibling_promotion_file
 //   sibling_promotion_file  POOL_SIBLING_PROMOTION_FILE  that file's name below "/json/"
 // web_root and time_url follow server_scheme's rule: https, or http for loopback only.
+//   room_host      POOL_ROOM_HOST       host of the room service (roomserver); empty: no online play
+//   room_port      POOL_ROOM_PORT       its port (required with room_host)
 
 #include <functional>
 #include <optional>
@@ -42,6 +44,9 @@ struct NetSettings {
   std::string gameAppId;
   /// The sibling app's promotion file name.
   std::string siblingPromotionFile = "promotion_1.json";
+  /// Where the room service listens; roomHost empty when none is set.
+  std::string roomHost;
+  int roomPort = 0;
 
   /// The server root: scheme "://" host [":" port] "/"; the account scripts live here.
   std::string root() const;

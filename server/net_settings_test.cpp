@@ -45,6 +45,16 @@ TEST(NetSettings, FileThenEnvironment) {
   ASSERT_TRUE(https.settings);
   EXPECT_EQ(https.settings->urlbase(), "https://game.example/Corvello/index.php/myapp/");
   EXPECT_EQ(https.lines.back().find("SECRETKEY9"), std::string::npos);
+  EXPECT_EQ(https.settings->roomHost, "") << "no room service unless one is set";
+}
+
+TEST(NetSettings, TheRoomServiceFromTheFileOrTheEnvironment) {
+  auto l = Load("server_host = 127.0.0.1\nserver_scheme = http\nmaster_key = TESTKEY1\n"
+                "room_host = 127.0.0.1\nroom_port = 18090\n",
+                {{"POOL_ROOM_PORT", "18091"}});
+  ASSERT_TRUE(l.settings);
+  EXPECT_EQ(l.settings->roomHost, "127.0.0.1");
+  EXPECT_EQ(l.settings->roomPort, 18091);
 }
 
 TEST(NetSettings, ThePromotionFilesAndTheTimeComeFromTheServerUnlessSet) {
@@ -83,6 +93,9 @@ TEST(NetSettings, RefusesUnusableValues) {
       {"a time address of another scheme", "server_host = game.example\nmaster_key = TESTKEY1\ntime_url = ftp://t/\n"},
       {"a sibling file with a path", "server_host = game.example\nmaster_key = TESTKEY1\n"
                                      "sibling_promotion_file = ../secret.json\n"},
+      {"room host without a port", "server_host = 127.0.0.1\nmaster_key = TESTKEY1\nroom_host = 127.0.0.1\n"},
+      {"room port out of range", "server_host = 127.0.0.1\nmaster_key = TESTKEY1\nroom_host = h\nroom_port = 0\n"},
+      {"room host with a path", "server_host = 127.0.0.1\nmaster_key = TESTKEY1\nroom_host = a/b\nroom_port = 1\n"},
   };
   for (const auto& c : cases) {
     auto l = Load(c.file, {});
