@@ -10,7 +10,7 @@
 #include <memory>
 #include <thread>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "roomserver/settings.h"
 
 namespace pool::roomserver {

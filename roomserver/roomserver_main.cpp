@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "roomserver/room_server.h"
 #include "roomserver/settings.h"
 

@@ -2,10 +2,8 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
-#include "poolserver/settings.h"
+#include "core/settings_file.h"
 
 namespace pool::roomserver {
 namespace {
@@ -77,15 +75,16 @@ bool ApplySettings(const std::map<std::string, std::string>& pairs, Settings* s,
 std::optional<Settings> LoadSettings(const std::string& configPath, std::string* error) {
   Settings settings;
   if (!configPath.empty()) {
-    std::ifstream in(configPath);
-    if (!in) {
+    auto file = ReadSettingsFile(configPath);
+    if (!file) {
       *error = "cannot read config file " + configPath;
       return std::nullopt;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    auto pairs = poolserver::ParseConfigText(buffer.str(), error);
-    if (!pairs || !ApplySettings(*pairs, &settings, error)) return std::nullopt;
+    if (!file->ok()) {
+      *error = "config line " + std::to_string(file->badLine) + " is not key = value";
+      return std::nullopt;
+    }
+    if (!ApplySettings(file->values, &settings, error)) return std::nullopt;
   }
   std::map<std::string, std::string> env;
   for (const auto& [name, key] : kEnvKeys) {

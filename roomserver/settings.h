@@ -1,7 +1,7 @@
 #pragma once
-// roomserver's settings: a config file of "key = value" lines (the format of
-// the game server's, read by the same reader, so one file can serve the game
-// and both servers), then environment variables, which win.
+// roomserver's settings: a config file of "key = value" lines (read by the one
+// settings reader of core/, so one file serves the game and both servers), then
+// environment variables, which win.
 //
 //   key                          environment                   meaning
 //   roomserver_host              ROOMSERVER_HOST               address to listen on (127.0.0.1)

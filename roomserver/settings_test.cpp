@@ -67,6 +67,14 @@ TEST(RoomServerSettings, TheEnvironmentWinsOverTheFile) {
 
   EXPECT_FALSE(LoadSettings("/nonexistent/room.conf", &error));
   EXPECT_NE(error.find("cannot read"), std::string::npos);
+
+  {
+    std::ofstream out(path);
+    out << "roomserver_port = 1\nroomserver_port 2\n";
+  }
+  EXPECT_FALSE(LoadSettings(path.string(), &error));
+  std::filesystem::remove(path);
+  EXPECT_EQ(error, "config line 2 is not key = value");
 }
 
 }  // namespace
