@@ -2,9 +2,12 @@
 
 #include "app/account_services.h"
 #include "app/build_settings.h"
+#include "app/debug_script.h"
 #include "app/lobby_scene.h"
 #include "app/progress.h"
 #include "app/remote_config_pool.h"
+#include "app/screen_parts.h"
+#include "engine/ui/widgets.h"
 #include "rules/data/user_data.h"
 #include "server/global_info.h"
 #include "server/net_settings.h"
@@ -36,6 +39,15 @@ bool PrepareDevice(Engine& engine, const std::string& configPath) {
     StartAccountServices(engine, *settings, std::move(accounts));
   } else {
     engine.log().Error("boot: no game server settings (set POOL_CONFIG or the POOL_* variables); logins are off");
+  }
+  if constexpr (DebugAids::kEnabled) {
+    // The developer keys and the on-screen log, on every screen of a debug build.
+    SceneObject& aids = screen::CanvasRoot(engine, "DebugAids", 20);
+    aids.Add<DebugScript>();
+    DebugText& log = aids.Add<DebugText>();
+    log.dText = &screen::Label(engine, "DebugLog", &aids, {600, 200}, {-330, 250}, "", 16);
+    log.dText->alignment = Text::Alignment::UpperLeft;
+    engine.KeepAcrossScenes(aids);
   }
   RegisterFirstScene(engine);
   RegisterBootScene(engine);

@@ -12,7 +12,10 @@
 #include "app/get_links_from_web.h"
 #include "app/progress.h"
 #include "app/remote_config_pool.h"
+#include "app/account_services.h"
 #include "app/build_settings.h"
+#include "app/debug_script.h"
+#include "app/game_manager.h"
 #include "app/shell_links.h"
 #include "engine/engine.h"
 #include "engine/ui/widgets.h"
@@ -143,6 +146,22 @@ TEST_F(AppRoad, NoData_FallsBackToSplashAfterThreeSeconds) {
     ASSERT_TRUE(FramesUntil([&] { return scene() == "MainLobby0"; }, 200)) << c.what;
     engine_.reset();
   }
+}
+
+TEST_F(AppRoad, TheDebugGuestStart_LogsInWithoutATap) {
+  ServeFiles(PromotionFile("1.0", "0"));
+  Launch();
+  ASSERT_TRUE(FramesUntil([&] { return scene() == "MainLobby0"; }, 800));
+  DebugScriptRunAutoGame& aid = engine().CreateObject("AutoGame").Add<DebugScriptRunAutoGame>();
+  aid.StartRoutine(aid.RunGuestLogin());
+  AccountServices& services = *engine().Context<AccountHub>().services;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!GameManager::statics(engine()).loggedIn && std::chrono::steady_clock::now() < until) {
+    services.Wait(2);
+    engine().Step(0.02f);
+  }
+  EXPECT_TRUE(GameManager::statics(engine()).loggedIn) << "the guest road ran to its login";
+  EXPECT_FALSE(GameManager::instance(engine())->isPracticeMode);
 }
 
 }  // namespace
