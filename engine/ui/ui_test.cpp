@@ -287,6 +287,33 @@ TEST_F(UiTest, ScrollViewDragsItsContentWithinItsEdgesAndCancelsTheButtonPress) 
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(UiTest, ScrollViewUnderAScaledPopupScrollsAsFarAsAskedAndFollowsTheFinger) {
+  SceneObject& popup = Box("Popup", {0, 0, 1280, 720});
+  popup.transform().localScale = {0.5f, 0.5f, 1};  // halfway through a grow-in
+  SceneObject& view = Box("Scroll View", {100, 100, 300, 200}, &popup);
+  view.Add<Image>();
+  ScrollView& sr = view.Add<ScrollView>();
+  sr.horizontal = false;
+  SceneObject& content = Box("Content", {0, -400, 300, 600}, &view);
+  sr.content = &content;
+  sr.SetNormalizedPosition({0, 0});
+  EXPECT_FLOAT_EQ(content.rect().offset.y, 0) << "the bottom edge, in the content's own units";
+  EXPECT_FLOAT_EQ(sr.normalizedPosition().y, 0);
+  sr.SetNormalizedPosition({0, 1});
+  EXPECT_FLOAT_EQ(content.rect().offset.y, -400);
+  popup.transform().localScale = {1, 1, 1};
+  EXPECT_FLOAT_EQ(sr.normalizedPosition().y, 1) << "the position holds as the popup grows";
+  // A finger moving 50 canvas units under a half scale moves the content 50 on screen.
+  popup.transform().localScale = {0.5f, 0.5f, 1};
+  const float before = CanvasRect(content).y;
+  const Vec2 at = CanvasRect(view).center();
+  ui.PointerDown(at);
+  ui.PointerMove({at.x, at.y + 20});
+  ui.PointerMove({at.x, at.y + 50});
+  ui.PointerUp({at.x, at.y + 50});
+  EXPECT_FLOAT_EQ(CanvasRect(content).y - before, 50);
+}
+
 TEST_F(UiTest, PointerFactsForGameCode) {
   SceneObject& b = Box("B", {0, 0, 100, 100});
   b.Add<Image>();

@@ -313,6 +313,21 @@ namespace {
 Vec2 Slack(const Rect& view, const Rect& content) {
   return {std::max(0.0f, content.width - view.width), std::max(0.0f, content.height - view.height)};
 }
+// Canvas units per unit of the content's offset: the scales of the objects
+// above it (a popup that grows in scales its scroll view with it).
+Vec2 OffsetScale(const SceneObject& content) {
+  Vec2 s{1, 1};
+  for (const SceneObject* o = content.parent(); o != nullptr && o->parent() != nullptr; o = o->parent()) {
+    s.x *= o->transform().localScale.x;
+    s.y *= o->transform().localScale.y;
+  }
+  return s;
+}
+// A canvas-unit move as a change of the content's offset; none while a scale is zero.
+Vec2 ToOffset(const SceneObject& content, Vec2 canvasMove) {
+  const Vec2 s = OffsetScale(content);
+  return {s.x != 0 ? canvasMove.x / s.x : 0, s.y != 0 ? canvasMove.y / s.y : 0};
+}
 }  // namespace
 
 Vec2 ScrollView::normalizedPosition() const {
@@ -331,8 +346,9 @@ void ScrollView::SetNormalizedPosition(Vec2 p) {
   Vec2 slack = Slack(view, c);
   Vec2 want{view.x - std::clamp(p.x, 0.0f, 1.0f) * slack.x, view.y - std::clamp(p.y, 0.0f, 1.0f) * slack.y};
   LayoutRect& r = content->rect();
-  if (horizontal) r.offset.x += want.x - c.x;
-  if (vertical) r.offset.y += want.y - c.y;
+  const Vec2 move = ToOffset(*content, {want.x - c.x, want.y - c.y});
+  if (horizontal) r.offset.x += move.x;
+  if (vertical) r.offset.y += move.y;
   onValueChanged.Invoke(normalizedPosition());
 }
 
@@ -345,17 +361,19 @@ void ScrollView::Clamp() {
   if (c.width <= view.width) min_x = max_x = c.x;  // nothing to scroll along x
   float min_y = view.y - slack.y, max_y = view.y;
   if (c.height <= view.height) min_y = max_y = c.y;
-  if (c.x < min_x) r.offset.x += min_x - c.x;
-  if (c.x > max_x) r.offset.x -= c.x - max_x;
-  if (c.y < min_y) r.offset.y += min_y - c.y;
-  if (c.y > max_y) r.offset.y -= c.y - max_y;
+  Vec2 move{c.x < min_x ? min_x - c.x : c.x > max_x ? max_x - c.x : 0,
+            c.y < min_y ? min_y - c.y : c.y > max_y ? max_y - c.y : 0};
+  move = ToOffset(*content, move);
+  r.offset.x += move.x;
+  r.offset.y += move.y;
 }
 
 void ScrollView::OnDrag(const PointerEventData& e) {
   if (!content || !enabled()) return;
   LayoutRect& r = content->rect();
-  if (horizontal) r.offset.x += e.delta.x;
-  if (vertical) r.offset.y += e.delta.y;
+  const Vec2 move = ToOffset(*content, e.delta);
+  if (horizontal) r.offset.x += move.x;
+  if (vertical) r.offset.y += move.y;
   Clamp();
   onValueChanged.Invoke(normalizedPosition());
 }
