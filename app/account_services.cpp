@@ -24,7 +24,8 @@ GameManager* Manager(Engine& engine) { return GameManager::instance(engine); }
 
 }  // namespace
 
-AccountServices::AccountServices(Engine& engine, const NetSettings& settings, AccountSettings accounts)
+AccountServices::AccountServices(Engine& engine, const NetSettings& settings, AccountSettings accounts,
+                                 LobbyLogin::Services signIns)
     : engine_(engine),
       net_(client_, settings, GameManager::statics(engine).instanceID, engine.log()),
       ctx_{engine.Context<GlobalInfo>(), engine.log(), {}, {}, {}},
@@ -65,7 +66,7 @@ AccountServices::AccountServices(Engine& engine, const NetSettings& settings, Ac
     if (GameManager* m = Manager(engine)) m->LoadScene("MainLobby");
   };
   hooks.lobby.nowSeconds = [] { return static_cast<int64_t>(std::time(nullptr)); };
-  roads_ = std::make_unique<AccountRoads>(client_, net_, ctx_, store_, std::move(accounts), LobbyLogin::Services{},
+  roads_ = std::make_unique<AccountRoads>(client_, net_, ctx_, store_, std::move(accounts), std::move(signIns),
                                           std::move(hooks));
   RememberedLogin remembered = roads_->ReadRememberedLogin();
   info.myProfile.remember_me = remembered.remember_me;

@@ -23,8 +23,10 @@ class Preferences;
 class AccountServices {
  public:
   /// `settings` are the loaded network settings; `installKeyPath` the per-install
-  /// key file (empty: the password is not remembered).
-  AccountServices(Engine& engine, const NetSettings& settings, AccountSettings accounts);
+  /// key file (empty: the password is not remembered); `signIns` the social
+  /// sign-in services of the platform (any may be missing).
+  AccountServices(Engine& engine, const NetSettings& settings, AccountSettings accounts,
+                  LobbyLogin::Services signIns = {});
 
   /// One frame of `dt` engine seconds: transfers, replies, login clocks.
   void Frame(double dt);

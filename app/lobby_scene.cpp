@@ -5,6 +5,8 @@
 #include "app/audio_souces_manager.h"
 #include "app/dialog_ui.h"
 #include "app/game_manager.h"
+#include "app/load_single_ball_game.h"
+#include "app/settings_screen.h"
 #include "engine/engine.h"
 #include "engine/text/localize.h"
 #include "engine/ui/canvas.h"
@@ -102,8 +104,10 @@ void BuildLobby(Engine& engine) {
   root.Add<FadeGroup>();
   Panel(engine, "Background", &root, {1280, 720}, {0, 0}, {0.04f, 0.3f, 0.18f, 1}).Get<Image>()->raycastTarget =
       false;
-  Label(engine, "Title", &root, {900, 80}, {0, 300}, "8 Ball Pool", 56).bold = true;
+  Label(engine, "Title", &root, {900, 80}, {0, 300}, "Corvello Pool", 56).bold = true;
   LobbyScene& lobby = root.Add<LobbyScene>();
+  // The one-ball tutorial starts from here (the settings screen's replay).
+  root.Add<LoadSingleBallGame>();
 
   // The login view.
   SceneObject& login = Panel(engine, "MMLogin", &root, {560, 520}, {0, -40}, kPanel);
@@ -133,6 +137,7 @@ void BuildLobby(Engine& engine) {
   lobby.practice = &MakeButton(engine, "Practice", &in, {420, 64}, {0, -10}, "Practice",
                                [&lobby] { lobby.OnPractice(); });
   MakeButton(engine, "Logout", &in, {420, 64}, {0, -100}, "Logout", [&lobby] { lobby.OnLogout(); });
+  MakeButton(engine, "Settings", &in, {420, 56}, {0, -172}, "Settings", [&lobby] { lobby.OnSettings(); });
   in.SetActive(false);
 
   // The practice picker, over the logged-in view.
@@ -180,6 +185,9 @@ void BuildLobby(Engine& engine) {
   lobby.updating = &Panel(engine, "Updating", &root, {1280, 720}, {0, 0}, {0, 0, 0, 0.55f});
   Label(engine, "UpdatingLabel", lobby.updating, {600, 60}, {0, 0}, "Updating...", 34);
   lobby.updating->SetActive(false);
+
+  // The settings screen, over everything else of the lobby.
+  lobby.settings = BuildSettingsScreen(engine, root);
 }
 
 AccountServices* Services(Engine& engine) { return engine.Context<AccountHub>().services.get(); }
@@ -323,6 +331,8 @@ void LobbyScene::OnCountryStep(int by) {
 void LobbyScene::OnLogout() {
   if (AccountServices* s = Services(engine())) s->roads().lobby.handleLogoutClicked();
 }
+
+void LobbyScene::OnSettings() { settings.Open(); }
 
 void LobbyScene::OnPractice() {
   if (picker != nullptr && engine().HasScene("Game0")) picker->Open();

@@ -2,7 +2,8 @@
 // The lobby scene "MainLobby0" as far as the accounts reach: the login view
 // (e-mail and password, remember toggle, Login, Guest, Register), the
 // create-account popup (nickname, e-mail, password twice, country), and the
-// logged-in view (nickname, coins, Practice, Logout), and the practice picker
+// logged-in view (nickname, coins, Practice, Logout, Settings), the settings
+// screen, and the practice picker
 // the Practice button opens over it. The view mirrors the
 // login controllers of the device's account services every frame; its
 // buttons feed their presses in. Every control has a unique object name, so
@@ -10,6 +11,7 @@
 
 #include <memory>
 
+#include "app/settings_screen.h"
 #include "app/shell_links.h"
 #include "engine/component.h"
 
@@ -41,6 +43,7 @@ class LobbyScene : public Component, public LobbyLink {
   InputField *regNick = nullptr, *regEmail = nullptr, *regPass = nullptr, *regConfirm = nullptr;
   Text *country = nullptr, *nickname = nullptr, *coins = nullptr;
   AILevelManager* picker = nullptr;
+  SettingsScreen settings;
 
   // Presses.
   void OnLogin();
@@ -53,6 +56,8 @@ class LobbyScene : public Component, public LobbyLink {
   void OnLogout();
   /// Opens the practice picker.
   void OnPractice();
+  /// Opens the settings screen.
+  void OnSettings();
 
   // LobbyLink.
   SceneObject* Updating() override { return updating; }

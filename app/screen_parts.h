@@ -1,6 +1,7 @@
 #pragma once
 // Small builders for the screens the app makes in code: a full-screen canvas,
-// a coloured panel, a text label, a labelled button. Every object gets the
+// a coloured panel, a text label, a labelled button, labels and buttons that
+// show localisation terms, an on/off switch and a slider. Every object gets the
 // name given, so tests and players find the same controls.
 
 #include <functional>
@@ -14,7 +15,9 @@ namespace pool {
 class Button;
 class Engine;
 class SceneObject;
+class Slider;
 class Text;
+class Toggle;
 
 namespace screen {
 
@@ -36,6 +39,19 @@ Text& Label(Engine& engine, const std::string& name, SceneObject* parent, Vec2 s
 /// A yellow button with a dark bold label (the label object is named "Label").
 Button& MakeButton(Engine& engine, const std::string& name, SceneObject* parent, Vec2 size, Vec2 at,
                    const std::string& text, std::function<void()> onClick = {});
+
+/// A label showing the localisation term `term` (its English text when the
+/// current language has none), following the language as it changes.
+Text& Term(Engine& engine, const std::string& name, SceneObject* parent, Vec2 size, Vec2 at, const std::string& term,
+           float fontSize = 26, Color color = kLight);
+/// MakeButton with its caption shown as a localisation term.
+Button& TermButton(Engine& engine, const std::string& name, SceneObject* parent, Vec2 size, Vec2 at,
+                   const std::string& term, std::function<void()> onClick);
+/// An on/off switch: a grey track, green while on (the green object is "On").
+Toggle& Switch(Engine& engine, const std::string& name, SceneObject* parent, Vec2 at);
+/// A horizontal slider from `min` to `max`: a track, its "Fill" and a "Handle".
+Slider& SliderBar(Engine& engine, const std::string& name, SceneObject* parent, Vec2 size, Vec2 at, float min,
+                  float max);
 
 }  // namespace screen
 }  // namespace pool

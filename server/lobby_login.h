@@ -92,6 +92,12 @@ class LobbyLogin {
   /// The separate forgot-password view's send button; its text is not checked.
   void OnResetBtn(const std::string& email);
 
+  /// Signed in to Facebook, and to Google Play Games, right now (false where the service is missing).
+  bool facebookLoggedIn() const { return services_.facebook != nullptr && services_.facebook->IsLoggedIn(); }
+  bool playGamesAuthenticated() const {
+    return services_.playGames != nullptr && services_.playGames->IsAuthenticated();
+  }
+
   /// The country lookup's answer, through which the guest and social roads go on.
   void handleSocialCountryGet(int32_t country);
   /// The login completion's refusal (another device, no reply): controls usable again.
