@@ -60,6 +60,8 @@ void ComputerOpponent::SetSpinMarker(float x, float y) {
 void ComputerOpponent::SetCuePull(float cueDisplacement, float cueForceValue) {
   cue_.cueDisplacement = cueDisplacement;
   cue_.cueForceValue = cueForceValue;
+  // The computer's side cue follows its pull-back sideways.
+  cue_.sideCueRightPosition = CueController::kComputerSideCueRest + Vec3(cueDisplacement, 0, 0);
 }
 
 void ComputerOpponent::OnShotCue(const Frame&, const Vec3& dir, float force, float X, float Y) {
@@ -77,6 +79,7 @@ void ComputerOpponent::OnShotCue(const Frame&, const Vec3& dir, float force, flo
   player_.shotpower_type = SHOTPOWER_TYPE::LITTLE;
   cue_.is_firstshoot = false;
   cue_.moveAvailable = false;
+  cue_.sideCueRightPosition = CueController::kSideCueRest16x9;
   isFirstShot = false;
 }
 

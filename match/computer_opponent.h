@@ -48,6 +48,7 @@ class ComputerOpponent final : public AIScriptHost {
   void SetCuePull(float cueDisplacement, float cueForceValue) override;
   void OnShotCue(const Frame& frame, const Vec3& dir, float force, float X, float Y) override;
   double Now() const override { return now_; }
+  float CueMaxDisplacement() const override { return cue_.cueMaxDisplacement; }
 
  private:
   CueController& cue_;

@@ -47,8 +47,9 @@ TEST(ComputerOpponent, StrikesThroughTheCueControllersStrikeEntry) {
   t.player.player_type = PLAYER_TYPE::AI;
   EXPECT_EQ(t.RunToStrike(), 292);
   EXPECT_LT(vec_abs(t.dir - t.computer.script.shoot_dir), 1e-5f);
-  EXPECT_GE(t.force, 0.4f - 1e-5f);
-  EXPECT_LE(t.force, 0.8f + 1e-5f);
+  // A pull of 4 to 8 against the controller's 4.5: 0.89 to full force.
+  EXPECT_NEAR(t.force, std::min(t.computer.script.ai_force / t.cue.cueMaxDisplacement, 1.0f), 1e-5f);
+  EXPECT_GE(t.force, 0.88f);
   EXPECT_EQ(t.cue.strikeCount, 1);
   EXPECT_FALSE(t.cue.moveAvailable);
   EXPECT_FALSE(t.cue.is_firstshoot);

@@ -78,3 +78,44 @@ TEST(ComputerScene, AnIdlePlayerRunsOutAfterThirtySecondsAndTheComputerHasBallIn
 
 }  // namespace
 }  // namespace pool
+
+namespace pool {
+namespace {
+
+// The computer's break through the match scene at every level: the pull-back
+// of 4 to 8 against the controller's full pull-back of 4.5 strikes at nearly
+// full force, so the rack opens.
+TEST(ComputerScene, TheComputersBreakOpensTheRackAtEveryLevel) {
+  for (AI_LEVEL level : {AI_LEVEL::LOW_LEVEL, AI_LEVEL::MEDIUM_LEVEL, AI_LEVEL::HIGH_LEVEL}) {
+    for (bool nine : {false, true}) {
+      SCOPED_TRACE(std::string(LevelName(level)) + (nine ? " nine-ball" : " eight-ball"));
+      Engine engine;
+      ShotSettings settings;
+      settings.computerOpponent = true;
+      settings.computer = {level, false};
+      if (nine) settings.setup = TableSetup::NineBall();
+      RegisterMatchScene(engine, settings);
+      ASSERT_TRUE(engine.LoadScene("Game0"));
+      engine.Step(kDt);
+      CueController& cue = *engine.Context<ShotInstances>().cueController;
+      CueShotChecker& checker = *engine.Context<ShotInstances>().cueShotChecker;
+      const Frame rack = cue.CurrentFrame;
+      engine.Context<Player>().player_type = PLAYER_TYPE::AI;
+      float force = 0;
+      cue.OnShotCue.insert(cue.OnShotCue.begin(), [&](Frame*, Vec3, float f, float, float) { force = f; });
+      for (int steps = 0; checker.turnEndCount == 0 && steps < 8000; ++steps) engine.Step(kDt);
+      ASSERT_EQ(checker.turnEndCount, 1);
+      EXPECT_GE(force, 0.88f);
+      int moved = 0;
+      for (size_t i = 1; i < rack.Balls.size(); ++i) {
+        const Ball& now = cue.CurrentFrame.Balls[i];
+        const Vec3 d = now.r - rack.Balls[i].r;
+        if (!now.in_game || d.x * d.x + d.z * d.z > 0.525f * 0.525f) ++moved;
+      }
+      EXPECT_GE(moved, nine ? 5 : 8) << "balls moved half a diameter or more from the rack, or pocketed";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pool

@@ -131,7 +131,10 @@ void AIScript::AIUPdate(AIScriptHost& host) {
       ++aiShootingAmount;  // the pull-back holds for this step
   }
 
-  cueForceValue = std::clamp(cueDisplacement / kCueMaxDisplacement, 0.0f, 1.0f);
+  // Against the controller's full pull-back of 4.5 the practice pull-back of 4
+  // to 8 strikes at 0.89 to full force, the stand-in's break at full force.
+  const float maxPull = host.CueMaxDisplacement();
+  cueForceValue = maxPull > 0 ? std::clamp(cueDisplacement / maxPull, 0.0f, 1.0f) : 0.0f;
   host.SetCuePull(cueDisplacement, cueForceValue);
 
   if (aiShootingAmount >= 0) {

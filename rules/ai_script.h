@@ -42,14 +42,16 @@ class AIScriptHost {
   virtual double Now() const = 0;
   /// The computer breaks in a match where it stands in for a missing human.
   virtual bool BreakByAi() const { return false; }
+  /// The cue controller's full pull-back: the pull-back at which the
+  /// computer's force reaches 1.
+  virtual float CueMaxDisplacement() const { return kDefaultCueMaxDisplacement; }
+
+  /// The cue controller's full pull-back as the match scene sets it.
+  static constexpr float kDefaultCueMaxDisplacement = 4.5f;
 };
 
 class AIScript {
  public:
-  /// Pull-back at which the computer's force reaches 1. A scene value: the
-  /// practice pull-back of 4 to 8 gives a force of 0.4 to 0.8 and the
-  /// stand-in's break of 14 to 18 a full stroke.
-  static constexpr float kCueMaxDisplacement = 10.0f;
   /// Steps of the stroke script after the choice (the turn, call, spin, pull-back).
   static constexpr int kStrokeSteps = 290;
 

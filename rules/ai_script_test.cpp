@@ -87,7 +87,9 @@ TEST(AIScript, PracticeTurnSwingsOntoTheLineCallsAndStrikesAfter292Steps) {
     EXPECT_NEAR(host.maxPull, script.ai_force, 1e-3f) << "40 pull-back steps add up to the force";
     EXPECT_GE(script.ai_force, 4);
     EXPECT_LE(script.ai_force, 8);
-    EXPECT_NEAR(host.force, script.ai_force / AIScript::kCueMaxDisplacement, 1e-3f);
+    // The controller's full pull-back is 4.5: a pull of 4 to 8 strikes at 0.89 to 1.
+    EXPECT_NEAR(host.force, std::min(script.ai_force / 4.5f, 1.0f), 1e-3f);
+    EXPECT_GE(host.force, 0.88f);
     EXPECT_EQ(host.X, 0) << "spin is top or back only";
     EXPECT_LE(std::fabs(host.Y), 1.0001f);
     EXPECT_FALSE(script.aiPlayerShooting);

@@ -32,6 +32,7 @@ CueController::CueController(const ShotSettings& a_settings, PhysicsContext& tab
   isOneBall = settings.setup.isOneBall;
   ballsCount = settings.setup.ballsCount;
   CreateAndSortBalls();
+  kitchenLine = {kKitchenLineFrom, kKitchenLineTo};
 }
 
 bool CueController::LocalToMove() const { return player_.IsPlayer() || (settings.hotSeat && player_.IsAI()); }

@@ -12,6 +12,7 @@
 //   CueController              data, delegates, set-up, the per-frame loop,
 //                              stroke, aiming, ball in hand
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -78,6 +79,11 @@ class CueController {
   static constexpr float kAimAreaZ = 8.2f;
   /// Rest position of the right side cue in the 16:9 layout.
   static constexpr Vec3 kSideCueRest16x9{0.7f, -165.0f, 0};
+  /// Where the computer's side cue starts its pull-back.
+  static constexpr Vec3 kComputerSideCueRest{0.7f, -165.5f, 0};
+  /// The kitchen line's two ends on the cloth.
+  static constexpr Vec3 kKitchenLineFrom{-8.628126f, 0, -8.628126f};
+  static constexpr Vec3 kKitchenLineTo{-8.628126f, 0, 8.628126f};
   /// Views beyond this |x| are off the table.
   static constexpr float kOffTableX = 20.0f;
 
@@ -108,6 +114,8 @@ class CueController {
   PowerBarCue PowerBar;
   BallPivot cueBallPivot;
   bool handVisible = false;
+  /// The kitchen line's two points (set at creation).
+  std::array<Vec3, 2> kitchenLine{};
   Vec3 handPosition;
 
   float cueMaxDisplacement = 4.5f;

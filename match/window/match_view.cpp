@@ -432,6 +432,10 @@ void MatchView::Draw() {
   RemoveOwnLines(scene);
   DrawGuide(cue, scene);
   DrawRings(cue, scene);
+  kitchen_.color = {1, 1, 1, 0.35f};
+  kitchen_.width = 0.05f;
+  kitchen_.SetPositions({cue.kitchenLine[0] + Vec3(0, 0.01f, 0), cue.kitchenLine[1] + Vec3(0, 0.01f, 0)});
+  ShowLine(scene, kitchen_);
   DrawMarkers(cue);
   DrawRows();
   DrawResult();
@@ -446,7 +450,9 @@ void MatchView::Draw() {
                 std::fabs(cue.BallControllers[i].position.x) <= CueController::kOffTableX;
     scene.balls.push_back(v);
   }
-  scene.cue.visible = cue.cueVisible && cue.LocalToMove() && cue.started && e.Context<Player>().win == 0;
+  // The cue shows outside a shot whoever is to move: the computer's cue is
+  // seen wandering, swinging onto its line and pulling back.
+  scene.cue.visible = cue.cueVisible && cue.started && e.Context<Player>().win == 0;
   // The tip sits a little off the ball so the rod never pokes through it.
   const Vec3 tip = cue.CueTipWorld() - cue.cuePivotForward * 0.15f + Vec3(0, 0.15f, 0);
   scene.cue.tip = tip;

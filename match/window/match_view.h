@@ -79,6 +79,8 @@ class MatchView : public Component {
   void RemoveOwnLines(SceneView& scene);
   void ShowLine(SceneView& scene, const LineRenderer& line);
   std::vector<const LineRenderer*> shown_;
+  /// The kitchen line across the head of the table.
+  LineRenderer kitchen_;
 
   bool spinHeld_ = false;
   std::string lastCentre_;

@@ -151,8 +151,8 @@ TEST(MatchView, PracticeShowsTheAimGuideToTheRackWhileThePlayerAims) {
   const SceneView& scene = engine.Context<WorldView>().scene;
   // The cue faces the rack at the break: the aim line runs from the cue ball to
   // a ghost ball in front of the apex, with the object and cue lines after it;
-  // the cue ball in hand carries its ring.
-  ASSERT_EQ(scene.lines.size(), 4u);
+  // the cue ball in hand carries its ring; the kitchen line comes last.
+  ASSERT_EQ(scene.lines.size(), 5u);
   const auto& ring = scene.lines[3]->Points();
   ASSERT_FALSE(ring.empty());
   const Vec3 ball = cue.BallControllers[0].position;
@@ -164,7 +164,8 @@ TEST(MatchView, PracticeShowsTheAimGuideToTheRackWhileThePlayerAims) {
 
   engine.Context<Player>().player_type = PLAYER_TYPE::AI;
   engine.Step(0.02f);
-  EXPECT_TRUE(scene.lines.empty()) << "no guide while the computer shoots";
+  ASSERT_EQ(scene.lines.size(), 1u) << "no guide while the computer shoots";
+  EXPECT_NEAR(scene.lines[0]->Points()[0].x, -8.628126f, 1e-5f) << "only the kitchen line";
 }
 
 }  // namespace
@@ -276,7 +277,7 @@ TEST(MatchView, PocketMarkersSitOnThePocketsWhileACallIsAskedOrMade) {
 TEST(MatchView, TheIdleHintRingsThePlayersBallsAndTheMasseBoostSwapsTheGuideForItsPreview) {
   PracticeScene s;
   const size_t guideLines = s.scene().lines.size();
-  ASSERT_EQ(guideLines, 4u) << "the guide's three lines and the ring of the cue ball in hand";
+  ASSERT_EQ(guideLines, 5u) << "the guide's three lines, the ring of the cue ball in hand, the kitchen line";
   s.hud().SetIsFullBall(true);
   s.hud().SetFullBall();
   s.hud().ShowIdleHint();
@@ -316,6 +317,39 @@ TEST(MatchView, TheResultScreenFollowsTheDecidingShotAndPlayAgainStartsAFreshMat
   EXPECT_EQ(s.engine.Context<Player>().win, 0);
   EXPECT_EQ(s.cue().strikeCount, 0);
   EXPECT_FALSE(s.Object("ResultPanel").activeFlag());
+}
+
+}  // namespace
+}  // namespace pool
+
+namespace pool {
+namespace {
+
+TEST(MatchView, TheComputersCueIsSeenAimingAndPullingBackBeforeItsStrike) {
+  PracticeScene s;
+  CueController& cue = s.cue();
+  s.engine.Context<Player>().player_type = PLAYER_TYPE::AI;
+  const Vec3 ball = cue.BallControllers[0].position;
+  bool turned = false;
+  Vec3 firstForward = cue.cuePivotForward;
+  // The break waits 3 s, then the script wanders, swings and pulls back.
+  for (int i = 0; i < 800 && cue.cueDisplacement < 3.0f && cue.strikeCount == 0; ++i) {
+    s.Step();
+    EXPECT_TRUE(s.scene().cue.visible) << "step " << i;
+    if (std::fabs(cue.cuePivotForward.x - firstForward.x) > 0.05f) turned = true;
+  }
+  EXPECT_TRUE(turned) << "the cue wandered";
+  ASSERT_GE(cue.cueDisplacement, 3.0f);
+  EXPECT_EQ(cue.strikeCount, 0);
+  // The tip sits behind the ball by the pull-back, along the cue.
+  const Vec3 tip = s.scene().cue.tip;
+  const float back = std::hypot(tip.x - ball.x, tip.z - ball.z);
+  EXPECT_GT(back, cue.cueDisplacement);
+  EXPECT_LT(back, cue.cueDisplacement + cue.ballRadius + 0.3f);
+  for (int i = 0; i < 400 && cue.strikeCount == 0; ++i) s.Step();
+  EXPECT_EQ(cue.strikeCount, 1);
+  s.Step();
+  EXPECT_FALSE(s.scene().cue.visible) << "hidden while the shot plays";
 }
 
 }  // namespace
