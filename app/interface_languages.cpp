@@ -82,4 +82,11 @@ std::vector<uint8_t> FlagPixels(const FlagDesign& flag, int width, int height) {
   return out;
 }
 
+void ForEachFlagPicture(
+    const std::function<void(std::string_view sprite, int width, int height, const std::vector<uint8_t>& rgba)>& add) {
+  constexpr int kWidth = 48, kHeight = 32;
+  for (const InterfaceLanguage& l : InterfaceLanguages())
+    add(l.flagSprite, kWidth, kHeight, FlagPixels(l.flag, kWidth, kHeight));
+}
+
 }  // namespace pool

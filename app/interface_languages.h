@@ -4,6 +4,7 @@
 // its flag, drawn from a few colour bands so that no picture files are needed.
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -40,5 +41,10 @@ const std::vector<InterfaceLanguage>& InterfaceLanguages();
 
 /// The flag as RGBA pixels, `width` x `height`, rows from the top.
 std::vector<uint8_t> FlagPixels(const FlagDesign& flag, int width, int height);
+
+/// Every language's flag picture (48 x 32), for the window to add as sprites
+/// under their names.
+void ForEachFlagPicture(
+    const std::function<void(std::string_view sprite, int width, int height, const std::vector<uint8_t>& rgba)>& add);
 
 }  // namespace pool

@@ -14,11 +14,13 @@
 
 #include "app/debug_script.h"
 #include "app/game_boot.h"
+#include "app/interface_languages.h"
 #include "app/practice_start.h"
 #include "app/shell_links.h"
 #include "app/sound_output.h"
 #include "core/log.h"
 #include "engine/engine.h"
+#include "engine/sdl/bitmap.h"
 #include "engine/sdl/sound_player.h"
 #include "engine/sdl/window_app.h"
 #include "match/window/match_view.h"
@@ -50,6 +52,11 @@ int RunWindow(pool::Engine& engine, const pool::PracticeStart& practice, bool ho
   pool::WindowApp app(engine);
   if (!app.Open({})) return -1;
   app.renderer()->SetTable(pool::TableShapeOfGame());
+  pool::ForEachFlagPicture([&app](std::string_view name, int w, int h, const std::vector<uint8_t>& rgba) {
+    pool::Bitmap flag(w, h);
+    flag.pixels = rgba;
+    app.renderer()->AddSprite(std::string(name), flag);
+  });
   // The system opens checked addresses itself (the browser, the store, the
   // mail app), from the argument list, never through a command line.
   engine.Context<pool::ShellLinks>().openInSystem = [](const std::string& url) {

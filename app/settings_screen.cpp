@@ -16,6 +16,8 @@ using namespace screen;
 namespace {
 
 constexpr float kContentHeight = 820;
+constexpr Color kOpaquePanel{0.08f, 0.22f, 0.16f, 1};
+constexpr Color kListPanel{0.05f, 0.14f, 0.1f, 1};
 constexpr Vec2 kRowLabel{480, 56};
 
 // A row's centre, `fromTop` canvas units below the top of the scrolled content.
@@ -57,7 +59,7 @@ void BuildLanguageList(Engine& engine, SettingScript& settings, SceneObject& scr
   settings.languagePanel = &panel;
   const std::vector<InterfaceLanguage>& all = InterfaceLanguages();
   const float rowStep = 62, height = rowStep * static_cast<float>(all.size()) + 10;
-  SceneObject& list = Panel(engine, "LanguageList", &panel, {520, 560}, {0, 0}, {0.05f, 0.14f, 0.1f, 0.99f});
+  SceneObject& list = Panel(engine, "LanguageList", &panel, {520, 560}, {0, 0}, kListPanel);
   settings.ScrollParent = &list;
   ScrollView& scroll = list.Add<ScrollView>();
   scroll.horizontal = false;
@@ -74,7 +76,7 @@ void BuildLanguageList(Engine& engine, SettingScript& settings, SceneObject& scr
 }
 
 void BuildCredits(Engine& engine, SettingScript& settings, SceneObject& screen) {
-  SceneObject& panel = Panel(engine, "CreditsPanel", &screen, {600, 520}, {0, 0}, {0.05f, 0.14f, 0.1f, 0.99f});
+  SceneObject& panel = Panel(engine, "CreditsPanel", &screen, {600, 520}, {0, 0}, kListPanel);
   settings.creditPanel = &panel;
   Term(engine, "CreditsTitle", &panel, {540, 60}, {0, 210}, "Credits", 36).bold = true;
   Text& names = Label(engine, "CreditNames", &panel, {540, 330}, {0, 10}, "", 28);
@@ -95,7 +97,7 @@ SettingsScreen BuildSettingsScreen(Engine& engine, SceneObject& parent) {
   SettingScript& s = root.Add<SettingScript>();
   screen.script = &s;
 
-  SceneObject& panel = Panel(engine, "SettingsPanel", &root, {880, 660}, {0, 0}, kPanel);
+  SceneObject& panel = Panel(engine, "SettingsPanel", &root, {880, 660}, {0, 0}, kOpaquePanel);
   screen.animator = &panel.Add<PopUpAnimator>();
   Term(engine, "SettingsTitle", &panel, {600, 60}, {0, 292}, "Settings", 40).bold = true;
   SceneObject* rootObject = &root;
@@ -161,15 +163,19 @@ SettingsScreen BuildSettingsScreen(Engine& engine, SceneObject& parent) {
   TermButton(engine, "ReplayTutorial", &content, {340, 60}, Row(-185, 642), "Replay Tutorial",
              [&s] { s.ShowTutorialButton(); });
   TermButton(engine, "Credits", &content, {340, 60}, Row(185, 642), "Credits", [&s] { s.ShowCredis(); });
-  TermButton(engine, "Help", &content, {240, 60}, Row(-260, 718), "Help", [&s] { s.NeedHelpButton(); });
-  TermButton(engine, "PrivacyPolicy", &content, {240, 60}, Row(0, 718), "Privacy Policy",
-             [&s] { s.PrivacyPolicyButton(); });
-  TermButton(engine, "Terms", &content, {240, 60}, Row(260, 718), "Terms & Conditions",
-             [&s] { s.TermsAndConditionButton(); });
+  const std::pair<const char*, const char*> kPages[] = {
+      {"Help", "Help"}, {"PrivacyPolicy", "Privacy Policy"}, {"Terms", "Terms & Conditions"}};
+  const std::function<void()> kOpen[] = {[&s] { s.NeedHelpButton(); }, [&s] { s.PrivacyPolicyButton(); },
+                                         [&s] { s.TermsAndConditionButton(); }};
+  for (int i = 0; i < 3; ++i) {
+    Button& page = TermButton(engine, kPages[i].first, &content, {260, 60}, Row(-270.0f + 270.0f * i, 718),
+                              kPages[i].second, kOpen[i]);
+    page.object().FindChild("Label")->Get<Text>()->fontSize = 22;
+  }
 
-  Term(engine, "VersionLabel", &content, {200, 40}, Row(-60, 780), "Version", 22).alignment =
+  Term(engine, "VersionLabel", &content, {160, 40}, Row(-50, 780), "Version", 22).alignment =
       Text::Alignment::MiddleRight;
-  s.buildVersionText = &Label(engine, "BuildVersion", &content, {200, 40}, Row(110, 780), "", 22);
+  s.buildVersionText = &Label(engine, "BuildVersion", &content, {160, 40}, Row(120, 780), "", 22);
   s.buildVersionText->alignment = Text::Alignment::MiddleLeft;
 
   BuildLanguageList(engine, s, root);
