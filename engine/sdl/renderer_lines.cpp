@@ -31,7 +31,7 @@ struct FlatQuads {
 };
 
 // Each segment is a band of the line's width, turned to face the camera.
-void AddLines(FlatQuads& out, const Camera& camera, const std::vector<const LineRenderer*>& lines) {
+void AddLines(FlatQuads& out, const Camera& camera, const DrawList<LineRenderer>& lines) {
   Vec3 cam_pos = camera.Position(), cam_fwd = camera.Forward();
   for (const LineRenderer* line : lines) {
     if (!line || !line->enabled || line->PositionCount() < 2) continue;
@@ -63,7 +63,7 @@ void AddBallShadows(FlatQuads& out, const std::vector<BallView>& balls) {
 }
 
 // Particles face the camera.
-void AddParticles(FlatQuads& out, const Camera& camera, const std::vector<const ParticleSystem*>& systems) {
+void AddParticles(FlatQuads& out, const Camera& camera, const DrawList<ParticleSystem>& systems) {
   Vec3 right{camera.View().at(0, 0), camera.View().at(0, 1), camera.View().at(0, 2)};
   Vec3 upv{camera.View().at(1, 0), camera.View().at(1, 1), camera.View().at(1, 2)};
   for (const ParticleSystem* ps : systems) {

@@ -2,7 +2,9 @@
 // What the 3D pass draws in one frame: the balls, the cue, world-space lines
 // and particles. Game code keeps these up to date; the renderer only reads them.
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <random>
 #include <vector>
 
@@ -28,6 +30,98 @@ struct CueView {
   float butt_radius = 0.25f;
 };
 
+template <class T>
+class DrawList;
+
+/// Carried by everything the 3D pass draws through a pointer: the lists that
+/// hold it. Its destruction takes it out of them, so an item freed in the
+/// middle of a frame (its view destroyed by a scene change, say) is never
+/// drawn afterwards. A copy starts in no list.
+template <class T>
+class DrawLinks {
+ public:
+  DrawLinks() = default;
+  DrawLinks(const DrawLinks&) {}
+  DrawLinks& operator=(const DrawLinks&) { return *this; }
+  ~DrawLinks() {
+    for (DrawList<T>* list : lists_) list->Forget(this);
+  }
+
+ private:
+  friend class DrawList<T>;
+  std::vector<DrawList<T>*> lists_;
+};
+
+/// The items of one kind a scene draws, in drawing order. An item may be
+/// listed more than once; Remove takes every entry of it.
+template <class T>
+class DrawList {
+ public:
+  using const_iterator = typename std::vector<const T*>::const_iterator;
+
+  DrawList() = default;
+  DrawList(std::initializer_list<const T*> items) { Add(items.begin(), items.end()); }
+  DrawList(const DrawList& other) { Add(other.items_.begin(), other.items_.end()); }
+  DrawList& operator=(const DrawList& other) {
+    if (this != &other) {
+      clear();
+      Add(other.items_.begin(), other.items_.end());
+    }
+    return *this;
+  }
+  DrawList& operator=(std::initializer_list<const T*> items) {
+    clear();
+    Add(items.begin(), items.end());
+    return *this;
+  }
+  ~DrawList() { clear(); }
+
+  /// Null is not listed.
+  void push_back(const T* item) {
+    if (item == nullptr) return;
+    items_.push_back(item);
+    links_.push_back(&item->drawn_);
+    item->drawn_.lists_.push_back(this);
+  }
+  void Remove(const T* item) {
+    if (item == nullptr) return;
+    Forget(&item->drawn_);
+    std::vector<DrawList*>& lists = item->drawn_.lists_;
+    lists.erase(std::remove(lists.begin(), lists.end(), this), lists.end());
+  }
+  void clear() {
+    for (DrawLinks<T>* links : links_) {
+      std::vector<DrawList*>& lists = links->lists_;
+      lists.erase(std::remove(lists.begin(), lists.end(), this), lists.end());
+    }
+    items_.clear();
+    links_.clear();
+  }
+
+  size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  const T* operator[](size_t i) const { return items_[i]; }
+  const_iterator begin() const { return items_.begin(); }
+  const_iterator end() const { return items_.end(); }
+
+ private:
+  friend class DrawLinks<T>;
+  template <class It>
+  void Add(It first, It last) {
+    for (; first != last; ++first) push_back(*first);
+  }
+  // Every entry of the item carrying `links`; its own list of lists is left to the caller.
+  void Forget(const DrawLinks<T>* links) {
+    for (size_t i = items_.size(); i-- > 0;) {
+      if (links_[i] != links) continue;
+      items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
+      links_.erase(links_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+  std::vector<const T*> items_;
+  std::vector<DrawLinks<T>*> links_;  // links_[i] is items_[i]'s
+};
+
 /// A polyline in world space, set point by point like the aim guide expects.
 class LineRenderer {
  public:
@@ -47,7 +141,9 @@ class LineRenderer {
   const std::vector<Vec3>& Points() const { return points_; }
 
  private:
+  friend class DrawList<LineRenderer>;
   std::vector<Vec3> points_;
+  mutable DrawLinks<LineRenderer> drawn_;
 };
 
 struct Particle {
@@ -85,19 +181,21 @@ class ParticleSystem {
   const std::vector<Particle>& Particles() const { return particles_; }
 
  private:
+  friend class DrawList<ParticleSystem>;
   void Spawn(Vec3 at, Vec3 velocity);
   std::mt19937 rng_;
   std::vector<Particle> particles_;
   Vec3 last_;
   bool has_last_ = false;
   float carry_ = 0;
+  mutable DrawLinks<ParticleSystem> drawn_;
 };
 
 struct SceneView {
   std::vector<BallView> balls;
   CueView cue;
-  std::vector<const LineRenderer*> lines;      // drawn when enabled, with 2 or more points
-  std::vector<const ParticleSystem*> particles;
+  DrawList<LineRenderer> lines;  // drawn when enabled, with 2 or more points
+  DrawList<ParticleSystem> particles;
   bool show_table = true;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace pool {
 namespace {
 
@@ -19,6 +21,51 @@ TEST(LineRendererTest, KeepsPointsByIndexAndIgnoresOutOfRange) {
   EXPECT_EQ(line.PositionCount(), 0);
   line.SetPositionCount(-3);
   EXPECT_EQ(line.PositionCount(), 0);
+}
+
+TEST(SceneViewTest, ALineOrParticleSystemDestroyedWhileListedLeavesTheScene) {
+  SceneView scene;
+  auto kept = std::make_unique<LineRenderer>();
+  auto gone = std::make_unique<LineRenderer>();
+  auto sparks = std::make_unique<ParticleSystem>();
+  scene.lines.push_back(kept.get());
+  scene.lines.push_back(gone.get());
+  scene.lines.push_back(gone.get());  // listed twice
+  scene.particles = {sparks.get()};
+  gone.reset();
+  sparks.reset();
+  ASSERT_EQ(scene.lines.size(), 1u);
+  EXPECT_EQ(scene.lines[0], kept.get());
+  EXPECT_TRUE(scene.particles.empty());
+}
+
+TEST(SceneViewTest, CopiesRemovalAndListsThatGoFirst) {
+  LineRenderer a, b;
+  SceneView scene;
+  scene.lines = {&a, &b, nullptr};
+  EXPECT_EQ(scene.lines.size(), 2u) << "null is not listed";
+
+  {
+    const LineRenderer copy = a;  // a copy is in no list
+    SceneView other = scene;      // a copied scene holds the same lines
+    ASSERT_EQ(other.lines.size(), 2u);
+    scene.lines.Remove(&a);
+    EXPECT_EQ(other.lines.size(), 2u) << "removal from one list leaves the other";
+    ASSERT_EQ(scene.lines.size(), 1u);
+    EXPECT_EQ(scene.lines[0], &b);
+  }
+  // `other` went before its lines: destroying them now touches no freed list.
+  auto list = std::make_unique<SceneView>();
+  auto line = std::make_unique<LineRenderer>();
+  list->lines.push_back(line.get());
+  list.reset();
+  line.reset();
+
+  scene.lines.clear();
+  EXPECT_TRUE(scene.lines.empty());
+  scene.lines.push_back(&a);
+  scene = SceneView{};
+  EXPECT_TRUE(scene.lines.empty());
 }
 
 TEST(ParticleSystemTest, BurstsRiseFadeAndDie) {

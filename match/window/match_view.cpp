@@ -221,8 +221,7 @@ void MatchView::OnFrame() {
 void MatchView::OnFrameEnd() { Draw(); }
 
 void MatchView::RemoveOwnLines(SceneView& scene) {
-  const auto own = [this](const LineRenderer* l) { return std::find(shown_.begin(), shown_.end(), l) != shown_.end(); };
-  scene.lines.erase(std::remove_if(scene.lines.begin(), scene.lines.end(), own), scene.lines.end());
+  for (const LineRenderer* line : shown_) scene.lines.Remove(line);
   shown_.clear();
 }
 

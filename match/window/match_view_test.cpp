@@ -295,6 +295,20 @@ TEST(MatchView, TheIdleHintRingsThePlayersBallsAndTheMasseBoostSwapsTheGuideForI
   EXPECT_GT(path.back().x, path[0].x) << "toward the rack";
 }
 
+TEST(MatchView, LeavingTheMatchSceneTakesItsLinesOutOfTheDrawnScene) {
+  PracticeScene s;
+  s.engine.RegisterScene("MainLobby0", [](Engine&) {});
+  ASSERT_EQ(s.scene().lines.size(), 5u) << "the guide, the ring and the kitchen line are shown";
+  // A load outside a frame destroys the view at once; the new match view has
+  // drawn nothing yet.
+  ASSERT_TRUE(s.engine.LoadScene("Game0"));
+  EXPECT_TRUE(s.scene().lines.empty());
+  s.Step(2);
+  ASSERT_EQ(s.scene().lines.size(), 5u);
+  ASSERT_TRUE(s.engine.LoadScene("MainLobby0"));
+  EXPECT_TRUE(s.scene().lines.empty());
+}
+
 TEST(MatchView, TheResultScreenFollowsTheDecidingShotAndPlayAgainStartsAFreshMatch) {
   PracticeScene s;
   SceneObject& result = s.Object("ResultPanel");
