@@ -40,6 +40,8 @@ class PracticeWindow : public ::testing::Test {
     options.width = 1280;
     options.height = 720;
     ASSERT_TRUE(app_->Open(options));
+    UseOnlyTestPointer();
+    KeepGlDriverLoaded();
     engine_->RegisterScene("Game0", [](Engine& e) { e.CreateObject("MatchTable"); });
     ASSERT_TRUE(BootIntoLobby(*engine_, config));
     Frames(2);

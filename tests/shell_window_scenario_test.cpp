@@ -49,6 +49,8 @@ class ShellWindow : public ::testing::Test {
     options.width = 1280;
     options.height = 720;
     ASSERT_TRUE(app->Open(options));
+    UseOnlyTestPointer();
+    KeepGlDriverLoaded();
 
     SceneObject& lobbyCanvas = FullScreenCanvas(engine, "Lobby", nullptr, 0);
     lobbyGroup = &lobbyCanvas.Add<FadeGroup>();

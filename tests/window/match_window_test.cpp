@@ -12,6 +12,7 @@
 #include "match/window/match_view.h"
 #include "physics/table_geometry.h"
 #include "rules/player.h"
+#include "server/global_info.h"
 
 namespace pool {
 namespace {
@@ -22,6 +23,8 @@ class WindowMatchTest : public ::testing::Test {
     if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no display (./test starts Xvfb)";
     app = std::make_unique<WindowApp>(engine);
     ASSERT_TRUE(app->Open({}));
+    UseOnlyTestPointer();
+    KeepGlDriverLoaded();
     app->renderer()->SetTable(TableShapeOfGame());
     ShotSettings settings;
     settings.hotSeat = true;
@@ -137,6 +140,40 @@ TEST_F(WindowMatchTest, APracticeMatchShowsItsRowsMarkersAndResultOnScreen) {
   const Rgba panel = PixelAt(shot, {640, 420});
   EXPECT_LT(panel.r, 60) << "the result panel covers the table's middle";
   EXPECT_GT(panel.g, panel.r);
+}
+
+// The view's lines die with it; the frame drawn next must not reach them.
+TEST_F(WindowMatchTest, LeavingAMatchWhileItsGuideIsDrawnDrawsNoFreedLine) {
+  ShotSettings& next = engine.Context<NextMatch>().settings;
+  next.hotSeat = false;
+  next.computerOpponent = true;
+  engine.Context<GlobalInfo>().showGuideLines = true;
+  ASSERT_TRUE(engine.LoadScene("Game0"));
+  Frames(2);
+  ASSERT_FALSE(app->view().scene.lines.empty()) << "the guide is drawn";
+
+  // A load between frames, then the window draws before the next step.
+  ASSERT_TRUE(engine.LoadScene("Game0"));
+  app->Draw();
+  Frames(2);
+  ASSERT_FALSE(app->view().scene.lines.empty());
+
+  // Play again on the result screen, clicked: the load happens inside a frame.
+  engine.Context<Player>().win = 1;
+  Frames(static_cast<int>(MatchView::kResultDelay / 0.02f) + 2);
+  SceneObject* panel = engine.Find("MatchHudCanvas")->FindChild("ResultPanel");
+  ASSERT_TRUE(panel != nullptr && panel->activeFlag());
+  SceneObject* again = panel->FindChild("PlayAgain");
+  ASSERT_NE(again, nullptr);
+  const Vec2 at = panel->rect().offset + again->rect().offset + again->rect().sizeAdjust * 0.5f;
+  SDL_Event press = MouseEventAt(*app, SDL_MOUSEBUTTONDOWN, at);
+  ASSERT_EQ(SDL_PushEvent(&press), 1);
+  Frames(1);
+  SDL_Event release = MouseEventAt(*app, SDL_MOUSEBUTTONUP, at);
+  ASSERT_EQ(SDL_PushEvent(&release), 1);
+  Frames(3);
+  EXPECT_EQ(engine.Context<Player>().win, 0) << "a fresh match";
+  EXPECT_EQ(cue().strikeCount, 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "match/window/table_view.h"
 #include "engine/sdl/textures.h"
 #include "engine/sdl/window.h"
+#include "engine/sdl/window_test_input.h"
 #include "physics/physics_context.h"
 
 namespace pool {
@@ -68,6 +69,7 @@ class WindowTest : public ::testing::Test {
     ASSERT_NE(window, nullptr);
     renderer = Renderer::Create(log, window->IsGles());
     ASSERT_NE(renderer, nullptr);
+    KeepGlDriverLoaded();
     renderer->SetTable(TableShapeFromGeometry());
   }
 

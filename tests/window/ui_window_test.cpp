@@ -22,6 +22,8 @@ class WindowLoopTest : public ::testing::Test {
     if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no display (./test starts Xvfb)";
     app = std::make_unique<WindowApp>(engine);
     ASSERT_TRUE(app->Open({}));
+    UseOnlyTestPointer();
+    KeepGlDriverLoaded();
     app->renderer()->SetTable(TableShapeOfGame());
     app->view().scene.balls = RackedBallViews(RackGame::EightBall, 5);
   }
@@ -113,6 +115,23 @@ TEST_F(WindowLoopTest, AButtonTurnsItsPressedColourUnderASyntheticPressAndClicks
   ASSERT_TRUE(table_point.has_value());
   EXPECT_NEAR(table_point->x, (300 - 640) / (720 / 25.0f), 0.1);
   EXPECT_NEAR(table_point->z, (300 - 360) / (720 / 25.0f), 0.1);
+}
+
+TEST_F(WindowLoopTest, AnotherWindowOnTheDisplayLeavesTheTestsPointerWhereTheTestPutIt) {
+  Frame();
+  PushMouse(SDL_MOUSEBUTTONDOWN, {300, 300});
+  PushMouse(SDL_MOUSEBUTTONUP, {300, 300});
+  // The real pointer stands in the middle of the display; a window opening
+  // over this one and closing again makes it cross this window twice.
+  SDL_Window* other = SDL_CreateWindow("other", 0, 0, 1280, 720, SDL_WINDOW_SHOWN);
+  ASSERT_NE(other, nullptr);
+  SDL_Delay(50);
+  SDL_DestroyWindow(other);
+  SDL_Delay(50);
+  Frame();
+  const Vec2 touch = engine.Context<UiEventSystem>().pointer().position;
+  EXPECT_NEAR(touch.x, 300, 0.5);
+  EXPECT_NEAR(touch.y, 300, 0.5);
 }
 
 TEST_F(WindowLoopTest, FilledImagesShowTheirPartAndScrollViewsClipTheirContent) {
