@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "server/global_info.h"
 #include "server/user_requests.h"
+#include "social/tournament.h"
 
 namespace pool {
 
@@ -22,7 +23,16 @@ void Popup(Engine& engine, const std::string& text) {
 
 GameManager* Manager(Engine& engine) { return GameManager::instance(engine); }
 
+constexpr size_t kCueCount = 50;
+
 }  // namespace
+
+void LoadCueList(GlobalInfo& info) { info.cue_List.resize(info.cue_List.size() + kCueCount); }
+
+std::optional<UserManager::TournamentSeat> HeartbeatSeat(const GlobalInfo& info, const Tournament& tournament) {
+  if (!info.IsTournament() || tournament.MeLost) return std::nullopt;
+  return UserManager::TournamentSeat{tournament.pos, tournament.t_id};
+}
 
 AccountServices::AccountServices(Engine& engine, const NetSettings& settings, AccountSettings accounts,
                                  LobbyLogin::Services signIns)
@@ -39,6 +49,10 @@ AccountServices::AccountServices(Engine& engine, const NetSettings& settings, Ac
   ctx_.setCupStatus = [&engine](std::vector<int32_t> cups) {
     if (GameManager* m = Manager(engine)) m->cupStatus = std::move(cups);
   };
+  // The heartbeat's outcome: the lobby offers what needs the server only while it answers.
+  ctx_.serverReachable = [this](bool reachable) {
+    if (roads_) roads_->lobby.dbServerConnected = reachable;
+  };
 
   AccountRoads::Hooks hooks;
   hooks.dialogs.popupMessage = [&engine](const std::string& t) { Popup(engine, t); };
@@ -50,8 +64,10 @@ AccountServices::AccountServices(Engine& engine, const NetSettings& settings, Ac
     GameManager::statics(engine).loggedIn = true;
     GameManager::statics(engine).status = 1;
   };
-  hooks.login.makeHeartbeat = [this] {
-    return std::make_unique<UserManager::OnlineStatus>(ctx_, 1, net_.instanceID(), std::nullopt);
+  // Each report carries the presence and the seat as they are at that beat.
+  hooks.login.makeHeartbeat = [this, &engine] {
+    return std::make_unique<UserManager::OnlineStatus>(ctx_, GameManager::statics(engine).status, net_.instanceID(),
+                                                       HeartbeatSeat(ctx_.info, engine.Context<Tournament>()));
   };
   hooks.login.loadScene = [&engine](const std::string& scene) {
     if (GameManager* m = Manager(engine)) m->LoadScene(scene);
@@ -61,7 +77,7 @@ AccountServices::AccountServices(Engine& engine, const NetSettings& settings, Ac
   hooks.lobby.practiceOff = [&engine] {
     if (GameManager* m = Manager(engine)) m->isPracticeMode = false;
   };
-  hooks.lobby.resetShopItems = [&info] { info.ResetShopItems({}); };
+  hooks.lobby.resetShopItems = [&info] { info.ResetShopItems(LoadCueList); };
   hooks.lobby.loadLobbyScene = [&engine] {
     if (GameManager* m = Manager(engine)) m->LoadScene("MainLobby");
   };
@@ -92,7 +108,7 @@ AccountServices& StartAccountServices(Engine& engine, const NetSettings& setting
   if (info.tablecolor_List.empty()) info.tablecolor_List.resize(10);
   if (info.tableseg_List.empty()) info.tableseg_List.resize(10);
   if (info.tablepattern_List.empty()) info.tablepattern_List.resize(10);
-  if (info.cue_List.empty()) info.cue_List.resize(50);
+  if (info.cue_List.empty()) LoadCueList(info);
   if (info.avatar_List.empty()) info.avatar_List.resize(41);
   AccountHub& hub = engine.Context<AccountHub>();
   hub.services = std::make_unique<AccountServices>(engine, settings, std::move(accounts));

@@ -6,6 +6,7 @@
 // the settings are read; the pump component polls it once a frame.
 
 #include <memory>
+#include <optional>
 
 #include "engine/component.h"
 #include "engine/net/http.h"
@@ -14,11 +15,23 @@
 #include "server/net_base.h"
 #include "server/net_settings.h"
 #include "server/request_context.h"
+#include "server/user_requests.h"
 
 namespace pool {
 
 class Engine;
+class GlobalInfo;
 class Preferences;
+struct Tournament;
+
+/// The boot's cue loader: the cue catalogue's 50 places (position = cue id)
+/// appended to the game state's cue list in their starting mode. Run at start
+/// and again at logout, after the list was emptied.
+void LoadCueList(GlobalInfo& info);
+
+/// The bracket seat the presence heartbeat reports: only during a tournament
+/// match that the player has not lost.
+std::optional<UserManager::TournamentSeat> HeartbeatSeat(const GlobalInfo& info, const Tournament& tournament);
 
 class AccountServices {
  public:

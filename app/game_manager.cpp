@@ -7,6 +7,7 @@
 #include "app/sound_output.h"
 #include "engine/engine.h"
 #include "engine/net/digest.h"
+#include "match/match_table.h"
 #include "server/global_info.h"
 #include "server/net_settings.h"
 
@@ -55,6 +56,8 @@ void GameManager::OnCreate() {
   engine().log().Protect(s.masterKey);
   s.instance = this;
   engine().KeepAcrossScenes(object());
+  // The match screens leave through this object's scene change.
+  engine().Context<MatchExit>().loadScene = [this](const std::string& scene) { LoadScene(scene); };
   InitApplication();
 }
 
@@ -68,7 +71,9 @@ void GameManager::OnFirstFrame() {
 
 void GameManager::OnRemove() {
   Statics& s = statics(engine());
-  if (s.instance == this) s.instance = nullptr;
+  if (s.instance != this) return;
+  s.instance = nullptr;
+  engine().Context<MatchExit>().loadScene = nullptr;
 }
 
 void GameManager::InitApplication() {
@@ -108,10 +113,12 @@ std::string GameManager::SceneName(std::string_view name) {
 }
 
 void GameManager::PresenceStep(const std::string& newName) {
-  if (IsMatchScene(engine().activeSceneName())) {
-    SendStatus(1);
-  } else if (IsMatchScene(newName)) {
+  // Entering is looked at first: a match scene loaded again from itself (Play
+  // again) is still a match.
+  if (IsMatchScene(newName)) {
     SendStatus(2);
+  } else if (IsMatchScene(engine().activeSceneName())) {
+    SendStatus(1);
   }
 }
 

@@ -220,6 +220,7 @@ TEST(GameManager, PresenceFollowsMatchScenesThroughTheNameRule) {
       {"entering a match", "MainLobby0", Road::LoadScene, "Game", false, 1, 2},
       {"entering the merged match scene", "MainLobby0", Road::LoadSceneAsynch, "Game0_Merged", false, 1, 2},
       {"leaving a match for the lobby", "Game0", Road::LoadScene, "MainLobby", false, 2, 1},
+      {"the match loaded again from itself", "Game0", Road::LoadScene, "Game0", false, 2, 2},
       {"leaving the merged match scene", "Game0_Merged", Road::LoadSceneAsynch, "MainLobby", false, 2, 1},
       {"a background load from practice play changes nothing", "Game0", Road::LoadSceneAsynch, "MainLobby", true, 2, 2},
       {"the bracket's exact load changes nothing", "Game0", Road::LoadSceneAsync, "ChartScene", false, 2, 2},

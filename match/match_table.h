@@ -5,7 +5,9 @@
 // reachable through the device's ShotInstances. Logic lives in the plain
 // classes; this only wires them to the engine.
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/engine.h"
 #include "match/computer_opponent.h"
@@ -79,6 +81,18 @@ class MatchTable : public Component {
 /// default here; the practice picker and the rematch write it before a load.
 struct NextMatch {
   ShotSettings settings;
+};
+
+/// How the match screens leave for another scene: the app object's scene
+/// change, so the presence status follows, once the app has set it; the
+/// engine's own load while it is empty.
+struct MatchExit {
+  std::function<void(const std::string& scene)> loadScene;
+
+  void Load(Engine& engine, const std::string& scene) const {
+    if (loadScene) loadScene(scene);
+    else engine.LoadScene(scene);
+  }
 };
 
 /// Registers the match scene "Game0": one object "CueController" carrying the

@@ -105,6 +105,10 @@ void LobbyLogin::handleLogoutClicked() {
   if (services_.facebook && services_.facebook->IsLoggedIn()) services_.facebook->LogOut();
   else if (services_.playGames && services_.playGames->IsAuthenticated()) services_.playGames->SignOut();
   if (hooks_.setLoggedOut) hooks_.setLoggedOut();
+  // The lobby comes back on its login view, usable whichever road logged in:
+  // nothing is waiting for an answer any more.
+  ReleaseLoginControls();
+  Updating = false;
   net_.StopOnlineStatus();
   if (hooks_.resetShopItems) hooks_.resetShopItems();
   if (hooks_.loadLobbyScene) hooks_.loadLobbyScene();

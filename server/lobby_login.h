@@ -73,6 +73,8 @@ class LobbyLogin {
   popUp currentPopUp = popUp::idle;
   bool loginPopUpShown = false, forgotPopUpShown = false, createAccountPopUpShown = false;
   int32_t popUpState = 0;                 ///< the open popup's animator "State"
+  /// The game server answered the last presence heartbeat (true until one fails).
+  bool dbServerConnected = true;
   /// Social identity held between a sign-in and the country lookup.
   std::string username, nickname;
 

@@ -313,6 +313,51 @@ TEST_F(LobbyLoginTest, LogoutSignsOutStopsTheHeartbeatAndKeepsTheRememberedLogin
   EXPECT_EQ(prefs.strings["username"], "a@b.c");
 }
 
+// Each road leaves its wait state up after a successful answer (the lobby
+// changes view instead); the logout after any of them gives the login view back.
+TEST_F(LobbyLoginTest, TheLoginViewIsUsableAgainAfterTheLogoutOfEveryRoad) {
+  facebook.player = LocalFacebook::Player{"1015", "Ann", {1}};
+  playGames.player = LocalPlayGames::Player{"g7", "Gus", "http://127.0.0.1/p.png"};
+  struct Road {
+    const char* what;
+    std::function<void()> start;
+    const char* script;
+  };
+  const Road roads[] = {
+      {"e-mail",
+       [this] {
+         lobby.LoginEmail = "a@b.c";
+         lobby.LoginPassword = "pw";
+         lobby.handleLoginClicked();
+       },
+       "checklogin.php"},
+      {"guest", [this] { lobby.handlePlayAsGuestClicked(); }, "checkloginsc.php"},
+      {"Facebook", [this] { lobby.handleFbLoginClicked(); }, "checkloginsc.php"},
+      {"Google", [this] { lobby.handleGoogleLoginClicked(); }, "checkloginsc.php"},
+      {"the e-mail road again", [this] { lobby.handleLoginClicked(); }, "checklogin.php"},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.what);
+    const size_t before = transport.sent.size();
+    ASSERT_TRUE(lobby.loginInteractable);
+    road.start();
+    for (int i = 0; i < 4; ++i) Frame();
+    const int script = transport.Last(road.script);
+    ASSERT_GE(script, static_cast<int>(before)) << "the road reached its script";
+    transport.Reply(static_cast<size_t>(script), "57");
+    Frame();
+    EXPECT_EQ(checked.back(), 57);
+    EXPECT_TRUE(lobby.loginGrayOut || lobby.Updating) << "still waiting for the login completion";
+    loggedIn = true;
+
+    lobby.handleLogoutClicked();
+    EXPECT_FALSE(lobby.loginGrayOut);
+    EXPECT_TRUE(lobby.loginInteractable);
+    EXPECT_FALSE(lobby.socialSigninAnimation);
+    EXPECT_FALSE(lobby.Updating);
+  }
+}
+
 TEST_F(LobbyLoginTest, ForgotPasswordNeedsAnEmail) {
   lobby.handleForgotClicked();
   EXPECT_EQ(lobby.currentPopUp, LobbyLogin::popUp::forgot);

@@ -1,7 +1,8 @@
 // The lobby scene against a real game server on loopback, driven through its
 // controls by name as a player would: the create-account popup with its
 // checks, logout, the e-mail login, the guest login, each ending in the
-// logged-in view with the player's nickname.
+// logged-in view with the player's nickname; the cue list across logouts; the
+// presence the heartbeat reports in the lobby and in a match.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +14,9 @@
 #include "engine/ui/widgets.h"
 #include "match/match_table.h"
 #include "server/global_info.h"
+#include "match/window/match_view.h"
+#include "rules/player.h"
+#include "social/tournament.h"
 #include "tests/loopback_game_server.h"
 
 namespace pool {
@@ -33,11 +37,14 @@ class LobbyScenario : public ::testing::Test {
     server_.reset();
   }
 
-  /// A launch of the game; `withMatch` registers a match scene as the game program does.
-  void Launch(bool withMatch = false) {
+  enum class Match { None, StandIn, Window };
+  /// A launch of the game: a stand-in match scene, or the window's match scene
+  /// (headless, as the game program registers it).
+  void Launch(Match match = Match::None) {
     engine_.reset();
     engine_ = std::make_unique<Engine>(GameEngineOptions(config_));
-    if (withMatch) engine_->RegisterScene("Game0", [](Engine& e) { e.CreateObject("MatchTable"); });
+    if (match == Match::StandIn) engine_->RegisterScene("Game0", [](Engine& e) { e.CreateObject("MatchTable"); });
+    if (match == Match::Window) RegisterWindowMatchScene(*engine_, ShotSettings{}, {});
     engine_->log().SetSink([this](LogLevel, const std::string& line) { lines_.push_back(line); });
     ASSERT_TRUE(BootIntoLobby(*engine_, config_));
     Frames(2);
@@ -104,6 +111,53 @@ class LobbyScenario : public ::testing::Test {
   }
   bool Answered() { return LoggedIn() || !Dialog().empty(); }
 
+  /// The login view as a player finds it after a logout: shown, uncovered, its buttons taking presses.
+  void ExpectLoginViewUsable() {
+    EXPECT_FALSE(LoggedIn());
+    EXPECT_TRUE(Shown("MMLogin"));
+    EXPECT_FALSE(Shown("MMLoggedIN"));
+    EXPECT_FALSE(Shown("loginGrayOut")) << "nothing covers the login view";
+    EXPECT_FALSE(Shown("Updating"));
+    for (const char* button : {"Login", "Guest", "Register"})
+      EXPECT_TRUE(Object(button)->Get<Button>()->IsInteractable()) << button;
+  }
+  void EmailLogin(const std::string& email, const std::string& pass) {
+    Type("LoginEmail", email);
+    Type("LoginPassword", pass);
+    Press("Login");
+    ASSERT_TRUE(RunUntil([&] { return Answered(); }));
+    ASSERT_EQ(Dialog(), "");
+  }
+  void GuestLogin() {
+    Press("Guest");
+    ASSERT_TRUE(RunUntil([&] { return Answered(); }));
+    ASSERT_EQ(Dialog(), "");
+  }
+  int32_t Presence() { return GameManager::statics(engine()).status; }
+  /// Steps until the next presence report is on its way (the heartbeat beats
+  /// every 8 s of engine time), waits for its answer and returns its address.
+  std::string NextHeartbeat() {
+    std::string address;
+    for (int i = 0; i < 450 && address.empty(); ++i) {
+      engine().Step(0.02f);
+      for (const auto& pending : services().net().analysisDict)
+        if (pending.first.find("/OnlineStatus?") != std::string::npos) address = pending.first;
+    }
+    EXPECT_TRUE(RunUntil([&] {
+      for (const auto& pending : services().net().analysisDict)
+        if (pending.first.find("/OnlineStatus?") != std::string::npos) return false;
+      return true;
+    })) << "the report was never answered";
+    return address;
+  }
+  bool ServerReachable() { return services().roads().lobby.dbServerConnected; }
+  /// On the result screen of a match, a moment after it was decided.
+  void DecideTheMatch() {
+    engine().Context<Player>().win = 1;
+    Frames(static_cast<int>(MatchView::kResultDelay / 0.02f) + 2);
+    ASSERT_TRUE(Shown("ResultPanel"));
+  }
+
   std::string config_;
   std::unique_ptr<LoopbackGameServer> server_;
   std::unique_ptr<Engine> engine_;
@@ -152,6 +206,118 @@ TEST_F(LobbyScenario, Register_Logout_EmailLogin_Guest_EachShowsTheNickname) {
   EXPECT_EQ(TextOf("Nickname"), "Guest" + std::to_string(id));
   EXPECT_FALSE(Shown("Updating"));
   for (const auto& l : lines_) EXPECT_EQ(l.find("secret"), std::string::npos) << l;
+}
+
+TEST_F(LobbyScenario, EveryLogoutGivesBackAUsableLoginView_EmailTwiceThenGuestTwice) {
+  OpenRegisterForm();
+  Fill("Bea", "bea@example.com", "secret", "secret");
+  Press("CountryNext");
+  Press("Create");
+  ASSERT_TRUE(RunUntil([&] { return Answered(); }));
+  ASSERT_EQ(Dialog(), "");
+  Press("Logout");
+  ExpectLoginViewUsable();
+
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE("e-mail login " + std::to_string(round));
+    EmailLogin("bea@example.com", "secret");
+    EXPECT_EQ(TextOf("Nickname"), "Bea");
+    Press("Logout");
+    ExpectLoginViewUsable();
+  }
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE("guest login " + std::to_string(round));
+    GuestLogin();
+    EXPECT_EQ(TextOf("Nickname"), "Guest" + std::to_string(engine().Context<GlobalInfo>().myProfile.user_id));
+    Press("Logout");
+    ExpectLoginViewUsable();
+  }
+}
+
+TEST_F(LobbyScenario, TheCueListKeepsTheWholeCatalogueAcrossLogoutsAndEachLoginMarksTheOwnedCues) {
+  OpenRegisterForm();
+  Fill("Cid", "cid@example.com", "secret", "secret");
+  Press("CountryNext");
+  Press("Create");
+  ASSERT_TRUE(RunUntil([&] { return Answered(); }));
+  ASSERT_EQ(Dialog(), "");
+  const std::vector<TableItem>& cues = engine().Context<GlobalInfo>().cue_List;
+  ASSERT_EQ(cues.size(), 50u);
+  // The player owns cues 4 and 9 on the server and plays with cue 4.
+  const int32_t id = engine().Context<GlobalInfo>().myProfile.user_id;
+  server_->Store("INSERT INTO owned (user_id, catalogue, num) VALUES (?1, 'data_cue', 4), (?1, 'data_cue', 9)", id);
+  server_->Store("UPDATE users SET cue = 4 WHERE id = ?", id);
+
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE("login " + std::to_string(round));
+    Press("Logout");
+    ASSERT_EQ(cues.size(), 50u) << "the whole catalogue after the logout";
+    for (const TableItem& cue : cues) EXPECT_EQ(cue.purchase_mode, PURCHASE_MODE::SHOULDBUY);
+    EmailLogin("cid@example.com", "secret");
+    ASSERT_EQ(cues.size(), 50u);
+    EXPECT_EQ(cues[4].purchase_mode, PURCHASE_MODE::USING);
+    EXPECT_EQ(cues[9].purchase_mode, PURCHASE_MODE::BOUGHT);
+    EXPECT_EQ(cues[5].purchase_mode, PURCHASE_MODE::SHOULDBUY);
+  }
+}
+
+TEST_F(LobbyScenario, PresenceIsTwoInAMatchAndOneInTheLobbyThroughTheResultScreensButtons) {
+  Launch(Match::Window);
+  GuestLogin();
+  EXPECT_EQ(Presence(), 1);
+  Press("Practice");
+  Press("Medium");
+  Frames(2);
+  ASSERT_EQ(engine().activeSceneName(), "Game0");
+  EXPECT_EQ(Presence(), 2);
+
+  DecideTheMatch();
+  Press("PlayAgain");
+  Frames(2);
+  EXPECT_EQ(engine().activeSceneName(), "Game0");
+  EXPECT_EQ(engine().Context<Player>().win, 0) << "a fresh match";
+  EXPECT_EQ(Presence(), 2) << "still in a match";
+
+  DecideTheMatch();
+  Press("BackToLobby");
+  Frames(2);
+  EXPECT_EQ(engine().activeSceneName(), "MainLobby0");
+  EXPECT_EQ(Presence(), 1);
+  EXPECT_TRUE(Shown("MMLoggedIN"));
+}
+
+TEST_F(LobbyScenario, TheHeartbeatReportsPresenceAndSeatAndAFailedOneMarksTheServerUnreachable) {
+  Launch(Match::Window);
+  GuestLogin();
+  const std::string guid = GameManager::statics(engine()).instanceID;
+  const std::string user = std::to_string(engine().Context<GlobalInfo>().myProfile.user_id);
+  const std::string lobby = NextHeartbeat();
+  EXPECT_NE(lobby.find("/OnlineStatus?status=1&appguid=" + guid + "&&&userId=" + user), std::string::npos) << lobby;
+  EXPECT_TRUE(ServerReachable());
+
+  server_->Stop();
+  NextHeartbeat();
+  EXPECT_FALSE(ServerReachable()) << "a failed report";
+  ASSERT_GT(server_->Start(), 0);
+  NextHeartbeat();
+  EXPECT_TRUE(ServerReachable()) << "the next report got through";
+
+  // Three reports within the first turn's 30 s, so nobody shoots meanwhile.
+  Press("Practice");
+  Press("Low");
+  Frames(2);
+  const std::string match = NextHeartbeat();
+  EXPECT_NE(match.find("/OnlineStatus?status=2&appguid=" + guid + "&&&userId=" + user), std::string::npos) << match;
+  // In a tournament match the seat goes with it, until the match counts as lost.
+  engine().Context<GlobalInfo>().game_type = static_cast<int32_t>(GameType::Tournament);
+  engine().Context<Tournament>() = Tournament{3, 90, false};
+  const std::string seated = NextHeartbeat();
+  EXPECT_NE(seated.find("/OnlineStatus?status=2&appguid=" + guid + "&tpos=3&tid=90&userId=" + user),
+            std::string::npos)
+      << seated;
+  engine().Context<Tournament>().MeLost = true;
+  const std::string lost = NextHeartbeat();
+  EXPECT_NE(lost.find("/OnlineStatus?status=2&appguid=" + guid + "&&&userId=" + user), std::string::npos) << lost;
 }
 
 TEST_F(LobbyScenario, RegisterForm_ShowsEachCheckInTheOkDialogAndSendsNothing) {
@@ -206,7 +372,7 @@ TEST_F(LobbyScenario, EmptyInputs_AskForTheEmailFirst) {
 }
 
 TEST_F(LobbyScenario, Practice_PicksNineBallAtHighAndStartsTheMatchAgainstTheComputer) {
-  Launch(/*withMatch=*/true);
+  Launch(Match::StandIn);
   Press("Guest");
   ASSERT_TRUE(RunUntil([&] { return Answered(); }));
   ASSERT_EQ(Dialog(), "");
@@ -240,7 +406,7 @@ TEST_F(LobbyScenario, Practice_PicksNineBallAtHighAndStartsTheMatchAgainstTheCom
 }
 
 TEST_F(LobbyScenario, Practice_ThePickerClosesWhenTheLoginEnds) {
-  Launch(/*withMatch=*/true);
+  Launch(Match::StandIn);
   Press("Guest");
   ASSERT_TRUE(RunUntil([&] { return Answered(); }));
   Press("Practice");

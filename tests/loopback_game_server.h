@@ -96,6 +96,13 @@ class LoopbackGameServer {
     return row ? row->Int(0) : -1;
   }
 
+  /// Changes the player's row in the server's own store, as an earlier run
+  /// would have left it: `sql` is run with the user id as its one parameter.
+  void Store(const std::string& sql, int32_t userId) const {
+    poolserver::Database db((dir / "server" / "pool.db").string());
+    db.Exec(sql, {int64_t{userId}});
+  }
+
   int port = -1;
   std::atomic<int64_t> offset{0};  ///< seconds added to the server's clock
   std::filesystem::path dir;

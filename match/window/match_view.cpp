@@ -183,8 +183,11 @@ void MatchView::BuildResultPanel(SceneObject& canvas) {
   resultTitle_->bold = true;
   resultDetail_ = AddText(*result_, "ResultDetail", {20, 140}, {460, 50}, 22);
   // Play again keeps the match the scene was loaded with.
-  playAgainButton_ = AddButton(*result_, "PlayAgain", {40, 30}, "Play again", [this] { engine().LoadScene("Game0"); });
-  lobbyButton_ = AddButton(*result_, "BackToLobby", {260, 30}, "Lobby", [this] { engine().LoadScene("MainLobby0"); });
+  // Both leave through the app object's scene change, which keeps the presence status.
+  playAgainButton_ = AddButton(*result_, "PlayAgain", {40, 30}, "Play again",
+                               [this] { engine().Context<MatchExit>().Load(engine(), "Game0"); });
+  lobbyButton_ = AddButton(*result_, "BackToLobby", {260, 30}, "Lobby",
+                           [this] { engine().Context<MatchExit>().Load(engine(), "MainLobby0"); });
   result_->SetActive(false);
 }
 
