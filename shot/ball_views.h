@@ -36,7 +36,8 @@ struct BallViews {
 /// Makes both view arrays for the game (16, 10 or 2 balls) and classifies them.
 BallViews CreateBallViews(const TableSetup& setup);
 
-/// Unity-style angle interpolation: from a toward b along the shorter arc, t clamped to 0..1.
+/// Angle interpolation in degrees: from a toward b the shorter way round (a
+/// difference of more than 180 turns the other way), t clamped to 0..1.
 float LerpAngle(float a, float b, float t);
 
 /// Places every view between frame and its next_frame by the frame's dist_fraction.

@@ -34,7 +34,7 @@ struct KeyEvent {
 };
 
 struct WindowOptions {
-  std::string title = "Pool";
+  std::string title = "Corvello Pool";
   int width = 1280;
   int height = 720;
   bool resizable = true;
