@@ -16,6 +16,8 @@ template <class... Ts>
 struct Overloaded : Ts... {
   using Ts::operator()...;
 };
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 }  // namespace
 
@@ -463,6 +465,7 @@ void RoomClientBase::Apply(const ServerMessage& message, const EventHandler& han
             if (!room_) return drop("outside a room");
             const RoomPlayer* p = room_->Find(m.actor);
             if (!p || m.actor == room_->localActor) return drop("actor " + std::to_string(m.actor) + " is not there");
+            if (m.actor == room_->masterActor) return drop("the master leaving before the role moved");
             RoomEvent e = event(RoomEventKind::PlayerLeft);
             e.roomName = room_->name;
             e.player = *p;

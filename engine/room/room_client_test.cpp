@@ -113,26 +113,27 @@ TEST_F(RoomClientTest, ADeviceNotPolledForFortyFiveSecondsIsDropped) {
 }
 
 TEST_F(RoomClientTest, MessagesThatDoNotFitTheRoomChangeNothing) {
-  Device a = InRoom("Ann", "r"), b = InRoom("Bob", "r");
-  a.Poll();
-  a->RegisterCustomType(84, "TableInfo", [](std::span<const uint8_t> bytes) { return bytes.size() == 12; });
-  auto* client = static_cast<RoomClientBase*>(a.client.get());
+  Device a = InRoom("Ann", "r"), b = InRoom("Bob", "r");  // Ann (actor 1) is the master; seen from Bob (2)
+  b.Poll();
+  b->RegisterCustomType(84, "TableInfo", [](std::span<const uint8_t> bytes) { return bytes.size() == 12; });
+  auto* client = static_cast<RoomClientBase*>(b.client.get());
   const std::string before = client->StateText();
-  a.events.clear();
+  b.events.clear();
   msg::RoomSnapshot other{"s", 1, 1, 2, true, true, {{1, "", ""}}, {}};
   const std::pair<const char*, ServerMessage> kCases[] = {
       {"a second welcome", msg::Welcome{}},
-      {"a player who is there", msg::PlayerEntered{{2, "", "Bob"}}},
+      {"a player who is there", msg::PlayerEntered{{1, "", "Ann"}}},
       {"a player who is not there leaving", msg::PlayerLeft{9}},
-      {"the local player leaving as another", msg::PlayerLeft{1}},
+      {"the local player leaving as another", msg::PlayerLeft{2}},
+      {"the master leaving before the role moved", msg::PlayerLeft{1}},
       {"the master role to nobody", msg::MasterSwitched{9}},
       {"a room entered while in one", msg::EnteredRoom{false, other}},
       {"another room left", msg::LeftRoom{"s"}},
       {"a room list inside a room", msg::RoomList{true, {}, {}}},
       {"a failed join inside a room", msg::JoinFailed{"s", "no"}},
-      {"an unregistered custom type", msg::CallDelivered{{{2, "", "Bob"}, 900, "f", {CustomValue{5, {}}}}}},
+      {"an unregistered custom type", msg::CallDelivered{{{1, "", "Ann"}, 900, "f", {CustomValue{5, {}}}}}},
       {"a custom value that does not read",
-       msg::CallDelivered{{{2, "", "Bob"}, 900, "f", {CustomValue{84, {1, 2, 3}}}}}},
+       msg::CallDelivered{{{1, "", "Ann"}, 900, "f", {CustomValue{84, {1, 2, 3}}}}}},
   };
   for (const auto& [what, m] : kCases) {
     client->Apply(m, [&](const RoomEvent& e) { ADD_FAILURE() << what << " gave " << EventKindName(e.kind); });
@@ -140,7 +141,7 @@ TEST_F(RoomClientTest, MessagesThatDoNotFitTheRoomChangeNothing) {
   }
   // A well-formed custom value passes.
   int calls = 0;
-  client->Apply(msg::CallDelivered{{{2, "", "Bob"}, 900, "f", {CustomValue{84, std::vector<uint8_t>(12)}}}},
+  client->Apply(msg::CallDelivered{{{1, "", "Ann"}, 900, "f", {CustomValue{84, std::vector<uint8_t>(12)}}}},
                 [&](const RoomEvent& e) { calls += e.kind == K::CallReceived; });
   EXPECT_EQ(calls, 1);
 }

@@ -286,6 +286,8 @@ template <class... Ts>
 struct Overloaded : Ts... {
   using Ts::operator()...;
 };
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 void WriteBody(Writer& w, const ClientMessage& m) {
   std::visit(Overloaded{

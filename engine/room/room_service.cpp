@@ -195,19 +195,21 @@ void RoomService::Leave(Peer& peer, double now) {
     rooms_.erase(room->name);
     return;
   }
-  Broadcast(*room, msg::PlayerLeft{actor});
-  if (room->master != actor) return;
-  // The role goes to the lowest actor still heard from; when all are silent, to the lowest.
-  const Member* next = nullptr;
-  for (const auto& m : room->members) {
-    if (now - peers_.at(m.peer).lastHeard <= limits_.inactiveAfter) {
-      next = &m;
-      break;
+  if (room->master == actor) {
+    // The role goes to the lowest actor still heard from; when all are silent, to the lowest.
+    // It moves before the leave is told, so the master is always a player of the room.
+    const Member* next = nullptr;
+    for (const auto& m : room->members) {
+      if (now - peers_.at(m.peer).lastHeard <= limits_.inactiveAfter) {
+        next = &m;
+        break;
+      }
     }
+    if (!next) next = &room->members.front();
+    room->master = next->actor;
+    Broadcast(*room, msg::MasterSwitched{room->master});
   }
-  if (!next) next = &room->members.front();
-  room->master = next->actor;
-  Broadcast(*room, msg::MasterSwitched{room->master});
+  Broadcast(*room, msg::PlayerLeft{actor});
 }
 
 void RoomService::SetProperties(PeerId id, Peer& peer, const msg::SetProperties& m) {
@@ -378,6 +380,35 @@ std::string RoomService::StateText() const {
   }
   out << "changed listings " << changedListings_.size() << "\n";
   return out.str();
+}
+
+std::string RoomService::CheckInvariants() const {
+  if (rooms_.size() != roomsInOrder_.size()) return "the two room indexes differ";
+  for (const auto& [name, r] : rooms_) {
+    if (r->members.empty()) return "room " + name + " is empty";
+    if (r->members.size() > static_cast<size_t>(r->maxPlayers)) return "room " + name + " is over its limit";
+    bool masterThere = false;
+    int32_t last = 0;
+    for (const auto& m : r->members) {
+      masterThere = masterThere || m.actor == r->master;
+      if (m.actor <= last || m.actor >= r->nextActor) return "room " + name + " has actors out of order";
+      last = m.actor;
+      auto p = peers_.find(m.peer);
+      if (p == peers_.end() || p->second.room != r.get() || p->second.actor != m.actor) {
+        return "room " + name + " has a member that is not there";
+      }
+    }
+    if (!masterThere) return "room " + name + " has no master among its members";
+    if (r->held.size() > limits_.maxHeldCalls || r->heldBytes > limits_.maxHeldBytes) return "room " + name + " holds too much";
+  }
+  for (const auto& [id, p] : peers_) {
+    if (p.room && rooms_.count(p.room->name) == 0) return "a peer is in a room that is gone";
+    if (p.room && lobby_.count(id)) return "a peer is in a room and in the lobby";
+    if (!p.greeted && (p.room || lobby_.count(id))) return "a peer that has not said hello is somewhere";
+  }
+  for (PeerId id : lobby_)
+    if (!peers_.count(id)) return "the lobby holds a peer that is gone";
+  return {};
 }
 
 }  // namespace pool::room

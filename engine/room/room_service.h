@@ -79,6 +79,10 @@ class RoomService {
   const RoomServiceLimits& limits() const { return limits_; }
   /// Every peer and room in a fixed order: equal texts mean equal states.
   std::string StateText() const;
+  /// What must always hold (each room has members and a master among them, no
+  /// more players than its limit, peers and rooms point at each other); the
+  /// first broken rule, or empty.
+  std::string CheckInvariants() const;
 
  private:
   struct Member {
