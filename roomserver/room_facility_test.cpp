@@ -82,7 +82,9 @@ class RoomFacility : public ::testing::Test {
     Device d = bed.NewDevice();
     d->SetIdentity(userId, nickname);
     EXPECT_TRUE(d->Connect("1.0"));
-    EXPECT_TRUE(PollUntil({&d}, [&] { return d->InLobby(); })) << nickname << " did not reach the lobby";
+    // The lobby's list follows the welcome; once it is in, the device has settled.
+    EXPECT_TRUE(PollUntil({&d}, [&] { return d->InLobby() && d.Saw(RoomEventKind::RoomListChanged); }))
+        << nickname << " did not reach the lobby";
     d.events.clear();
     return d;
   }
@@ -117,7 +119,8 @@ TYPED_TEST(RoomFacility, ConnectsWithTheGameVersionAndListsTheRoomsInTheLobby) {
   EXPECT_EQ(ann->state(), ConnectionState::Initial);
   ASSERT_TRUE(ann->Connect("1.0"));
   EXPECT_EQ(ann->state(), ConnectionState::Connecting);
-  ASSERT_TRUE(PollUntil({&ann}, [&] { return ann->InLobby(); }));
+  ASSERT_TRUE(PollUntil({&ann}, [&] { return ann.Saw(K::RoomListChanged); }));
+  EXPECT_TRUE(ann->InLobby());
   EXPECT_EQ(ann.Kinds(), (std::vector<K>{K::Connected, K::JoinedLobby, K::RoomListChanged}));
 
   Device bob = this->Connected("2", "Bob");
@@ -270,10 +273,15 @@ TYPED_TEST(RoomFacility, TheMasterRoleGoesToTheLowestActorWhenTheMasterLeaves) {
   this->JoinAndWait(b, "TournamentV1_1", {&a});
   this->JoinAndWait(c, "TournamentV1_1", {&a, &b});
   ASSERT_TRUE(a->LeaveRoom());
+  // The role moves first, then the leave is told: the master is always in the room.
   ASSERT_TRUE(PollUntil({&a, &b, &c}, [&] {
-    return b.Saw(K::MasterSwitched) && c.Saw(K::MasterSwitched) && a.Saw(K::RoomListChanged);
+    return b.Saw(K::PlayerLeft) && c.Saw(K::PlayerLeft) && a.Saw(K::RoomListChanged);
   }));
   for (Device* d : {&b, &c}) {
+    auto kinds = d->Kinds();
+    auto switched = std::find(kinds.begin(), kinds.end(), K::MasterSwitched);
+    ASSERT_NE(switched, kinds.end());
+    EXPECT_LT(switched, std::find(kinds.begin(), kinds.end(), K::PlayerLeft));
     EXPECT_EQ(d->Of(K::PlayerLeft)[0].player.actor, 1);
     EXPECT_EQ(d->Of(K::MasterSwitched)[0].player.actor, 2);
     EXPECT_EQ((*d)->room()->masterActor, 2);

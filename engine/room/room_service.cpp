@@ -330,11 +330,13 @@ void RoomService::FlushLobby() {
     auto it = rooms_.find(name);
     if (it != rooms_.end() && it->second->visible) {
       changed.push_back(it->second.get());
-    } else {
-      update.removed.push_back(name);
+      listed_.insert(name);
+    } else if (listed_.erase(name)) {
+      update.removed.push_back(name);  // only what the lobby was shown has to go
     }
   }
   changedListings_.clear();
+  if (changed.empty() && update.removed.empty()) return;
   std::sort(changed.begin(), changed.end(), [](const Room* a, const Room* b) { return a->order < b->order; });
   for (const Room* r : changed) update.rooms.push_back(ListingOf(*r));
   if (lobby_.empty()) return;
@@ -378,7 +380,7 @@ std::string RoomService::StateText() const {
           << c.call.args.size() << "\n";
     }
   }
-  out << "changed listings " << changedListings_.size() << "\n";
+  out << "changed listings " << changedListings_.size() << " listed " << listed_.size() << "\n";
   return out.str();
 }
 

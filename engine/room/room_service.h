@@ -137,6 +137,7 @@ class RoomService {
   uint64_t nextOrder_ = 1;
   std::set<PeerId> lobby_;
   std::set<std::string> changedListings_;
+  std::set<std::string> listed_;  ///< the rooms the lobby was last told of
   double lastSweep_ = 0;
 };
 
