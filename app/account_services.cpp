@@ -1,6 +1,7 @@
 #include "app/account_services.h"
 
 #include "app/audio_souces_manager.h"
+#include "app/progress.h"
 #include "app/country_list.h"
 #include "app/game_manager.h"
 #include "app/shell_links.h"
@@ -23,11 +24,14 @@ void Popup(Engine& engine, const std::string& text) {
 
 GameManager* Manager(Engine& engine) { return GameManager::instance(engine); }
 
-constexpr size_t kCueCount = 50;
-
 }  // namespace
 
-void LoadCueList(GlobalInfo& info) { info.cue_List.resize(info.cue_List.size() + kCueCount); }
+void LoadCueList(GlobalInfo& info) {
+  // The boot scene's own loader, so a logout restores the same records; the
+  // built-in list registers no tournament cue, so its count is not kept here.
+  int32_t cueCn = 0;
+  Progress::LoadCueList(info, cueCn);
+}
 
 std::optional<UserManager::TournamentSeat> HeartbeatSeat(const GlobalInfo& info, const Tournament& tournament) {
   if (!info.IsTournament() || tournament.MeLost) return std::nullopt;

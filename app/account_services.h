@@ -24,9 +24,9 @@ class GlobalInfo;
 class Preferences;
 struct Tournament;
 
-/// The boot's cue loader: the cue catalogue's 50 places (position = cue id)
-/// appended to the game state's cue list in their starting mode. Run at start
-/// and again at logout, after the list was emptied.
+/// The boot's cue loader (Progress::LoadCueList): the cue catalogue's 50
+/// places (position = cue id) in their starting mode, filled afresh. Run at
+/// start and again at logout, after the list was emptied.
 void LoadCueList(GlobalInfo& info);
 
 /// The bracket seat the presence heartbeat reports: only during a tournament

@@ -13,6 +13,11 @@
 // taking what they need by value): a capturing lambda coroutine dies with the
 // lambda object, long before the routine does.
 //
+// A predicate written inside the co_await (`co_await Until([..] {..})`) should
+// capture only plain values (this, pointers, numbers): GCC 12 destroys an
+// object such a lambda captures by copy once too often (a captured shared_ptr
+// loses a reference, and what it owns can go while still in use).
+//
 // When each wait resumes, in engine frames (see Engine::Step for the order):
 // - Wait(s) started during frame N resumes in the routine phase of the first
 //   later frame whose clock time reaches the start time + s. At 50 frames a
