@@ -83,9 +83,16 @@ void MatchHud::SetTopBalls() {
 
 void MatchHud::SetBallOut(int number) { rows.SetBallOut(number); }
 
+void MatchHud::ShowIdleHint() {
+  for (size_t i = 0; i < cue_.BallControllers.size() && i < rows.isForPlayer.size(); ++i)
+    if (rows.isForPlayer[i] == "True") cue_.BallControllers[i].highlightEffect = true;
+}
+
+void MatchHud::DeactivateBallEffect() { cue_.DeactivateBallEffect(); }
+
 bool MatchHud::IdleHintOn(int ballId) const {
-  return idleHintLit && ballId >= 0 && ballId < static_cast<int>(rows.isForPlayer.size()) &&
-         rows.isForPlayer[static_cast<size_t>(ballId)] == "True";
+  return ballId >= 0 && static_cast<size_t>(ballId) < cue_.BallControllers.size() &&
+         cue_.BallControllers[static_cast<size_t>(ballId)].highlightEffect;
 }
 
 int MatchHud::lowest_ball() const { return cue_.lowest_ball; }

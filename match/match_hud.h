@@ -41,9 +41,9 @@ class MatchHud : public ShotHud {
   /// marker within kMarkerReach takes the call. True when one did.
   bool TapPocketMarker(const Vec3& world);
   /// The idle hint: the views marked for the player light up.
-  void ShowIdleHint() { idleHintLit = true; }
+  void ShowIdleHint();
   /// The aim area was pressed: the hint goes dark.
-  void DeactivateBallEffect() { idleHintLit = false; }
+  void DeactivateBallEffect();
   /// The views the idle hint lights now, by ball number.
   bool IdleHintOn(int ballId) const;
 
@@ -62,7 +62,6 @@ class MatchHud : public ShotHud {
   std::string myballType, opponentBallType;  ///< "Solid" / "Stripe" once the groups are set
   /// The six pocket markers, by pocket index.
   std::array<bool, 6> pocketMarkers{};
-  bool idleHintLit = false;
   int litPocketMarkers = 0;
   int gameEndCount = 0;
   std::string centreMessage;  ///< the last centre message

@@ -27,6 +27,15 @@ void MatchTable::OnCreate() {
   if (settings_.computerOpponent)
     computer_ = std::make_unique<ComputerOpponent>(*cue_, player, e.Context<GlobalInfo>(), *hud_, settings_.computer,
                                                    static_cast<uint64_t>(e.clock().micros()) + 7);
+  // The drag-rotator reads the sensitivity at each use; a device that never
+  // stored one plays with the first start's 2.7.
+  cue_->sensCoef = [&e] { return e.prefs().GetFloat("SensCoef", 2.7f); };
+  cue_->panelOpen = [&e] { return !e.Context<InMatchPanels>().statusShowAnother; };
+  cue_->cueBallPivot.sbb = [this, &e] {
+    // The spin ball's release closes the spin panel when it is open.
+    InMatchPanels& panels = e.Context<InMatchPanels>();
+    if (panels.isOpened && panels.typeOfBst == typeOfBoost::Pivot) panels.ShowPivotSetting(cue_->canControll);
+  };
   ShotInstances& instances = e.Context<ShotInstances>();
   instances.cueController = cue_.get();
   instances.cueShotChecker = checker_.get();
@@ -62,15 +71,8 @@ void MatchTable::OnFrame() {
   checker_->deltaTime = e.clock().deltaTime();
   checker_->Update(now);
   const TouchInput& touch = e.Context<TouchState>().touch;
-  if (cue_->started && cue_->LocalToMove()) {
-    // A press on the table ends the idle hint for this turn; a release on a
-    // lit pocket marker calls that pocket.
-    if (touch.pressed) {
-      if (cue_->ballSelected) clock_.pressed = true;
-      hud_->DeactivateBallEffect();
-    }
-    if (touch.released) hud_->TapPocketMarker(touch.world);
-  }
+  // A release on a lit pocket marker calls that pocket.
+  if (cue_->started && cue_->LocalToMove() && touch.released) hud_->TapPocketMarker(touch.world);
   cue_->Update(touch, e.clock().deltaTime(), now);
   RunClocks(e.clock().deltaTime());
 }
@@ -82,6 +84,7 @@ void MatchTable::RunClocks(float dt) {
   // back to 30); the clock logic counts them down.
   clock_.clock_left = cue_->clock_left;
   clock_.clock_right = cue_->clock_right;
+  clock_.pressed = cue_->pressed;
   ClockFrame f;
   f.dt = dt;
   f.shotPlaying = checker_->is_playing;
@@ -94,6 +97,7 @@ void MatchTable::RunClocks(float dt) {
   if (ev.warning && sound_) sound_("clock_warning", 1.0f);
   cue_->clock_left = clock_.clock_left;
   cue_->clock_right = clock_.clock_right;
+  cue_->pressed = clock_.pressed;
   if (ev.runOut && !cue_->isShoting) {
     player.isTimeOut = true;
     cue_->whiteballmoving = false;

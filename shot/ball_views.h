@@ -21,8 +21,10 @@ struct BallController {
   bool pisForPlay = false;  ///< the ball counts for play (table views)
   Vec3 position;            ///< centre, world
   Vec3 meshAngles;          ///< the ball mesh's local Euler angles, degrees
-  float radius = 0.5251675f;
-  bool highlightEffectNineBall = false;
+  float radius = 0.5f;      ///< grab radius handed to the handle
+  bool highlightEffect = false;          ///< the idle hint lights this ball
+  bool highlightEffectNineBall = false;  ///< nine-ball: the ball to hit
+  bool helpPos = false;                  ///< the placement marker, while the cue ball is dragged
   bool hasTrailEffect = false;  ///< the view carries a trail effect (an effect cue)
   bool trailActive = false;     ///< that trail is showing
 };

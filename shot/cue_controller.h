@@ -10,7 +10,8 @@
 // Index
 //   TouchInput, ShotSettings   what one frame's input and the match set-up are
 //   CueController              data, delegates, set-up, the per-frame loop,
-//                              stroke, aiming, ball in hand
+//                              stroke, aiming, ball in hand, the aim input and
+//                              the guide it owns
 
 #include <array>
 #include <functional>
@@ -22,8 +23,12 @@
 #include "physics/physics_context.h"
 #include "rules/ai_levels.h"
 #include "rules/player.h"
+#include "shot/aim_input.h"
 #include "shot/ball_views.h"
+#include "shot/button0.h"
+#include "shot/cue_ball_drag.h"
 #include "shot/power_bar.h"
+#include "shot/smooth_aim_line.h"
 #include "shot/spin_marker.h"
 
 namespace pool {
@@ -51,6 +56,8 @@ struct ShotSettings {
   /// computer's stroke script at this level and style.
   bool computerOpponent = false;
   AISettings computer;
+  /// The screen layout: 0 the 16:9 ("wide") design, 1 the 4:3 ("mobile") one.
+  int screenType = 0;
 };
 
 class CueController {
@@ -69,16 +76,30 @@ class CueController {
   /// True while the HUD waits for a pocket to be called (more than one marker lit).
   std::function<bool()> pocketPromptWaiting;
 
-  /// Creation: game kind, ball views, rack. `table` and `player` outlive the controller.
+  // ---- what the match scene answers ---------------------------------------------------
+  /// The "SensCoef" setting, read at each use (the drag-rotator's sensitivity).
+  std::function<float()> sensCoef;
+  /// An in-match panel (boosts, spin, chat) is open.
+  std::function<bool()> panelOpen;
+  /// The masse preview: drawn while the masse boost is on, cleared while the
+  /// cue ball is dragged (DrawAimLine / HideAimLines of the preview).
+  std::function<void()> drawMassePreview, hideMassePreview;
+  /// What the guide's legality test reads from the HUD.
+  std::function<void(SCC::AimGuideInput&)> fillGuideInput;
+
+  /// Creation: game kind, ball views, rack, kitchen line. `table` and `player` outlive the controller.
   CueController(const ShotSettings& settings, PhysicsContext& table, Player& player);
+  CueController(const CueController&) = delete;
+  CueController& operator=(const CueController&) = delete;
 
   // ---- constants ------------------------------------------------------------------
   /// A touch beyond this world |x| is on the power side.
   static constexpr float kPowerSideX = 16.0f;
   /// A touch within this world |z| starts aiming.
   static constexpr float kAimAreaZ = 8.2f;
-  /// Rest position of the right side cue in the 16:9 layout.
+  /// Rest position of the right side cue in the 16:9 and the 4:3 layout.
   static constexpr Vec3 kSideCueRest16x9{0.7f, -165.0f, 0};
+  static constexpr Vec3 kSideCueRest4x3{0, -177.5f, 0};
   /// Where the computer's side cue starts its pull-back.
   static constexpr Vec3 kComputerSideCueRest{0.7f, -165.5f, 0};
   /// The kitchen line's two ends on the cloth.
@@ -86,6 +107,11 @@ class CueController {
   static constexpr Vec3 kKitchenLineTo{-8.628126f, 0, 8.628126f};
   /// Views beyond this |x| are off the table.
   static constexpr float kOffTableX = 20.0f;
+  /// The cue's grab area: half its width across the rod, and its length from the tip.
+  static constexpr float kCueGrabHalfWidth = 0.5f;
+  static constexpr float kCueLength = 15.5f;
+  /// Seconds the re-spotted cue ball is left to settle before the cue turns to the next ball.
+  static constexpr double kSettleSeconds = 0.01;
 
   // ---- set-up -----------------------------------------------------------------------
   ShotSettings settings;
@@ -99,30 +125,54 @@ class CueController {
   Frame CurrentFrame;  ///< the frame the views mirror
   std::vector<BallController> BallControllers;  ///< table views by ball index
   std::vector<BallController> TopBarBalls;      ///< HUD copies by ball index
+  /// The press-and-drag handle of each table view, by ball index.
+  std::vector<Button0> buttons;
+  /// The handle being held (of the table views or the spin ball); none when null.
+  Button0* currentButton = nullptr;
   float ballRadius = 0.5251675f;
+  /// The kitchen line's two points (set at creation).
+  std::array<Vec3, 2> kitchenLine{};
 
   // ---- the cue ----------------------------------------------------------------------
-  Vec3 cuePivotPosition;           ///< the cue's turning point, kept on the cue ball
+  Vec3 cuePivotPosition;           ///< the cue's turning point, kept on the cue ball (cuePivot)
   Vec3 cuePivotForward{1, 0, 0};   ///< the direction the cue points (unit, horizontal)
-  Vec3 cueLocalPosition;           ///< the cue model under the pivot (tip, pivot space)
+  Vec3 cueLocalPosition;           ///< the cue model under the pivot (cueRotation), pivot space
+  /// The cue model's scale outside and during a shot.
+  static constexpr Vec3 cueVisibleScale{1, 1, 1};
+  static constexpr Vec3 cueInvisibleScale{0, 0, 0};
+  Vec3 cueScale = cueVisibleScale;
   bool cueVisible = true;
   float handleRadius = 1.0f;       ///< the spin ball handle's radius (bounds the vertical offset)
   Vec3 sideCueRightPosition{0.7f, -165.0f, 0};
+  Vec3 sideCueLeftPosition{0.7f, -165.0f, 0};
   Vec3 cueposItioner{0.7f, -165.0f, 0};  ///< rest position of the right side cue
   bool sideCueRightVisible = false;
   bool powerBarVisible = false;
   PowerBarCue PowerBar;
   BallPivot cueBallPivot;
-  bool handVisible = false;
-  /// The kitchen line's two points (set at creation).
-  std::array<Vec3, 2> kitchenLine{};
+  bool handVisible = false;        ///< the ball-in-hand marker (hand)
   Vec3 handPosition;
+  bool dragToPlaceBallVisible = false;  ///< the drag-to-place hint (dragToPlaceBall)
+  /// The controller's own renderer; the first drag of a held handle switches it off.
+  bool rendererEnabled = true;
+  /// The system cursor shows (hidden while the cue ball is held).
+  bool cursorVisible = true;
 
   float cueMaxDisplacement = 4.5f;
   float cueDisplacement = 0;
   float cueForceValue = 0;
   Vec2 rotationDisplacement;
   Vec3 checkCuePosition;
+
+  // ---- aim input and guide ----------------------------------------------------------
+  /// The grab zones of the cue: the cloth behind and in front of the cue ball.
+  SCC::CueControllerColliderEvent cueBackZone, cueFrontZone;
+  SCC::SmoothCueController smoothCue{cueBackZone, cueFrontZone};
+  CueStateManager cueStateManager;
+  PointCubeinput touchCube;        ///< the fine-aim cursor
+  UIPointCubeInput uiTouchCube;    ///< its screen-space twin
+  SCC::SmoothAimLine aimGuide;
+  CueBallDrag cueBallDrag;
 
   // ---- flags ------------------------------------------------------------------------
   bool isShoting = false;
@@ -136,7 +186,11 @@ class CueController {
   bool is_firstshoot = false;
   bool started = false;
   bool isGameEnded = false;
+  bool cueReleased = false;     ///< the stroke was released (isCueReleased)
+  int send_rate = 0;            ///< frames of the cue sync (counted on the MASTER only)
   float clock_left = 30, clock_right = 30;
+  /// The player touched the aim area after the groups were shown (ends the idle hint).
+  bool pressed = false;
   int lowest_ball = 1;
   bool ballSelected = false;
   bool shotHappanedAndCanOpen = true;
@@ -146,6 +200,8 @@ class CueController {
   bool move = false;
   bool isSensitive = false;
   bool isLookingatBall = false;
+  /// Seconds before the computer's first break.
+  float time = 3;
   /// Strikes raised so far (for tests and the HUD).
   int strikeCount = 0;
 
@@ -154,12 +210,14 @@ class CueController {
   void Start();
   /// The per-frame loop. `dt` is the frame's length, `now` the engine time in seconds.
   void Update(const TouchInput& touch, float dt, double now);
-  /// After every frame's updates: the power bar follows a held pointer.
+  /// After every frame's updates: the power bar follows a held pointer, the
+  /// cue-drag switch and the fine-aim cursor see the release.
   void LateUpdate(const TouchInput& touch);
 
   /// The local side may take the cue: the local player, or either player when
   /// two share the device.
   bool LocalToMove() const;
+  const Player& player() const { return player_; }
 
   void CreateAndSortBalls();
   /// Re-racks: a new default frame, views to their rack places, cue toward +x.
@@ -184,9 +242,12 @@ class CueController {
 
   /// Places the cue model from the spin offset and the pull-back.
   void CallSetCuePosition();
-  /// The same, and slides the right side cue with the pull-back.
-  void SetCuePosition();
+  /// The same, and slides a side cue with the pull-back.
+  void SetCuePosition(Vec3& sideCue);
+  void SetCuePosition() { SetCuePosition(sideCueRightPosition); }
   void ResetCueDisplacement();
+  /// Pivot faces +x.
+  void SetCueInit() { cuePivotForward = Vec3(1, 0, 0); }
   /// Toggles fine aim (the touch point snaps to a grid of 1/30 of a unit).
   void SetSensitive() { isSensitive = !isSensitive; }
   /// Turns the pivot to face a world point (nothing when it is on the pivot).
@@ -195,6 +256,23 @@ class CueController {
   void GetMyNextLegalBallToShoot();
   /// Tip of the cue in world space (for drawing).
   Vec3 CueTipWorld() const;
+  /// The touch point at the pivot's height.
+  Vec3 GetWorldPointConvertedPosition(const TouchInput& touch) const;
+  /// The idle hint goes dark on every view marked for the player.
+  void DeactivateBallEffect();
+  /// Nine-ball: the lowest listed ball is highlighted.
+  void EnableHighlighter(int id);
+  /// Every nine-ball highlight off (at every strike).
+  void DisableHighlightsFromBall();
+  /// Every ball's trail off (turn end).
+  void DisableEffectForBall();
+  void DisableAllBallEffects() { DisableEffectForBall(); }
+  /// The cue ball's trail on (an effect cue, effects on).
+  void EnableFirstBallEffect();
+  /// Where the cue can be grabbed, and the two grab zones.
+  bool OnCue(Vec3 world) const;
+  bool InBackZone(Vec3 world) const;
+  bool InFrontZone(Vec3 world) const;
 
   // ---- ball in hand -------------------------------------------------------------------
   bool penetrated(Vec3 whiteball_pos) const;
@@ -204,32 +282,57 @@ class CueController {
   void CenterWhiteBall(bool kitchen);
   /// Nine-ball: the 9's view back to its spot.
   void CenterNinethBall();
+  /// The other device's re-spot of the 9: the view moves, nothing is sent or cleared.
+  void CenterNinethBallRPC();
+  /// The final place of a ball-in-hand drag goes to the other device (online only).
+  void WhiteBallLastSynchronise() {}
+  /// Hides the cue-ball view's placement marker.
+  void HideBallHelpers();
+  void setFirstShot(bool state) { is_firstshoot = state; }
+  /// A view's handle lets go and its placement marker hides (HideHelper).
+  void HideHelper(int ball);
   /// The smallest object ball still in play in CurrentFrame (1 when none).
   int LowestBallInPlay() const;
 
+  // ---- table furniture and match end --------------------------------------------------
+  /// The furniture shown or hidden around a match (SetOtherElementsVisible).
+  void SetOtherElementsVisible(bool visible);
+  bool otherElementsVisible = true;
+  /// Every view's idle-hint mark cleared.
+  void RemoveUnnecessaryballOther();
+  /// The table side of the match end: stops playback through `onGameEnd`,
+  /// parks the HUD copies.
+  void GameEnd();
+  std::function<void()> onGameEnd;
+  /// Parks every HUD copy, clears the cue sync state.
+  void Init();
+
  private:
-  // The steps of one frame's Update, in order.
   void RunTimedSteps(double now);
-  void TakeBarAndHandleTouches(const TouchInput& touch, bool local, bool playing);
-  void FollowCueBall();
-  void PlaceCueOnBall();
-  void TouchDown(const TouchInput& touch);
-  void TouchUp();
-  void StrokeAimOrPower(const TouchInput& touch, float dt, double now);
+  void ColliderPresses(const TouchInput& touch, bool local, bool playing);
+  void RunHandles(const TouchInput& touch, bool local, bool playing);
+  void TouchDown(const TouchInput& touch, bool local);
+  void TouchUp(const TouchInput& touch);
+  void AimAndPower(const TouchInput& touch, float dt, double now, bool local);
   void AimStep(const TouchInput& touch);
-  void DragRotate(const TouchInput& touch);
-  void DragCueBall(const TouchInput& touch);
+  void DragRotate(const TouchInput& touch, float dt);
+  void RunGuide(bool playing);
+  void BallTriggers();
+  void OnCueBallDrag(Button0& btn);
   bool TouchOnBall(Vec3 world) const;
   void MoveCueBackStep(double now);
 
   PhysicsContext& table_;
   Player& player_;
   double resetPivotAt_ = -1;   // RessetBallPivot is due then; < 0 none
+  double settleAt_ = -1;       // the settle wait ends then; < 0 none
   bool movingCueBack_ = false;
   double nextCueBackAt_ = 0;
-  bool aimDragging_ = false;   // this touch turns the cue by dragging, not by tapping
-  Vec3 lastDragPoint_;
+  double now_ = 0;
   float lastDt_ = 0.02f;
+  bool helpPosVisible_ = false;
+  // The balls inside the 9's (or the cue ball's) handle in the last frame.
+  std::array<bool, 16> insideHandle_{};
 };
 
 }  // namespace pool

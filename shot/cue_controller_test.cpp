@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "shot/cue_aim.h"
 #include "shot/strike_model.h"
 
@@ -111,15 +113,142 @@ TEST(CueController, FineAimSnapsTheTouchToTheGridTowardZero) {
   EXPECT_EQ(t.cue.touchPosition.x, 1.04f) << "off again: the touch as it is";
 }
 
-TEST(CueController, DraggingOffTheBallsTurnsTheCueWithTheFinger) {
+// The heading of the cue in degrees (atan2 of z over x).
+float Heading(Vec3 f) { return std::atan2(f.z, f.x) * 180.0f / 3.14159265f; }
+
+// A drag around the cue ball on a grab zone: pressed behind the ball, moved in
+// small steps along a quarter circle from -z toward +x.
+float DragQuarterTurn(Table& t, int steps = 40) {
+  const Vec3 ball = t.cue.BallControllers[0].position;
+  const float r = 6;
+  t.Press(ball + Vec3(0, 0, -r));
+  for (int i = 1; i <= steps; ++i) {
+    const float a = -1.5707963f + 1.5707963f * static_cast<float>(i) / steps;
+    t.MoveTo(ball + Vec3(r * std::sin(a + 1.5707963f), 0, r * std::sin(a)));
+  }
+  const float h = Heading(t.cue.cuePivotForward);
+  t.Release();
+  return h;
+}
+
+TEST(CueController, DraggingAGrabZoneTurnsTheCueByTheSensitivitySetting) {
+  struct Case { const char* what; float sens; };
+  const Case cases[] = {{"SensCoef 0 never turns the cue", 0}, {"the first start's 2.7", 2.7f}, {"twice as sensitive", 5.4f}};
+  float turned[3] = {};
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(cases[k].what);
+    Table t;
+    t.cue.moveAvailable = false;
+    const float sens = cases[k].sens;
+    t.cue.sensCoef = [sens] { return sens; };
+    // Aim at the foot cushion's left, clear of the rack: the fast speed step.
+    t.cue.cuePivotForward = Normalized(Vec3(1, 0, -0.45f));
+    const float before = Heading(t.cue.cuePivotForward);
+    turned[k] = DragQuarterTurn(t) - before;
+    EXPECT_FALSE(t.cue.smoothCue.isDragging) << "the release ends the drag";
+  }
+  EXPECT_EQ(turned[0], 0.0f);
+  EXPECT_GT(turned[1], 1.0f) << "a finger circling from -z toward +x turns the cue the same way";
+  EXPECT_NEAR(turned[2], 2 * turned[1], 0.02f * turned[1]) << "the turn scales with the setting";
+}
+
+TEST(CueController, TheDragTurnsSlowerWhileTheAimRestsOnABall) {
+  // One frame of a drag of 0.5 units, from a settled speed factor: the
+  // rotator's step by its formula, off a ball and on the apex ball 12 away.
+  struct Case { const char* what; Vec3 aim; bool slow; float modifier; int speed; };
+  const float L = 40;  // a ball 12 away counts as far (40)
+  const Case cases[] = {
+      {"aiming at a cushion", Normalized(Vec3(1, 0, -0.45f)), false, 14.5f, 11},
+      {"aiming at the apex ball", Vec3(1, 0, 0), true, 5.5f + 6 * (1 - L / 40), 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Table t;
+    t.cue.moveAvailable = false;
+    t.cue.sensCoef = [] { return 2.7f; };
+    t.cue.cuePivotForward = c.aim;
+    t.Step();  // the guide runs: it sets the slow state and the speed step
+    EXPECT_EQ(t.cue.smoothCue.SlowState, c.slow);
+    EXPECT_EQ(t.cue.smoothCue.speed, c.speed);
+    const Vec3 ball = t.cue.BallControllers[0].position;
+    const Vec3 start = ball + Vec3(6, 0, 0);
+    t.Press(start);
+    const float mainBefore = t.cue.smoothCue.mainSpeed;
+    const float before = Heading(t.cue.cuePivotForward);
+    t.MoveTo(start + Vec3(0, 0, 0.5f));
+    const float main = mainBefore + (c.modifier - mainBefore) * 5 * kDt;
+    EXPECT_NEAR(t.cue.smoothCue.mainSpeed, main, 1e-4f);
+    // At p.x > c.x a move along +z turns the cue by -(0.1 x dz x speed) x S x dt x main x distance.
+    const float distance = 1 - std::hypot(6.0f, 0.5f) / 35;
+    const float degrees = -(0.1f * 0.5f * c.speed) * 2.7f * kDt * main * distance;
+    // The heading is atan2(z, x), and the engine's positive turn takes +x to -z.
+    EXPECT_NEAR(Heading(t.cue.cuePivotForward) - before, -degrees, 1e-3f);
+    t.Release();
+  }
+}
+
+TEST(CueController, TapToAimTurnsOnThePressFrameOnlyAndAHeldDragDoesNotRetarget) {
+  Table t;
+  t.cue.moveAvailable = false;
+  const Vec3 a = t.cue.BallControllers[5].position;
+  const Vec3 b = t.cue.BallControllers[9].position;
+  t.Press(a);
+  const Vec3 from = t.cue.BallControllers[0].position;
+  EXPECT_EQ(t.cue.cuePivotForward, *FacingDirection(from, a));
+  EXPECT_TRUE(t.cue.cueStateManager.isDRAGGING);
+  t.MoveTo(b);
+  EXPECT_NE(t.cue.cuePivotForward, *FacingDirection(from, b)) << "the held finger drags, it does not tap";
+  t.Release();
+  EXPECT_FALSE(t.cue.cueStateManager.isDRAGGING);
+}
+
+TEST(CueController, GrabbingTheCueItselfDragsItSoItLiesUnderTheFinger) {
   Table t;
   t.cue.moveAvailable = false;
   const Vec3 ball = t.cue.BallControllers[0].position;
-  t.Press(ball + Vec3(0, 0, 4));
-  t.MoveTo(ball + Vec3(4, 0, 0));  // a quarter turn around the cue ball
-  const Vec3 f = t.cue.cuePivotForward;
-  EXPECT_NEAR(f.x, 0, 1e-5f);
-  EXPECT_NEAR(std::fabs(f.z), 1, 1e-5f);
+  // The cue lies behind the ball (toward -x) while it aims at the rack.
+  const Vec3 onCue = ball + Vec3(-4, 0, 0.2f);
+  ASSERT_TRUE(t.cue.OnCue(onCue));
+  t.Press(onCue);
+  EXPECT_TRUE(t.cue.DraggingCue);
+  EXPECT_EQ(t.cue.cueDragState, 1);
+  const Vec3 finger = ball + Vec3(-3, 0, 3);
+  t.MoveTo(finger);
+  EXPECT_EQ(t.cue.cueDragState, 2);
+  const Vec3 want = Normalized(Vec3(ball.x - finger.x, 0, ball.z - finger.z));
+  EXPECT_NEAR(t.cue.cuePivotForward.x, want.x, 1e-5f);
+  EXPECT_NEAR(t.cue.cuePivotForward.z, want.z, 1e-5f);
+  t.Release();
+  EXPECT_FALSE(t.cue.DraggingCue) << "the release lets go of the cue";
+}
+
+TEST(CueController, FineAimFollowsTheGlidingCursor) {
+  Table t;
+  t.cue.moveAvailable = false;
+  t.cue.SetSensitive();
+  const Vec3 ball = t.cue.BallControllers[0].position;
+  const Vec3 onCue = ball + Vec3(-4, 0, 0);
+  t.Press(onCue);
+  const Vec3 cursorAtStart = t.cue.touchCube.GetCubePosition();
+  EXPECT_NEAR(cursorAtStart.x, SquareNumber(onCue.x, 30), 1e-5f) << "the first frame of a cue drag jumps";
+  const Vec3 finger = ball + Vec3(-4, 0, 3);
+  t.MoveTo(finger);
+  // The cursor has not moved yet this frame (a glide waits a frame); the cue
+  // still faces through the old cursor point.
+  const Vec3 half = t.cue.touchCube.GetCubePosition();
+  EXPECT_NEAR(half.z, cursorAtStart.z, 1e-5f);
+  t.MoveTo(finger);
+  const float target = SquareNumber(finger.z, 30);
+  EXPECT_NEAR(t.cue.touchCube.GetCubePosition().z, cursorAtStart.z + (target - cursorAtStart.z) * 0.5f, 1e-4f)
+      << "one glide step: half the way";
+  const Vec3 cursor = t.cue.touchCube.GetCubePosition();
+  t.MoveTo(finger);
+  EXPECT_NEAR(t.cue.touchCube.GetCubePosition().z, cursorAtStart.z + (target - cursorAtStart.z) * 0.75f, 1e-4f);
+  // The aim step of that frame took the cursor before its glide step.
+  const Vec3 want = Normalized(Vec3(ball.x - cursor.x, 0, ball.z - cursor.z));
+  EXPECT_NEAR(t.cue.cuePivotForward.x, want.x, 1e-4f) << "the cue lies toward the cursor, not the finger";
+  EXPECT_NEAR(t.cue.cuePivotForward.z, want.z, 1e-4f);
+  t.Release();
 }
 
 // Frames of the slide from a pull-back until the strike, by the stroke model.
@@ -227,20 +356,69 @@ TEST(CueController, WhileAShotPlaysTouchesAreIgnoredAndTheCueIsHidden) {
 TEST(CueController, TheCueBallInHandMovesOnlyToFreePlacesBehindTheLineBeforeTheBreak) {
   Table t;
   const Vec3 ball = t.cue.BallControllers[0].position;
-  t.Press(ball);
+  t.Press(ball + Vec3(0.51f, 0, 0));
+  EXPECT_FALSE(t.cue.whiteballmoving) << "0.51 from the centre is beyond the handle's radius";
+  t.Release();
+  t.Press(ball + Vec3(0.2f, 0, 0));
   EXPECT_TRUE(t.cue.whiteballmoving);
-  t.MoveTo(Vec3(-12, 0, 3));
-  EXPECT_EQ(t.cue.BallControllers[0].position, Vec3(-12, 0, 3));
-  t.MoveTo(Vec3(-2, 0, 3));
-  EXPECT_EQ(t.cue.BallControllers[0].position.x, kKitchenLineX) << "x held at the kitchen line";
-  const Vec3 other = t.cue.BallControllers[1].position;
-  const Vec3 before = t.cue.BallControllers[0].position;
+  // The ball follows the finger's movement; the marker follows the ball.
+  t.MoveTo(ball + Vec3(0.2f, 0, 0) + Vec3(-3, 0, 3));
+  EXPECT_EQ(t.cue.BallControllers[0].position, ball + Vec3(-3, 0, 3));
+  EXPECT_TRUE(t.cue.handVisible);
+  EXPECT_TRUE(t.cue.BallControllers[0].helpPos);
+  // Across the kitchen line before the break only the z part counts.
+  const Vec3 at = t.cue.BallControllers[0].position;
+  t.MoveTo(t.touch.world + Vec3(8, 0, 1));
+  EXPECT_EQ(t.cue.BallControllers[0].position, at + Vec3(0, 0, 1));
+  // Onto another ball is refused for that frame.
   t.cue.is_firstshoot = false;
-  t.MoveTo(other);
-  EXPECT_EQ(t.cue.BallControllers[0].position, before) << "onto another ball is refused";
+  const Vec3 before = t.cue.BallControllers[0].position;
+  const Vec3 other = t.cue.BallControllers[1].position;
+  t.MoveTo(t.touch.world + (other - before));
+  EXPECT_EQ(t.cue.BallControllers[0].position, before);
   t.Release();
   EXPECT_FALSE(t.cue.whiteballmoving);
+  EXPECT_FALSE(t.cue.handVisible);
+  EXPECT_FALSE(t.cue.BallControllers[0].helpPos);
   EXPECT_EQ(t.cue.CurrentFrame.Balls[0].r, before);
+}
+
+TEST(CueController, AReSpottedNineNeverLiesOnABall) {
+  PhysicsContext ctx(TableSetup::NineBall(), 3);
+  Player player;
+  ShotSettings settings;
+  settings.setup = TableSetup::NineBall();
+  CueController cue(settings, ctx, player);
+  cue.Start();
+  cue.started = true;
+  cue.is_firstshoot = false;
+  const Vec3 spot = settings.setup.mNineBallPositions.back();
+  // Two balls lie on and just past the 9's spot.
+  cue.BallControllers[3].position = spot;
+  cue.BallControllers[4].position = spot + Vec3(1.2f, 0, 0.1f);
+  cue.BallControllers[9].position = Vec3(-5, 0, 5);
+  cue.CenterNinethBall();
+  EXPECT_EQ(cue.BallControllers[9].position, spot);
+  TouchInput none;
+  cue.Update(none, kDt, 0.02);
+  for (size_t i = 0; i < cue.BallControllers.size(); ++i) {
+    if (i == 9) continue;
+    const Vec3 d = cue.BallControllers[i].position - cue.BallControllers[9].position;
+    EXPECT_GE(std::hypot(d.x, d.z), kBallOverlap) << "ball " << i;
+  }
+  // Pushed along x, 1.2 past each ball that lay in its way (the rack's own among them).
+  EXPECT_GE(cue.BallControllers[9].position.x, spot.x + 2.4f - 1e-4f);
+  EXPECT_EQ(cue.BallControllers[9].position.z, spot.z);
+  EXPECT_TRUE(player.isNinthBallPotted);
+}
+
+TEST(CueController, TheReSpottedCueBallTurnsTheCueAHundredthOfASecondLater) {
+  Table t;
+  t.cue.cuePivotForward = Vec3(0, 0, 1);
+  t.cue.CenterWhiteBall(true);
+  EXPECT_EQ(t.cue.cuePivotForward, Vec3(0, 0, 1)) << "the ball settles first";
+  t.Step();
+  EXPECT_NEAR(t.cue.cuePivotForward.x, 1, 1e-3f) << "then the cue faces the next ball";
 }
 
 TEST(CueController, TwoLocalPlayersBothTakeTheCue) {

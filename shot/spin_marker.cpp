@@ -8,6 +8,17 @@ namespace pool {
 void BallPivot::Start(Vec3 sphereWorldPosition) {
   ballSphereWorld = sphereWorldPosition;
   strPosition = sphereWorldPosition;
+  button.ballindex = -1;
+  if (subscribed_) return;
+  subscribed_ = true;
+  button.OnButton.push_back([this](Button0& btn) { MovePivot(btn); });
+  button.OnButtonUp.push_back([this](Button0& btn) { HidePivot(btn); });
+}
+
+void BallPivot::MovePivot(Button0& btn) { MovePivot(btn.locelPosition, btn.radius); }
+
+void BallPivot::HidePivot(Button0&) {
+  if (sbb) sbb();
 }
 
 void BallPivot::MovePivot(Vec3 locelPosition, float radius) {

@@ -4,7 +4,10 @@
 // move it: the spin ball's drag handle and the spin-point mover that follows
 // the finger over the large ball picture.
 
+#include <functional>
+
 #include "core/math.h"
+#include "shot/button0.h"
 
 namespace pool {
 
@@ -20,16 +23,27 @@ class BallPivot {
   float PositionY = 0;             ///< vertical offset, -1..1
   Vec2 redDot;                     ///< anchored position of the spin button's red dot
   Vec2 tempVec;                    ///< last red-dot position
+  /// The spin ball's drag handle (ball index -1: never the cue ball's).
+  Button0 button;
+  /// The panel switcher's spin panel toggle (ShowPivotSetting); it closes an open panel.
+  std::function<void()> sbb;
 
-  /// Start: the sphere's world position now is its rest position.
+  /// Start: the sphere's world position now is its rest position; the handle's
+  /// hold moves the marker and its release hides the panel.
   void Start(Vec3 sphereWorldPosition);
-  /// While the spin ball's handle is held; locelPosition is the pointer's offset
-  /// from the handle on the table plane, already clamped to the handle's radius.
+  /// While the spin ball's handle is held: its locelPosition is the pointer's
+  /// offset from the handle on the table plane, clamped to its radius.
+  void MovePivot(Button0& btn);
   void MovePivot(Vec3 locelPosition, float radius);
+  /// The handle let go: the spin panel toggles (closes when open).
+  void HidePivot(Button0& btn);
   /// Sets the offset directly (the spin-point mover, the computer, the other device).
   void SetInfo(float posX, float posY);
   /// Back to the centre after a shot.
   void Reset();
+
+ private:
+  bool subscribed_ = false;
 };
 
 /// The spin-point mover: follows the finger inside a disc of radius R around the
@@ -42,11 +56,14 @@ class PivotPointMove {
 
   bool isMoving = false;
   float R = 6.3f;
+  float zPos = -0.3f;
   Vec3 ballPos;   ///< the point being placed (world)
   Vec3 position;  ///< the mover's own world position
 
   /// Pointer down on the mover's collider.
   void PointerDown();
+  /// The pointer's world point (main camera).
+  static Vec3 GetWorldPointConvertedPosition(Vec3 pointerWorld) { return pointerWorld; }
   /// After every frame's updates while moving: the pointer's world point, and
   /// whether the pointer was released this frame.
   void Step(Vec3 pointerWorld, bool releasedThisFrame, BallPivot& ballPivot);
