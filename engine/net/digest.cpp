@@ -54,6 +54,7 @@ std::string HmacSha256(std::string_view key, std::string_view data) {
 }
 
 std::string Sha1(std::string_view data) { return Digest(EVP_sha1(), data); }
+std::string Sha256(std::string_view data) { return Digest(EVP_sha256(), data); }
 std::string Sha512(std::string_view data) { return Digest(EVP_sha512(), data); }
 
 std::string HexLower(std::string_view bytes) { return Hex(bytes, "0123456789abcdef"); }

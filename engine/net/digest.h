@@ -19,6 +19,8 @@ namespace pool::net {
 std::string HmacSha256(std::string_view key, std::string_view data);
 /// SHA-1 of `data`; 20 raw bytes.
 std::string Sha1(std::string_view data);
+/// SHA-256 of `data`; 32 raw bytes.
+std::string Sha256(std::string_view data);
 /// SHA-512 of `data`; 64 raw bytes.
 std::string Sha512(std::string_view data);
 

@@ -12,6 +12,7 @@ TEST(Digest, KnownAnswers) {
   const Case cases[] = {
       {"SHA-1 of abc", HexLower(Sha1("abc")), "a9993e364706816aba3e25717850c26c9cd0d89d"},
       {"SHA-1 of nothing", HexLower(Sha1("")), "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+      {"SHA-256 of abc", HexLower(Sha256("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
       {"SHA-512 of abc", HexLower(Sha512("abc")),
        "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a"
        "2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f"},

@@ -121,6 +121,12 @@ struct HttpClient::Active {
 HttpClient::HttpClient() {
   GlobalInit();
   multi_ = curl_multi_init();
+  // One store for all transfers: a session cookie set by one reply goes with
+  // every later request. All transfers run on the polling thread, so the
+  // store needs no lock callbacks.
+  CURLSH* share = curl_share_init();
+  if (share) curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+  share_ = share;
 }
 
 HttpClient::~HttpClient() {
@@ -130,6 +136,8 @@ HttpClient::~HttpClient() {
     curl_mime_free(a->mime);
   }
   curl_multi_cleanup(static_cast<CURLM*>(multi_));
+  // Only once no transfer holds the store any more.
+  if (share_) curl_share_cleanup(static_cast<CURLSH*>(share_));
 }
 
 std::size_t HttpClient::Running() const { return active_.size(); }
@@ -167,6 +175,11 @@ std::shared_ptr<const HttpTransfer> HttpClient::Start(HttpRequest request) {
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->body);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer->headers);
+  if (share_) {
+    curl_easy_setopt(easy, CURLOPT_SHARE, static_cast<CURLSH*>(share_));
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");  // the cookie engine on, reading no file
+  }
+  if (!request.cookies.empty()) curl_easy_setopt(easy, CURLOPT_COOKIE, request.cookies.c_str());
   if (request.timeoutSeconds > 0) {
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutSeconds * 1000.0));
   }

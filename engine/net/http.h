@@ -6,6 +6,9 @@
 // `HttpClient` runs them over libcurl's multi interface: `Poll` is called once
 // a frame and moves every transfer along without blocking. https always checks
 // the server certificate; plain http is refused for any host but loopback.
+// Cookies a server sets are kept for the client's life (one launch of the
+// game) and shared by all its transfers, as a browser keeps a session; they
+// are never written to disk.
 
 #include <memory>
 #include <optional>
@@ -43,6 +46,9 @@ struct HttpRequest {
   std::vector<MultipartPart> parts;   ///< PostMultipart only
   std::string downloadPath;           ///< when set, a successful body is also written to this file
   double timeoutSeconds = 0;          ///< whole-transfer limit; 0 waits without limit
+  /// "name=value" pairs joined by "; " sent as cookies on this request only,
+  /// beside the ones the client keeps; for a secret the caller keeps itself.
+  std::string cookies;
 };
 
 enum class TransferState { Running, Done, Failed };
@@ -98,6 +104,7 @@ class HttpClient final : public HttpTransport {
  private:
   struct Active;
   void* multi_ = nullptr;
+  void* share_ = nullptr;  ///< the cookie store every transfer of this client uses
   std::string caFile_;
   std::vector<std::unique_ptr<Active>> active_;
 };

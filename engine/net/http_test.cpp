@@ -82,6 +82,13 @@ class HttpClientTest : public ::testing::Test {
       }
       res.set_content(echo, "text/plain");
     });
+    s.Get("/login", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_header("Set-Cookie", "session=" + req.get_param_value("as") + "; Path=/; HttpOnly; SameSite=Strict");
+      res.set_content("in", "text/plain");
+    });
+    s.Get("/cookies", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(req.get_header_value("Cookie"), "text/plain");
+    });
     web.Start();
   }
   LoopbackServer<httplib::Server> web;
@@ -134,6 +141,26 @@ TEST_F(HttpClientTest, DownloadWritesTheBodyToTheFile) {
   EXPECT_EQ(content, "hello file");
   EXPECT_FALSE(std::filesystem::exists(path + ".part"));
   std::filesystem::remove_all(dir);
+}
+
+TEST_F(HttpClientTest, CookiesAreKeptForTheClientsLifeAndSharedByItsTransfers) {
+  EXPECT_EQ(RunToEnd(client, Get(web.Url("http", "/cookies")))->body, "") << "none before a server sets one";
+  ASSERT_TRUE(RunToEnd(client, Get(web.Url("http", "/login?as=ann")))->ok());
+  EXPECT_EQ(RunToEnd(client, Get(web.Url("http", "/cookies")))->body, "session=ann");
+  HttpRequest form = Post(web.Url("http", "/form"), HttpMethod::PostForm);
+  form.fields = {{"a", "1"}};
+  ASSERT_TRUE(RunToEnd(client, form)->ok()) << "a form post carries it too";
+  // A newer value replaces the old one.
+  ASSERT_TRUE(RunToEnd(client, Get(web.Url("http", "/login?as=bob")))->ok());
+  EXPECT_EQ(RunToEnd(client, Get(web.Url("http", "/cookies")))->body, "session=bob");
+  // A cookie of the request's own goes beside the kept ones, on that request only.
+  HttpRequest own = Get(web.Url("http", "/cookies"));
+  own.cookies = "device=d1";
+  EXPECT_EQ(RunToEnd(client, own)->body, "session=bob; device=d1");
+  EXPECT_EQ(RunToEnd(client, Get(web.Url("http", "/cookies")))->body, "session=bob");
+  // Another client is another launch: it holds none of them.
+  HttpClient other;
+  EXPECT_EQ(RunToEnd(other, Get(web.Url("http", "/cookies")))->body, "");
 }
 
 TEST_F(HttpClientTest, TimeOutFailsTheTransfer) {
