@@ -33,7 +33,10 @@ bool PrepareDevice(Engine& engine, const std::string& configPath) {
   if (settings) {
     AccountSettings accounts;
     const std::filesystem::path data = GameEngineOptions(configPath).dataFolder;
-    if (!data.empty()) accounts.installKeyPath = (data / "install.key").string();
+    if (!data.empty()) {
+      accounts.installKeyPath = (data / "install.key").string();
+      accounts.guestSecretPath = (data / "guest.secret").string();
+    }
     accounts.bundleid = BuildSettings::Current().appId;
     accounts.bundlever = BuildSettings::Current().appVersion;
     StartAccountServices(engine, *settings, std::move(accounts));

@@ -81,6 +81,14 @@ const char* const kMigrations[] = {
       pos INTEGER NOT NULL, i INTEGER NOT NULL, num INTEGER NOT NULL);
     CREATE INDEX tournament_balls_t ON tournament_balls (t_id);
     )sql",
+    // 2: sessions bound to the client's session cookie (kept as its digest),
+    // and the digest of each guest account's device secret. Sessions bound
+    // before have no cookie and so can no longer be used.
+    R"sql(
+    ALTER TABLE sessions ADD COLUMN token_hash TEXT NOT NULL DEFAULT '';
+    CREATE INDEX sessions_token ON sessions (token_hash);
+    ALTER TABLE users ADD COLUMN device_secret TEXT;
+    )sql",
 };
 
 }  // namespace

@@ -38,13 +38,13 @@ class DatabaseTest : public ::testing::Test {
 TEST_F(DatabaseTest, SchemaIsMadeAtFirstOpenAndKeptAfter) {
   {
     Database db(path_.string());
-    EXPECT_EQ(db.SchemaVersion(), 1);
+    EXPECT_EQ(db.SchemaVersion(), 2);
     Transaction tx(db);
     db.Exec("INSERT INTO users (username, extid) VALUES (?, ?)", {std::string("ann"), int64_t{7}});
     tx.Commit();
   }
   Database again(path_.string());
-  EXPECT_EQ(again.SchemaVersion(), 1);
+  EXPECT_EQ(again.SchemaVersion(), 2);
   auto row = again.QueryOne("SELECT username, coin FROM users WHERE extid = ?", {int64_t{7}});
   ASSERT_TRUE(row);
   EXPECT_EQ(row->Text(0), "ann");
@@ -117,7 +117,7 @@ TEST_F(DatabaseTest, ANewFileTakesItsPlaceOnlyWhole) {
   ASSERT_TRUE(fs::exists(path_));
   EXPECT_GT(fs::file_size(path_), 0u);
   Database again(path_.string());
-  EXPECT_EQ(again.SchemaVersion(), 1);
+  EXPECT_EQ(again.SchemaVersion(), 2);
 }
 
 TEST_F(DatabaseTest, BoundTextStaysText) {

@@ -79,9 +79,9 @@ TEST(Durability, AKilledServerKeepsEveryAcknowledgedCredit) {
     httplib::Client cli("127.0.0.1", server.port());
     launch = testing::RegisterAndLogin(cli, "durable@example.com");
     ASSERT_GT(launch.user_id, 0);
-    auto bought = cli.Get(testing::Address(
-        "BuyTable", {{"table", "data_cue"}, {"price", "950"}, {"id", "0"}, {"type", "1"}}, launch.user_id, kKey,
-        launch.guid));
+    auto bought = cli.Get(testing::Address("BuyTable", {{"table", "data_cue"}, {"price", "950"}, {"id", "0"}, {"type", "1"}},
+                                           launch.user_id, kKey, launch.guid),
+                          launch.Cookies());
     ASSERT_TRUE(bought && bought->status == 200);
 
     // Credits stream in while the process is killed; each acknowledged one counts.
@@ -93,7 +93,7 @@ TEST(Durability, AKilledServerKeepsEveryAcknowledgedCredit) {
           testing::Address("AddCoin", {{"value", "1"}, {"free", "0"}}, launch.user_id, kKey, launch.guid);
       while (!stop) {
         ++sent;
-        auto res = w.Get(address);
+        auto res = w.Get(address, launch.Cookies());
         if (!res) break;
         if (res->status == 200) ++acknowledged;
       }
@@ -108,15 +108,15 @@ TEST(Durability, AKilledServerKeepsEveryAcknowledgedCredit) {
   ASSERT_GT(again.port(), 0);
   httplib::Client cli("127.0.0.1", again.port());
   // The session survives the restart: the same launch goes on signing.
-  auto res = cli.Get(
-      testing::Address("AddCoin", {{"value", "0"}, {"free", "0"}}, launch.user_id, kKey, launch.guid));
+  auto res = cli.Get(testing::Address("AddCoin", {{"value", "0"}, {"free", "0"}}, launch.user_id, kKey, launch.guid),
+                     launch.Cookies());
   ASSERT_TRUE(res);
   ASSERT_EQ(res->status, 200);
   int64_t coin = Json::parse(res->body)["coin"];
   int64_t base = 1000 - 950;
   EXPECT_GE(coin, base + acknowledged) << "an acknowledged credit was lost";
   EXPECT_LE(coin, base + sent) << "a credit was counted twice";
-  auto cue = cli.Get(testing::Address("SetCue", {{"cue", "0"}}, launch.user_id));
+  auto cue = cli.Get(testing::Address("SetCue", {{"cue", "0"}}, launch.user_id), launch.Cookies());
   ASSERT_TRUE(cue);
   EXPECT_EQ(cue->status, 200) << "the bought cue is still owned";
   again.Kill();

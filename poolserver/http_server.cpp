@@ -14,6 +14,14 @@ namespace {
 void Send(httplib::Response& res, const Reply& reply) {
   res.status = reply.status;
   res.set_content(reply.body, reply.content_type.c_str());
+  for (const std::string& cookie : reply.cookies) res.set_header("Set-Cookie", cookie);
+}
+
+Caller CallerOf(const httplib::Request& req) {
+  std::vector<std::string> headers;
+  auto [from, to] = req.headers.equal_range("Cookie");
+  for (auto it = from; it != to; ++it) headers.push_back(it->second);
+  return ParseCookies(headers);
 }
 
 // The query exactly as it travelled: the request target after the first "?".
@@ -98,7 +106,7 @@ void GameServer::Route() {
   });
 
   s.Get(R"(/Corvello/index\.php/myapp/([A-Za-z]+))", [this](const httplib::Request& req, httplib::Response& res) {
-    Send(res, service_.Api(req.matches[1].str(), RawQuery(req)));
+    Send(res, service_.Api(req.matches[1].str(), RawQuery(req), CallerOf(req)));
   });
 
   // The game puts the script after the web root's "/", so the path may start "//".
@@ -110,7 +118,7 @@ void GameServer::Route() {
       if (!parsed) return Send(res, Reply{400, "bad request", "text/plain"});
       form = std::move(*parsed);
     }
-    Send(res, service_.AccountScript(name, form));
+    Send(res, service_.AccountScript(name, form, CallerOf(req)));
   };
   s.Post(R"(/+(checklogin\.php|checkloginsc\.php|register\.php|requestpasswordreset\.php))", script);
   s.Get(R"(/+(getregistrationform\.php))", script);
@@ -119,7 +127,7 @@ void GameServer::Route() {
   s.Post("/Corvello/myapp/PutSpin", [this](const httplib::Request& req, httplib::Response& res) {
     auto form = IsForm(req) ? ParseForm(req.body) : std::nullopt;
     if (!form) return Send(res, Reply{400, "bad request", "text/plain"});
-    Send(res, service_.PutSpin(*form));
+    Send(res, service_.PutSpin(*form, CallerOf(req)));
   });
 
   s.Get("/Corvello/download.php", [this](const httplib::Request& req, httplib::Response& res) {
@@ -130,7 +138,7 @@ void GameServer::Route() {
   s.Post("/Corvello/upload.php", [this](const httplib::Request& req, httplib::Response& res) {
     if (!req.has_file("fileUpload")) return Send(res, Reply{400, "bad request", "text/plain"});
     const httplib::MultipartFormData file = req.get_file_value("fileUpload");
-    Send(res, service_.UploadAvatar(file.filename, file.content));
+    Send(res, service_.UploadAvatar(file.filename, file.content, CallerOf(req)));
   });
 
   s.Get(R"(/json/(promotion_[12]\.json))", [this](const httplib::Request& req, httplib::Response& res) {

@@ -1,7 +1,8 @@
 #pragma once
 // The game server on HTTP (or HTTPS when a certificate and key are set): routes
-// every address the game uses to GameService and stamps each reply with a
-// "Date" header, which the game reads as network time.
+// every address the game uses to GameService, hands it the request's cookies,
+// sets the cookies a reply carries, and stamps each reply with a "Date" header,
+// which the game reads as network time.
 //
 // Addresses served:
 //   GET  /Corvello/index.php/myapp/<endpoint>?...   JSON API

@@ -54,7 +54,7 @@ inline LoadResult RunLoad(int port, int clients, double seconds, const std::stri
       auto deadline = start + std::chrono::duration<double>(seconds);
       while (launch.user_id > 0 && std::chrono::steady_clock::now() < deadline) {
         auto t0 = std::chrono::steady_clock::now();
-        auto res = cli.Get(address);
+        auto res = cli.Get(address, launch.Cookies());
         auto t1 = std::chrono::steady_clock::now();
         latencies.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         if (res && res->status == 200) {

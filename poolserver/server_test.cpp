@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 
@@ -58,10 +60,10 @@ class ServerTest : public ::testing::Test {
   }
 
   httplib::Result Signed(const Launch& l, const std::string& endpoint, const Params& params) {
-    return cli_->Get(Address(endpoint, params, l.user_id, kKey, l.guid));
+    return cli_->Get(Address(endpoint, params, l.user_id, kKey, l.guid), l.Cookies());
   }
   httplib::Result Unsigned(const Launch& l, const std::string& endpoint, const Params& params) {
-    return cli_->Get(Address(endpoint, params, l.user_id));
+    return cli_->Get(Address(endpoint, params, l.user_id), l.Cookies());
   }
 
   Json SignedJson(const Launch& l, const std::string& endpoint, const Params& params) {
@@ -102,11 +104,10 @@ TEST_F(ServerTest, LoginRoad_YieldsAFullProfile) {
   Launch l = Register("ann@example.com");
   ASSERT_GT(l.user_id, 0);
   // The road again, in a new launch, to read the reply.
-  auto id = PostForm(*cli_, "//checklogin.php?&requiredForMobile=7",
-                     {{"username", "ann@example.com"}, {"password", net::Sha512HexUpper("secret")}});
-  ASSERT_TRUE(id);
-  EXPECT_EQ(id->body, std::to_string(l.user_id));
-  Launch again{l.user_id, l.username, net::NewGuid()};
+  Launch again = testing::ScriptLogin(*cli_, "ann@example.com");
+  EXPECT_EQ(again.user_id, l.user_id);
+  EXPECT_EQ(again.session.size(), 64u) << "the script sets a session cookie";
+  EXPECT_NE(again.session, l.session) << "a fresh one for every login";
   auto [status, body] = testing::FinishLogin(*cli_, again);
   ASSERT_EQ(status, 200);
   Json j = Json::parse(body);
@@ -129,13 +130,13 @@ TEST_F(ServerTest, LoginRoad_YieldsAFullProfile) {
   EXPECT_GT(j["extid"].get<int64_t>(), 0);
 }
 
-TEST_F(ServerTest, GuestLogin_NewAccountThenTheSameOneByItsName) {
+TEST_F(ServerTest, GuestLogin_NewAccountThenTheSameOneWithItsDeviceSecret) {
   Launch g = testing::GuestLogin(*cli_);
   ASSERT_GT(g.user_id, 0);
-  auto again = PostForm(*cli_, "//checkloginsc.php?",
-                        {{"type", "3"}, {"username", g.username}, {"nickname", g.username}, {"country", "-1"}});
-  ASSERT_TRUE(again);
-  EXPECT_EQ(again->body, std::to_string(g.user_id));
+  EXPECT_EQ(g.guest_secret.size(), 64u) << "a new guest account gets its device secret";
+  Launch again = testing::GuestScript(*cli_, g);
+  EXPECT_EQ(again.user_id, g.user_id);
+  ASSERT_EQ(testing::FinishLogin(*cli_, again).first, 200);
   // A social login may not open an e-mail account by its name.
   Register("bob@example.com");
   auto social = PostForm(*cli_, "//checkloginsc.php?",
@@ -148,11 +149,13 @@ TEST_F(ServerTest, CheckLogin_RefusedWithoutAnAccountLoginOrForAnotherAccount) {
   Launch a = Register("a@example.com");
   Launch b = Register("b@example.com");
   // No account-script login came before: no session is bound.
-  Launch replay{a.user_id, a.username, net::NewGuid()};
+  Launch replay{a.user_id, a.username, net::NewGuid(), "", ""};
   EXPECT_EQ(testing::FinishLogin(*cli_, replay).first, 403);
-  // A's name with B's id.
-  PostForm(*cli_, "//checklogin.php?", {{"username", "a@example.com"}, {"password", net::Sha512HexUpper("secret")}});
-  Launch mixed{b.user_id, a.username, net::NewGuid()};
+  // A's name with B's id, and B's id with A's fresh login.
+  Launch mixed = testing::ScriptLogin(*cli_, "a@example.com");
+  mixed.user_id = b.user_id;
+  EXPECT_EQ(testing::FinishLogin(*cli_, mixed).first, 403);
+  mixed.username = b.username;
   EXPECT_EQ(testing::FinishLogin(*cli_, mixed).first, 403);
 }
 
@@ -194,7 +197,7 @@ TEST_F(ServerTest, SignedCall_RefusedUnlessItsChecksumMatchesTheCallersSession) 
       {"an unknown user", base + msg + "&chksum=" + good + "&userId=999999", 403},
   };
   for (const Case& c : cases) {
-    auto res = cli_->Get(c.address);
+    auto res = cli_->Get(c.address, a.Cookies());
     ASSERT_TRUE(res) << c.what;
     EXPECT_EQ(res->status, c.status) << c.what;
   }
@@ -506,8 +509,7 @@ TEST_F(ServerTest, Presence_OneLiveLaunchPerAccount) {
   check = cli_->Get(Address("checkstatus", {{"username", first.username}, {"appguid", net::NewGuid()}}, 0));
   EXPECT_EQ(Json::parse(check->body)["status"], 0);
   // A second launch logs in; the first one's heartbeat and signed calls stop working.
-  PostForm(*cli_, "//checklogin.php?", {{"username", first.username}, {"password", net::Sha512HexUpper("secret")}});
-  Launch second{first.user_id, first.username, net::NewGuid()};
+  Launch second = testing::ScriptLogin(*cli_, first.username);
   ASSERT_EQ(testing::FinishLogin(*cli_, second).first, 200);
   EXPECT_EQ(beat(first)->status, 403);
   EXPECT_EQ(beat(second)->status, 200);
@@ -538,48 +540,52 @@ TEST_F(ServerTest, SpinFlags_PostedAndRead) {
   Launch l = Register("spin@example.com");
   std::string id = std::to_string(l.user_id);
   auto post = PostForm(*cli_, "/Corvello/myapp/PutSpin",
-                       {{"userId", id}, {"spin1", "1"}, {"spin2", "0"}, {"spin3", "1"}, {"spin4", "0"}});
+                       {{"userId", id}, {"spin1", "1"}, {"spin2", "0"}, {"spin3", "1"}, {"spin4", "0"}}, l.Cookies());
   ASSERT_TRUE(post);
   EXPECT_EQ(post->status, 200);
   Json spins = Json::parse(Unsigned(l, "GetSpin", {{"id", id}})->body);
   EXPECT_EQ(spins, Json::parse(R"({"spin1":1,"spin2":0,"spin3":1,"spin4":0})"));
   auto bad = PostForm(*cli_, "/Corvello/myapp/PutSpin",
-                      {{"userId", id}, {"spin1", "7"}, {"spin2", "0"}, {"spin3", "1"}, {"spin4", "0"}});
+                      {{"userId", id}, {"spin1", "7"}, {"spin2", "0"}, {"spin3", "1"}, {"spin4", "0"}}, l.Cookies());
   EXPECT_EQ(bad->status, 400);
   EXPECT_EQ(Column(l.user_id, "spin1"), 1);
 }
 
 TEST_F(ServerTest, Avatars_NamesCheckedBeforeTheyTouchAPath) {
+  Launch l = Register("pic@example.com");
+  const std::string name = "avatar_" + std::to_string(l.user_id);
   const std::string png = testing::PngPicture(128, 128);
   httplib::MultipartFormDataItems items = {
       {"frameCount", "120", "", ""},
-      {"fileUpload", png, "avatar_12", "image/png"},
+      {"fileUpload", png, name, "image/png"},
   };
-  auto up = cli_->Post("/Corvello/upload.php", items);
+  auto up = cli_->Post("/Corvello/upload.php", l.Cookies(), items);
   ASSERT_TRUE(up);
   EXPECT_EQ(up->status, 200);
-  auto down = cli_->Get("/Corvello/download.php?avatar=avatar_12.png");
+  auto down = cli_->Get("/Corvello/download.php?avatar=" + name + ".png");
   ASSERT_TRUE(down);
   EXPECT_EQ(down->status, 200);
   EXPECT_EQ(down->body, png);
   EXPECT_EQ(down->get_header_value("Content-Type"), "image/png");
   EXPECT_EQ(down->get_header_value("X-Content-Type-Options"), "nosniff");
-  for (const char* name : {"..%2Fpool.db", "%2Fetc%2Fpasswd", "a.b.png", ".png", "avatar_12", "a%00b.png"}) {
-    auto res = cli_->Get(std::string("/Corvello/download.php?avatar=") + name);
-    ASSERT_TRUE(res) << name;
-    EXPECT_EQ(res->status, 400) << name;
+  for (const char* bad_name : {"..%2Fpool.db", "%2Fetc%2Fpasswd", "a.b.png", ".png", "avatar_12", "a%00b.png"}) {
+    auto res = cli_->Get(std::string("/Corvello/download.php?avatar=") + bad_name);
+    ASSERT_TRUE(res) << bad_name;
+    EXPECT_EQ(res->status, 400) << bad_name;
   }
-  for (const char* name : {"../evil", "a/b", "", "x y"}) {
-    httplib::MultipartFormDataItems bad = {{"fileUpload", png, name, "image/png"}};
-    auto res = cli_->Post("/Corvello/upload.php", bad);
-    ASSERT_TRUE(res) << name;
-    EXPECT_EQ(res->status, 400) << name;
+  for (const char* bad_name : {"../evil", "a/b", "", "x y"}) {
+    httplib::MultipartFormDataItems bad = {{"fileUpload", png, bad_name, "image/png"}};
+    auto res = cli_->Post("/Corvello/upload.php", l.Cookies(), bad);
+    ASSERT_TRUE(res) << bad_name;
+    EXPECT_EQ(res->status, 400) << bad_name;
   }
   EXPECT_FALSE(fs::exists(dir_ / "evil.png"));
   EXPECT_EQ(cli_->Get("/Corvello/download.php?avatar=avatar_99.png")->status, 404);
 }
 
 TEST_F(ServerTest, Avatars_OnlyAPngThatDecodesWithinTheLimitsIsStored) {
+  Launch l = Register("pics@example.com");
+  const std::string name = "avatar_" + std::to_string(l.user_id);
   const std::string png = testing::PngPicture(128, 128);
   std::string undecodable = png;
   // Past the signature and the header chunk, into the pixel data.
@@ -598,11 +604,11 @@ TEST_F(ServerTest, Avatars_OnlyAPngThatDecodesWithinTheLimitsIsStored) {
       {"nothing", ""},
   };
   for (const Case& c : cases) {
-    httplib::MultipartFormDataItems items = {{"frameCount", "1", "", ""}, {"fileUpload", c.bytes, "avatar_7", "image/png"}};
-    auto res = cli_->Post("/Corvello/upload.php", items);
+    httplib::MultipartFormDataItems items = {{"frameCount", "1", "", ""}, {"fileUpload", c.bytes, name, "image/png"}};
+    auto res = cli_->Post("/Corvello/upload.php", l.Cookies(), items);
     ASSERT_TRUE(res) << c.what;
     EXPECT_EQ(res->status, 400) << c.what;
-    EXPECT_FALSE(fs::exists(dir_ / "avatars" / "avatar_7.png")) << c.what;
+    EXPECT_FALSE(fs::exists(dir_ / "avatars" / (name + ".png"))) << c.what;
   }
   // A file put there before pictures were checked is not served as a picture.
   std::ofstream(dir_ / "avatars" / "avatar_8.png") << "<html>old upload</html>";
@@ -636,8 +642,7 @@ TEST_F(ServerTest, Text_ThatIsNotUtf8IsRefusedAndStoredBytesNeverBreakAReply) {
   ASSERT_TRUE(info);
   ASSERT_EQ(info->status, 200);
   EXPECT_EQ(Json::parse(info->body)["NickName"], "B\xEF\xBF\xBD");
-  PostForm(*cli_, "//checklogin.php?", {{"username", a.username}, {"password", hash}});
-  Launch again{a.user_id, a.username, net::NewGuid()};
+  Launch again = testing::ScriptLogin(*cli_, a.username);
   auto [status, body] = testing::FinishLogin(*cli_, again);
   ASSERT_EQ(status, 200) << "the login that lists the friend";
   EXPECT_EQ(Json::parse(body)["friends"][0]["Nickname"], "B\xEF\xBF\xBD");
@@ -661,6 +666,162 @@ TEST_F(ServerTest, OneServerPerFolder_AndNoSharedPort) {
   server_.reset();
   GameServer after(settings_, log_);
   EXPECT_GT(after.Start(), 0);
+}
+
+TEST_F(ServerTest, CheckLogin_ARaceForAnotherPlayersLoginNeverTakesTheirSession) {
+  Launch player = Register("player@example.com");
+  Launch intruder = Register("intruder@example.com");
+  std::atomic<bool> stop{false};
+  std::atomic<int> taken{0}, tries{0};
+  // Polls "checklogin" with the player's name and id, with its own session
+  // cookie and with none, while the player logs in again and again.
+  const int id = player.user_id;
+  const std::string name = player.username;
+  std::thread poller([&, id, name] {
+    httplib::Client c("127.0.0.1", port_);
+    while (!stop) {
+      for (const std::string& cookie : {intruder.session, std::string()}) {
+        Launch forged{id, name, net::NewGuid(), cookie, ""};
+        if (testing::FinishLogin(c, forged).first == 200) ++taken;
+        ++tries;
+      }
+    }
+  });
+  for (int i = 0; i < 10; ++i) {
+    Launch again = testing::ScriptLogin(*cli_, player.username);
+    EXPECT_EQ(testing::FinishLogin(*cli_, again).first, 200) << "the player's own login, round " << i;
+    player = again;
+  }
+  while (tries < 40) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  stop = true;
+  poller.join();
+  EXPECT_EQ(taken, 0) << "of " << tries << " tries";
+  EXPECT_EQ(Signed(player, "AddCash", {{"value", "1"}})->status, 200) << "the player's session is whole";
+  EXPECT_EQ(Unsigned(player, "OnlineStatus", {{"status", "1"}, {"appguid", player.guid}})->status, 200);
+}
+
+TEST_F(ServerTest, StateChangingCalls_NeedTheSessionCookieOfTheAccountTheyName) {
+  Launch player = Register("owner@example.com");
+  Launch intruder = Register("other@example.com");
+  SetColumn(player.user_id, "coin", 5000);
+  const std::string them = std::to_string(intruder.user_id);
+  const std::string t_id = Json::parse(Unsigned(intruder, "GetMaxTournamentId", {})->body)["t_id"].dump();
+  struct Case {
+    const char* endpoint;
+    bool is_signed;
+    Params params;
+    int own_status;  ///< what the player's own call gets
+  };
+  const Case cases[] = {
+      {"AddCash", true, {{"value", "5"}}, 200},
+      {"AddCoin", true, {{"value", "5"}, {"free", "0"}}, 200},
+      {"GameStart", true, {{"entrance", "1"}}, 200},
+      {"GameEnd", true, {{"isWin", "1"}, {"isTournament", "0"}, {"trophy_num", "3"}, {"entrance", "1"}}, 200},
+      {"TournamentStart", true, {{"entrance", "1"}}, 200},
+      {"BuyTable", true, {{"table", "data_cue"}, {"price", "950"}, {"id", "0"}, {"type", "1"}}, 200},
+      {"ProcessFBPurchase", true, {{"item", "1"}, {"value", "1"}, {"paymentId", "p"}, {"signedRequest", "s"}}, 403},
+      {"SetBoosts", false, {{"id", "0"}, {"value", "1"}}, 200},
+      {"AddFriend", false, {{"id", them}, {"state", "1"}}, 200},
+      {"SetCue", false, {{"cue", "0"}}, 200},
+      {"SetTable", false, {{"field", "tFrame"}, {"id", "-1"}}, 200},
+      {"SetAvatar", false, {{"avatar", "cavatar_" + std::to_string(player.user_id)}, {"chksum", "x"}}, 200},
+      {"OnlineStatus", false, {{"status", "2"}, {"appguid", player.guid}}, 200},
+      {"GetFriendOnlineStatus", false, {}, 200},
+      {"GameEndAI", false, {{"aiID", "975"}, {"isWin", "1"}, {"isTournament", "0"}, {"entrance", "1"}}, 200},
+      {"TournamentStartAI", false, {{"aiid", "975"}}, 200},
+      {"GetMaxTournamentId", false, {}, 200},
+      {"SetTournamentGame", false, {{"t_id", t_id}, {"pos", "0"}, {"game", "0"}}, 200},
+      {"SetTournamentWinner", false, {{"t_id", t_id}, {"pos", "8"}, {"pos0", "1"}}, 200},
+      {"SetTournamentBall", false, {{"t_id", t_id}, {"pos", "1"}, {"i", "2"}, {"num", "9"}}, 200},
+  };
+  auto state = [&] {
+    Database db((dir_ / "pool.db").string());
+    std::string all;
+    for (const char* sql : {
+             "SELECT coin, cash, cue, t_frame, avatar, avatar_chksum, play_cnt, t_cnt, spin1 FROM users WHERE id = ?1",
+             "SELECT count(*) FROM friends WHERE user_id = ?1", "SELECT sum(quantity) FROM boosts WHERE user_id = ?1",
+             "SELECT count(*) FROM owned WHERE user_id = ?1", "SELECT count(*) FROM trophies WHERE user_id = ?1",
+             "SELECT count(*) FROM tournaments WHERE ?1 > 0", "SELECT count(*) FROM tournament_games WHERE ?1 > 0",
+             "SELECT count(*) FROM tournament_winners WHERE ?1 > 0", "SELECT count(*) FROM tournament_balls WHERE ?1 > 0",
+             "SELECT count(*) FROM ai_players WHERE ?1 > 0"}) {
+      auto row = db.QueryOne(sql, {int64_t{player.user_id}});
+      for (size_t c = 0; row && c < row->size(); ++c) all += row->Text(c) + ",";
+      all += ";";
+    }
+    return all;
+  };
+  const std::string before = state();
+  // The intruder names the player: with its own cookie, with none, and signed
+  // right with the player's own launch key (as if the key had leaked).
+  for (const Case& c : cases) {
+    std::string address = Address(c.endpoint, c.params, player.user_id, c.is_signed ? kKey : "", player.guid);
+    for (const httplib::Headers& cookies : {intruder.Cookies(), httplib::Headers{}}) {
+      auto res = cli_->Get(address, cookies);
+      ASSERT_TRUE(res) << c.endpoint;
+      EXPECT_EQ(res->status, 403) << c.endpoint;
+    }
+  }
+  std::string id = std::to_string(player.user_id);
+  auto spin = PostForm(*cli_, "/Corvello/myapp/PutSpin",
+                       {{"userId", id}, {"spin1", "1"}, {"spin2", "1"}, {"spin3", "1"}, {"spin4", "1"}}, intruder.Cookies());
+  EXPECT_EQ(spin->status, 403) << "PutSpin";
+  httplib::MultipartFormDataItems picture = {{"frameCount", "1", "", ""},
+                                             {"fileUpload", testing::PngPicture(16, 16), "avatar_" + id, "image/png"}};
+  EXPECT_EQ(cli_->Post("/Corvello/upload.php", intruder.Cookies(), picture)->status, 403) << "another's picture";
+  EXPECT_EQ(cli_->Post("/Corvello/upload.php", picture)->status, 403) << "a picture without a session";
+  EXPECT_FALSE(fs::exists(dir_ / "avatars" / ("avatar_" + id + ".png")));
+  EXPECT_EQ(state(), before) << "nothing of the player's changed";
+
+  // The same calls as the player makes them.
+  for (const Case& c : cases) {
+    auto res = c.is_signed ? Signed(player, c.endpoint, c.params) : Unsigned(player, c.endpoint, c.params);
+    ASSERT_TRUE(res) << c.endpoint;
+    EXPECT_EQ(res->status, c.own_status) << c.endpoint;
+  }
+  EXPECT_EQ(cli_->Post("/Corvello/upload.php", player.Cookies(), picture)->status, 200);
+  EXPECT_NE(state(), before);
+}
+
+TEST_F(ServerTest, GuestLogin_ByNameAloneOrWithAnotherSecretIsRefused) {
+  Launch guest = testing::GuestLogin(*cli_);
+  Launch other = testing::GuestLogin(*cli_);
+  ASSERT_GT(guest.user_id, 0);
+  struct Case {
+    const char* what;
+    std::string secret;
+  };
+  const Case cases[] = {
+      {"no secret", ""},
+      {"a made-up secret", std::string(64, 'a')},
+      {"another guest's secret", other.guest_secret},
+      {"a secret that is not one", "x"},
+  };
+  for (const Case& c : cases) {
+    auto res = PostForm(*cli_, "//checkloginsc.php?",
+                        {{"type", "3"}, {"username", guest.username}, {"nickname", guest.username}, {"country", "-1"}},
+                        testing::CookieHeaders("", c.secret));
+    ASSERT_TRUE(res) << c.what;
+    EXPECT_EQ(res->body.rfind("Error: ", 0), 0u) << c.what << ": " << res->body;
+    EXPECT_TRUE(testing::SetCookie(*res, "session").empty()) << c.what;
+  }
+  EXPECT_EQ(testing::GuestScript(*cli_, guest).user_id, guest.user_id) << "the device that made it";
+  // A guest account kept from before device secrets has none to show.
+  {
+    Database db((dir_ / "pool.db").string());
+    db.Exec("UPDATE users SET device_secret = NULL WHERE id = ?", {int64_t{guest.user_id}});
+  }
+  EXPECT_EQ(testing::GuestScript(*cli_, guest).user_id, 0);
+}
+
+TEST(ParseCookies, TakesTheServersOwnWellFormedCookies) {
+  const std::string a(64, 'a'), b(64, 'b'), c(64, 'c');
+  Caller caller = ParseCookies({"theme=dark; session=" + a + "; guest_secret=" + b, " guest_secret = " + c + " "});
+  EXPECT_EQ(caller.session, a);
+  EXPECT_EQ(caller.guest_secrets, (std::vector<std::string>{b, c}));
+  for (const std::string& header : {"session=" + a.substr(1), "session=" + std::string(64, 'A'), "Session=" + a,
+                                    std::string("session"), "session=" + a + "x", std::string(";;;")}) {
+    EXPECT_TRUE(ParseCookies({header}).session.empty()) << header;
+  }
 }
 
 TEST_F(ServerTest, EveryReply_CarriesTheDateHeader) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -64,42 +65,47 @@ std::string GameService::DataPath(std::string_view relative) const {
 }
 
 const std::vector<GameService::Endpoint>& GameService::Endpoints() {
+  constexpr Access kAnyone = Access::Anyone;
+  constexpr Access kSession = Access::Session;
+  // Lookups that change nothing are open to any caller; everything that
+  // changes an account (or adds to shared records in its name) needs the
+  // session cookie of that account. "checklogin" checks its own cookie.
   static const std::vector<Endpoint> endpoints = {
-      {"checkstatus", false, &GameService::CheckStatus},
-      {"checklogin", false, &GameService::CheckLogin},
-      {"OnlineStatus", false, &GameService::OnlineStatus},
-      {"GetSpin", false, &GameService::GetSpin},
-      {"AddCash", true, &GameService::AddCash},
-      {"AddCoin", true, &GameService::AddCoin},
-      {"AddFriend", false, &GameService::AddFriend},
-      {"GetAIInfo", false, &GameService::GetAIInfo},
-      {"GetCupInfo", false, &GameService::GetCupInfo},
-      {"GetFriendOnlineStatus", false, &GameService::GetFriendOnlineStatus},
-      {"GetUserInfo", false, &GameService::GetUserInfo},
-      {"ProcessFBPurchase", true, &GameService::ProcessFBPurchase},
-      {"SearchFriend", false, &GameService::SearchFriend},
-      {"GameStart", true, &GameService::GameStart},
-      {"GameEnd", true, &GameService::GameEnd},
-      {"GameEndAI", false, &GameService::GameEndAI},
-      {"TournamentStart", true, &GameService::TournamentStart},
-      {"TournamentStartAI", false, &GameService::TournamentStartAI},
-      {"GetMaxTournamentId", false, &GameService::GetMaxTournamentId},
-      {"CheckTournamentGame", false, &GameService::CheckTournamentGame},
-      {"GetTournamentBall", false, &GameService::GetTournamentBall},
-      {"SetTournamentBall", false, &GameService::SetTournamentBall},
-      {"SetTournamentGame", false, &GameService::SetTournamentGame},
-      {"SetTournamentWinner", false, &GameService::SetTournamentWinner},
-      {"GetTournamentWinner", false, &GameService::GetTournamentWinner},
-      {"BuyTable", true, &GameService::BuyTable},
-      {"SetBoosts", false, &GameService::SetBoosts},
-      {"SetCue", false, &GameService::SetCue},
-      {"SetTable", false, &GameService::SetTable},
-      {"SetAvatar", false, &GameService::SetAvatar},
+      {"checkstatus", false, kAnyone, &GameService::CheckStatus},
+      {"checklogin", false, kAnyone, &GameService::CheckLogin},
+      {"OnlineStatus", false, kSession, &GameService::OnlineStatus},
+      {"GetSpin", false, kAnyone, &GameService::GetSpin},
+      {"AddCash", true, kSession, &GameService::AddCash},
+      {"AddCoin", true, kSession, &GameService::AddCoin},
+      {"AddFriend", false, kSession, &GameService::AddFriend},
+      {"GetAIInfo", false, kAnyone, &GameService::GetAIInfo},
+      {"GetCupInfo", false, kAnyone, &GameService::GetCupInfo},
+      {"GetFriendOnlineStatus", false, kSession, &GameService::GetFriendOnlineStatus},
+      {"GetUserInfo", false, kAnyone, &GameService::GetUserInfo},
+      {"ProcessFBPurchase", true, kSession, &GameService::ProcessFBPurchase},
+      {"SearchFriend", false, kAnyone, &GameService::SearchFriend},
+      {"GameStart", true, kSession, &GameService::GameStart},
+      {"GameEnd", true, kSession, &GameService::GameEnd},
+      {"GameEndAI", false, kSession, &GameService::GameEndAI},
+      {"TournamentStart", true, kSession, &GameService::TournamentStart},
+      {"TournamentStartAI", false, kSession, &GameService::TournamentStartAI},
+      {"GetMaxTournamentId", false, kSession, &GameService::GetMaxTournamentId},
+      {"CheckTournamentGame", false, kAnyone, &GameService::CheckTournamentGame},
+      {"GetTournamentBall", false, kAnyone, &GameService::GetTournamentBall},
+      {"SetTournamentBall", false, kSession, &GameService::SetTournamentBall},
+      {"SetTournamentGame", false, kSession, &GameService::SetTournamentGame},
+      {"SetTournamentWinner", false, kSession, &GameService::SetTournamentWinner},
+      {"GetTournamentWinner", false, kAnyone, &GameService::GetTournamentWinner},
+      {"BuyTable", true, kSession, &GameService::BuyTable},
+      {"SetBoosts", false, kSession, &GameService::SetBoosts},
+      {"SetCue", false, kSession, &GameService::SetCue},
+      {"SetTable", false, kSession, &GameService::SetTable},
+      {"SetAvatar", false, kSession, &GameService::SetAvatar},
   };
   return endpoints;
 }
 
-Reply GameService::Api(std::string_view endpoint, std::string_view query) {
+Reply GameService::Api(std::string_view endpoint, std::string_view query, const Caller& caller) {
   const Endpoint* found = nullptr;
   for (const Endpoint& e : Endpoints()) {
     if (endpoint == e.name) found = &e;
@@ -108,11 +114,15 @@ Reply GameService::Api(std::string_view endpoint, std::string_view query) {
   try {
     if (query.size() > kMaxQueryLength) throw BadRequest{"query too long"};
     ApiQuery q = ParseApiQuery(query, found->is_signed);
+    if (found->access == Access::Session && !HoldsSession(q.user_id, caller)) {
+      return Forbidden(log_, std::string(endpoint) + ": the caller does not hold the session of user " +
+                                 std::to_string(q.user_id));
+    }
     if (found->is_signed) {
       if (!q.chksum) return Forbidden(log_, std::string(endpoint) + ": unsigned call to a signed endpoint");
       if (!CheckSignature(q)) return Forbidden(log_, std::string(endpoint) + ": checksum does not match the session");
     }
-    return (this->*(found->handler))(q, q.user_id);
+    return (this->*(found->handler))(q, q.user_id, caller);
   } catch (const BadRequest& bad) {
     log_.Warning("poolserver: 400 " + std::string(endpoint) + ": " + bad.reason);
     return TextReply(400, "bad request");
@@ -136,6 +146,75 @@ std::optional<std::string> GameService::SessionGuid(int32_t user_id) {
   return row->Text(0);
 }
 
+namespace {
+
+// Session cookies and device secrets are 32 random bytes in lowercase
+// hexadecimal; the server keeps only their SHA-256, so a copy of the database
+// opens no session.
+std::string NewToken() { return net::HexLower(net::RandomBytes(32)); }
+
+std::string TokenDigest(std::string_view token) { return net::HexLower(net::Sha256(token)); }
+
+bool IsToken(std::string_view s) {
+  if (s.size() != 64) return false;
+  for (char c : s) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+Caller ParseCookies(const std::vector<std::string>& cookie_headers) {
+  Caller caller;
+  for (std::string_view header : cookie_headers) {
+    while (!header.empty()) {
+      size_t end = header.find(';');
+      std::string_view pair = Trim(header.substr(0, end));
+      header = end == std::string_view::npos ? std::string_view() : header.substr(end + 1);
+      size_t eq = pair.find('=');
+      if (eq == std::string_view::npos) continue;
+      std::string_view name = Trim(pair.substr(0, eq));
+      std::string_view value = Trim(pair.substr(eq + 1));
+      if (!IsToken(value)) continue;
+      if (name == kSessionCookie) {
+        caller.session = std::string(value);
+      } else if (name == kGuestSecretCookie) {
+        caller.guest_secrets.emplace_back(value);
+      }
+    }
+  }
+  return caller;
+}
+
+bool GameService::HoldsSession(int32_t user_id, const Caller& caller) {
+  if (caller.session.empty()) return false;
+  auto row = db_->QueryOne("SELECT token_hash FROM sessions WHERE user_id = ?", {int64_t{user_id}});
+  if (!row || row->Text(0).empty()) return false;
+  return net::ConstantTimeEquals(row->Text(0), TokenDigest(caller.session));
+}
+
+std::optional<int32_t> GameService::SessionUser(const Caller& caller) {
+  if (caller.session.empty()) return std::nullopt;
+  auto row = db_->QueryOne("SELECT user_id FROM sessions WHERE token_hash = ?", {TokenDigest(caller.session)});
+  if (!row) return std::nullopt;
+  return static_cast<int32_t>(row->Int(0));
+}
+
+std::string GameService::CookieHeader(std::string_view name, const std::string& value, int64_t max_age) const {
+  std::string header = std::string(name) + "=" + value + "; Path=/; HttpOnly; SameSite=Strict";
+  if (max_age > 0) header += "; Max-Age=" + std::to_string(max_age);
+  // Over HTTPS the cookie never travels in the clear.
+  if (!settings_.tls_cert.empty()) header += "; Secure";
+  return header;
+}
+
 void GameService::Touch(int32_t user_id, const std::string& appguid, int status, int tpos, int tid) {
   std::lock_guard lock(presence_mutex_);
   Presence& p = presence_[user_id];
@@ -154,9 +233,16 @@ bool GameService::IsOnline(int32_t user_id, const std::string& other_than_guid) 
   return clock_() - it->second.last_seen <= kPresenceTimeout;
 }
 
-void GameService::Grant(int32_t user_id) {
+std::string GameService::Grant(int32_t user_id) {
+  std::string token = NewToken();
   std::lock_guard lock(presence_mutex_);
-  grants_[user_id] = clock_();
+  const int64_t now = clock_();
+  // Logins never bound would pile up; old ones are dropped as new ones come.
+  if (grants_.size() >= 1024) {
+    std::erase_if(grants_, [&](const auto& g) { return now - g.second.at > kGrantLifetime; });
+  }
+  grants_[TokenDigest(token)] = PendingGrant{user_id, now};
+  return CookieHeader(kSessionCookie, token, 0);
 }
 
 bool GameService::UserExists(int32_t user_id) {
@@ -194,7 +280,7 @@ bool GameService::OfferGrants(std::string_view catalogue, int num) {
   return false;
 }
 
-Reply GameService::PutSpin(const Form& form) {
+Reply GameService::PutSpin(const Form& form, const Caller& caller) {
   static const char* const kFields[] = {"userId", "spin1", "spin2", "spin3", "spin4"};
   for (const auto& [name, value] : form) {
     bool known = false;
@@ -210,6 +296,9 @@ Reply GameService::PutSpin(const Form& form) {
     values[i] = *v;
   }
   try {
+    if (values[0] < INT32_MIN || values[0] > INT32_MAX || !HoldsSession(static_cast<int32_t>(values[0]), caller)) {
+      return Forbidden(log_, "PutSpin: the caller does not hold the session of user " + std::to_string(values[0]));
+    }
     Transaction tx(*db_);
     int changed = db_->Exec("UPDATE users SET spin1 = ?, spin2 = ?, spin3 = ?, spin4 = ? WHERE id = ?",
                             {values[1], values[2], values[3], values[4], values[0]});
@@ -263,8 +352,19 @@ Reply GameService::DownloadAvatar(std::string_view file_name) {
   return Reply{200, std::move(*bytes), "image/png"};
 }
 
-Reply GameService::UploadAvatar(std::string_view name, std::string_view bytes) {
+Reply GameService::UploadAvatar(std::string_view name, std::string_view bytes, const Caller& caller) {
   if (!IsPlainName(name)) return TextReply(400, "bad request");
+  // A picture is stored only under its owner's name: "avatar_" and the id of
+  // the account whose session the caller holds.
+  try {
+    auto owner = SessionUser(caller);
+    if (!owner || name != "avatar_" + std::to_string(*owner)) {
+      return Forbidden(log_, "upload.php: " + std::string(name) + " is not the caller's own picture");
+    }
+  } catch (const DbError& error) {
+    log_.Error("poolserver: database: " + error.message);
+    return TextReply(500, "server error");
+  }
   std::string why;
   if (!IsAvatarPng(bytes, &why)) {
     log_.Warning("poolserver: 400 upload.php: " + why);

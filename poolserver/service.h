@@ -5,11 +5,17 @@
 // (http_server.h) only routes and adds headers.
 //
 // Safe forms kept here:
+//  - sessions are bound to the client that logged in, as web-script servers do
+//    it: an account script that accepts a login sets a fresh session cookie;
+//    "checklogin" binds the account's session only for the holder of that
+//    cookie, and every call that changes a player's state (signed or not, and
+//    the spin post and the picture upload) is taken only with the session
+//    cookie of the account it names;
+//  - a guest account gets a long-lived device secret (a cookie) when it is
+//    made, and a later guest login of that account needs it back;
 //  - a signed call is accepted only when its checksum matches the launch key of
 //    the caller's live session (the launch GUID bound by "checklogin"), so the
 //    "userId" of a signed call is bound to that session;
-//  - "checklogin" binds a session only after an account script accepted the same
-//    account moments before;
 //  - prices and payouts come from catalogue.h, never from the query;
 //  - every SQL statement binds its values;
 //  - a malformed or unknown parameter gives HTTP 400 and changes nothing.
@@ -34,10 +40,32 @@ namespace pool::poolserver {
 
 /// One whole reply.
 struct Reply {
+  Reply(int status_ = 200, std::string body_ = {}, std::string content_type_ = "application/json")
+      : status(status_), body(std::move(body_)), content_type(std::move(content_type_)) {}
   int status = 200;
   std::string body;
   std::string content_type = "application/json";
+  /// "Set-Cookie" header values, in order.
+  std::vector<std::string> cookies;
 };
+
+/// What a request proves about its client: the cookies it carries.
+struct Caller {
+  /// The "session" cookie's value; empty when it carries none that is well formed.
+  std::string session;
+  /// Every "guest_secret" cookie value (a client may hold one from this launch
+  /// and send its stored one beside it).
+  std::vector<std::string> guest_secrets;
+};
+
+/// Names of the cookies the server sets.
+inline constexpr std::string_view kSessionCookie = "session";
+inline constexpr std::string_view kGuestSecretCookie = "guest_secret";
+
+/// Reads the values of "Cookie" headers. Only the server's own cookies with a
+/// well-formed value (64 lowercase hexadecimal digits) are taken; the rest is
+/// ignored.
+Caller ParseCookies(const std::vector<std::string>& cookie_headers);
 
 /// Fields of an HTML form, decoded.
 using Form = std::map<std::string, std::string>;
@@ -56,18 +84,19 @@ class GameService {
   ~GameService();
 
   /// GET "/Corvello/index.php/myapp/" + endpoint, with the raw query after "?".
-  Reply Api(std::string_view endpoint, std::string_view query);
+  Reply Api(std::string_view endpoint, std::string_view query, const Caller& caller = {});
 
   /// The account scripts by file name ("checklogin.php", ...); text replies.
-  Reply AccountScript(std::string_view script, const Form& form);
+  Reply AccountScript(std::string_view script, const Form& form, const Caller& caller = {});
 
   /// POST "/Corvello/myapp/PutSpin".
-  Reply PutSpin(const Form& form);
+  Reply PutSpin(const Form& form, const Caller& caller = {});
 
   /// GET "/Corvello/download.php?avatar=" + name + ".png".
   Reply DownloadAvatar(std::string_view file_name);
-  /// POST "/Corvello/upload.php": the file part's name and bytes.
-  Reply UploadAvatar(std::string_view name, std::string_view bytes);
+  /// POST "/Corvello/upload.php": the file part's name and bytes; the name must
+  /// be the picture name of the caller's own account.
+  Reply UploadAvatar(std::string_view name, std::string_view bytes, const Caller& caller = {});
 
   /// GET "/json/promotion_1.json" and "/json/promotion_2.json".
   Reply PromotionFile(std::string_view file_name);
@@ -84,10 +113,14 @@ class GameService {
     int tid = -1;
   };
 
-  using Handler = Reply (GameService::*)(const ApiQuery&, int32_t user_id);
+  using Handler = Reply (GameService::*)(const ApiQuery&, int32_t user_id, const Caller&);
+  /// Who may make a call: anyone (lookups that change nothing), or only the
+  /// holder of the session cookie of the account named by "userId".
+  enum class Access { Anyone, Session };
   struct Endpoint {
     const char* name;
     bool is_signed;
+    Access access;
     Handler handler;
   };
   static const std::vector<Endpoint>& Endpoints();
@@ -95,45 +128,53 @@ class GameService {
   // Signatures and sessions.
   bool CheckSignature(const ApiQuery& q);
   std::optional<std::string> SessionGuid(int32_t user_id);
+  /// Whether `caller` holds the bound session of `user_id`.
+  bool HoldsSession(int32_t user_id, const Caller& caller);
+  /// The account whose bound session `caller` holds, if any.
+  std::optional<int32_t> SessionUser(const Caller& caller);
   void Touch(int32_t user_id, const std::string& appguid, int status, int tpos, int tid);
   bool IsOnline(int32_t user_id, const std::string& other_than_guid);
-  void Grant(int32_t user_id);
+  /// After an account script accepted a login: a fresh session cookie, whose
+  /// holder alone may then bind the account's session with "checklogin".
+  std::string Grant(int32_t user_id);
+  /// A "Set-Cookie" value; `max_age` 0 makes a cookie of the launch.
+  std::string CookieHeader(std::string_view name, const std::string& value, int64_t max_age) const;
 
   // API endpoints (service_user.cpp, service_match.cpp, service_shop.cpp, service_tournament.cpp).
-  Reply CheckStatus(const ApiQuery&, int32_t);
-  Reply CheckLogin(const ApiQuery&, int32_t);
-  Reply OnlineStatus(const ApiQuery&, int32_t);
-  Reply GetSpin(const ApiQuery&, int32_t);
-  Reply AddCash(const ApiQuery&, int32_t);
-  Reply AddCoin(const ApiQuery&, int32_t);
-  Reply AddFriend(const ApiQuery&, int32_t);
-  Reply GetAIInfo(const ApiQuery&, int32_t);
-  Reply GetCupInfo(const ApiQuery&, int32_t);
-  Reply GetFriendOnlineStatus(const ApiQuery&, int32_t);
-  Reply GetUserInfo(const ApiQuery&, int32_t);
-  Reply ProcessFBPurchase(const ApiQuery&, int32_t);
-  Reply SearchFriend(const ApiQuery&, int32_t);
-  Reply GameStart(const ApiQuery&, int32_t);
-  Reply GameEnd(const ApiQuery&, int32_t);
-  Reply GameEndAI(const ApiQuery&, int32_t);
-  Reply TournamentStart(const ApiQuery&, int32_t);
-  Reply TournamentStartAI(const ApiQuery&, int32_t);
-  Reply GetMaxTournamentId(const ApiQuery&, int32_t);
-  Reply CheckTournamentGame(const ApiQuery&, int32_t);
-  Reply GetTournamentBall(const ApiQuery&, int32_t);
-  Reply SetTournamentBall(const ApiQuery&, int32_t);
-  Reply SetTournamentGame(const ApiQuery&, int32_t);
-  Reply SetTournamentWinner(const ApiQuery&, int32_t);
-  Reply GetTournamentWinner(const ApiQuery&, int32_t);
-  Reply BuyTable(const ApiQuery&, int32_t);
-  Reply SetBoosts(const ApiQuery&, int32_t);
-  Reply SetCue(const ApiQuery&, int32_t);
-  Reply SetTable(const ApiQuery&, int32_t);
-  Reply SetAvatar(const ApiQuery&, int32_t);
+  Reply CheckStatus(const ApiQuery&, int32_t, const Caller&);
+  Reply CheckLogin(const ApiQuery&, int32_t, const Caller&);
+  Reply OnlineStatus(const ApiQuery&, int32_t, const Caller&);
+  Reply GetSpin(const ApiQuery&, int32_t, const Caller&);
+  Reply AddCash(const ApiQuery&, int32_t, const Caller&);
+  Reply AddCoin(const ApiQuery&, int32_t, const Caller&);
+  Reply AddFriend(const ApiQuery&, int32_t, const Caller&);
+  Reply GetAIInfo(const ApiQuery&, int32_t, const Caller&);
+  Reply GetCupInfo(const ApiQuery&, int32_t, const Caller&);
+  Reply GetFriendOnlineStatus(const ApiQuery&, int32_t, const Caller&);
+  Reply GetUserInfo(const ApiQuery&, int32_t, const Caller&);
+  Reply ProcessFBPurchase(const ApiQuery&, int32_t, const Caller&);
+  Reply SearchFriend(const ApiQuery&, int32_t, const Caller&);
+  Reply GameStart(const ApiQuery&, int32_t, const Caller&);
+  Reply GameEnd(const ApiQuery&, int32_t, const Caller&);
+  Reply GameEndAI(const ApiQuery&, int32_t, const Caller&);
+  Reply TournamentStart(const ApiQuery&, int32_t, const Caller&);
+  Reply TournamentStartAI(const ApiQuery&, int32_t, const Caller&);
+  Reply GetMaxTournamentId(const ApiQuery&, int32_t, const Caller&);
+  Reply CheckTournamentGame(const ApiQuery&, int32_t, const Caller&);
+  Reply GetTournamentBall(const ApiQuery&, int32_t, const Caller&);
+  Reply SetTournamentBall(const ApiQuery&, int32_t, const Caller&);
+  Reply SetTournamentGame(const ApiQuery&, int32_t, const Caller&);
+  Reply SetTournamentWinner(const ApiQuery&, int32_t, const Caller&);
+  Reply GetTournamentWinner(const ApiQuery&, int32_t, const Caller&);
+  Reply BuyTable(const ApiQuery&, int32_t, const Caller&);
+  Reply SetBoosts(const ApiQuery&, int32_t, const Caller&);
+  Reply SetCue(const ApiQuery&, int32_t, const Caller&);
+  Reply SetTable(const ApiQuery&, int32_t, const Caller&);
+  Reply SetAvatar(const ApiQuery&, int32_t, const Caller&);
 
   // Account scripts (service_accounts.cpp).
   Reply LoginScript(const Form& form);
-  Reply SocialLoginScript(const Form& form);
+  Reply SocialLoginScript(const Form& form, const Caller& caller);
   Reply RegistrationForm();
   Reply RegisterScript(const Form& form);
   Reply PasswordResetScript(const Form& form);
@@ -154,7 +195,13 @@ class GameService {
   std::unique_ptr<Database> db_;
   std::mutex presence_mutex_;
   std::map<int32_t, Presence> presence_;
-  std::map<int32_t, int64_t> grants_;
+  struct PendingGrant {
+    int32_t user_id = 0;
+    int64_t at = 0;
+  };
+  /// Account-script logins not yet bound, by the digest of their session cookie.
+  std::map<std::string, PendingGrant> grants_;
+
   std::string dummy_password_record_;
 };
 
@@ -162,5 +209,7 @@ class GameService {
 constexpr int64_t kPresenceTimeout = 30;
 /// Seconds an account-script login stays good for binding a session.
 constexpr int64_t kGrantLifetime = 600;
+/// Seconds a guest's device secret cookie is kept by the client: ten years.
+constexpr int64_t kGuestSecretMaxAge = 315360000;
 
 }  // namespace pool::poolserver

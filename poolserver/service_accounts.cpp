@@ -82,10 +82,10 @@ const std::string* Field(const Form& form, const char* name) {
 
 }  // namespace
 
-Reply GameService::AccountScript(std::string_view script, const Form& form) {
+Reply GameService::AccountScript(std::string_view script, const Form& form, const Caller& caller) {
   try {
     if (script == "checklogin.php") return LoginScript(form);
-    if (script == "checkloginsc.php") return SocialLoginScript(form);
+    if (script == "checkloginsc.php") return SocialLoginScript(form, caller);
     if (script == "getregistrationform.php") return RegistrationForm();
     if (script == "register.php") return RegisterScript(form);
     if (script == "requestpasswordreset.php") return PasswordResetScript(form);
@@ -140,11 +140,12 @@ Reply GameService::LoginScript(const Form& form) {
   }
   if (!VerifyPassword(*password, row->Text(1))) return TextReply(200, "-2");
   if (row->Int(2) != 1) return TextReply(200, "-1");
-  Grant(static_cast<int32_t>(row->Int(0)));
-  return TextReply(200, std::to_string(row->Int(0)));
+  Reply reply = TextReply(200, std::to_string(row->Int(0)));
+  reply.cookies.push_back(Grant(static_cast<int32_t>(row->Int(0))));
+  return reply;
 }
 
-Reply GameService::SocialLoginScript(const Form& form) {
+Reply GameService::SocialLoginScript(const Form& form, const Caller& caller) {
   const std::string* type_text = Field(form, "type");
   const std::string* username = Field(form, "username");
   const std::string* nickname = Field(form, "nickname");
@@ -162,20 +163,38 @@ Reply GameService::SocialLoginScript(const Form& form) {
 
   Transaction tx(*db_);
   int64_t id = 0;
-  auto row = username->empty()
-                 ? std::optional<DbRow>()
-                 : db_->QueryOne("SELECT id, type, password FROM users WHERE username = ?", {*username});
+  std::string device_secret;
+  auto row = username->empty() ? std::optional<DbRow>()
+                               : db_->QueryOne("SELECT id, type, password, device_secret FROM users WHERE username = ?",
+                                               {*username});
   if (row) {
     // A social or guest login never opens an account that has a password, nor
     // one of another kind.
     if (!row->IsNull(2) || row->Int(1) != *type) return TextReply(200, "Error: this name belongs to another account");
+    // A guest name is no proof: the device that made the account shows the
+    // secret it was given then. An account made before secrets has none, and
+    // so cannot be opened by its name alone either.
+    if (*type == kGuest) {
+      bool shown = false;
+      const std::string kept = row->IsNull(3) ? std::string() : row->Text(3);
+      for (const std::string& secret : caller.guest_secrets) {
+        shown = shown || (!kept.empty() && net::ConstantTimeEquals(kept, net::HexLower(net::Sha256(secret))));
+      }
+      if (!shown) {
+        log_.Warning("poolserver: a guest login for " + *username + " without its device secret");
+        return TextReply(200, "Error: this guest account belongs to another device");
+      }
+    }
     id = row->Int(0);
   } else if (*type == kGuest) {
     id = CreateAccount("~" + net::HexLower(net::RandomBytes(8)), std::nullopt, std::nullopt, kGuest, *nickname,
                        static_cast<int>(*country));
     std::string guest = "Guest" + std::to_string(id);
-    db_->Exec("UPDATE users SET username = ?, nickname = CASE WHEN nickname = '' THEN ? ELSE nickname END WHERE id = ?",
-              {guest, guest, id});
+    device_secret = net::HexLower(net::RandomBytes(32));
+    db_->Exec(
+        "UPDATE users SET username = ?, nickname = CASE WHEN nickname = '' THEN ? ELSE nickname END, "
+        "device_secret = ? WHERE id = ?",
+        {guest, guest, net::HexLower(net::Sha256(device_secret)), id});
   } else {
     // Guest names are the server's; no other account may take one.
     if (username->empty() || StartsWithGuest(*username)) return TextReply(200, "Error: this name cannot be used");
@@ -183,8 +202,11 @@ Reply GameService::SocialLoginScript(const Form& form) {
                        nickname->empty() ? "Player" : *nickname, static_cast<int>(*country));
   }
   tx.Commit();
-  Grant(static_cast<int32_t>(id));
-  return TextReply(200, std::to_string(id));
+  Reply reply = TextReply(200, std::to_string(id));
+  reply.cookies.push_back(Grant(static_cast<int32_t>(id)));
+  // Kept by the game in its data folder for the later logins of this guest.
+  if (!device_secret.empty()) reply.cookies.push_back(CookieHeader(kGuestSecretCookie, device_secret, kGuestSecretMaxAge));
+  return reply;
 }
 
 Reply GameService::RegistrationForm() {

@@ -39,19 +39,19 @@ bool CloseMatch(Database& db, int32_t user_id, int64_t kind, int tier) {
 
 }  // namespace
 
-Reply GameService::GameStart(const ApiQuery& q, int32_t user_id) {
+Reply GameService::GameStart(const ApiQuery& q, int32_t user_id, const Caller&) {
   Args args(q, {"entrance"});
   int tier = args.Int("entrance", 1, 18);
   return Charge(*db_, user_id, kMatchKind, tier, MatchTier(tier)->fee, clock_());
 }
 
-Reply GameService::TournamentStart(const ApiQuery& q, int32_t user_id) {
+Reply GameService::TournamentStart(const ApiQuery& q, int32_t user_id, const Caller&) {
   Args args(q, {"entrance"});
   int tier = args.Int("entrance", 1, 8);
   return Charge(*db_, user_id, kTournamentKind, tier, TournamentTier(tier)->fee, clock_());
 }
 
-Reply GameService::GameEnd(const ApiQuery& q, int32_t user_id) {
+Reply GameService::GameEnd(const ApiQuery& q, int32_t user_id, const Caller&) {
   Args args(q, {"isWin", "isTournament", "trophy_num", "entrance"});
   bool win = args.Int("isWin", 0, 1) == 1;
   bool tournament = args.Int("isTournament", 0, 1) == 1;
@@ -130,7 +130,7 @@ Reply GameService::GameEnd(const ApiQuery& q, int32_t user_id) {
   });
 }
 
-Reply GameService::GameEndAI(const ApiQuery& q, int32_t) {
+Reply GameService::GameEndAI(const ApiQuery& q, int32_t, const Caller&) {
   Args args(q, {"aiID", "isWin", "isTournament", "entrance"});
   int64_t ai = args.Int("aiID");
   int64_t win = args.Int("isWin", 0, 1);
@@ -145,7 +145,7 @@ Reply GameService::GameEndAI(const ApiQuery& q, int32_t) {
   return JsonReply(Json::object());
 }
 
-Reply GameService::TournamentStartAI(const ApiQuery& q, int32_t) {
+Reply GameService::TournamentStartAI(const ApiQuery& q, int32_t, const Caller&) {
   Args args(q, {"aiid"});
   int64_t ai = args.Int("aiid");
   Transaction tx(*db_);

@@ -21,7 +21,7 @@ bool IsBase64Text(const std::string& s) {
 
 }  // namespace
 
-Reply GameService::BuyTable(const ApiQuery& q, int32_t user_id) {
+Reply GameService::BuyTable(const ApiQuery& q, int32_t user_id, const Caller&) {
   Args args(q, {"table", "price", "id", "type"});
   std::string table = args.Text("table", 32);
   int64_t price = args.Int64("price");
@@ -58,7 +58,7 @@ Reply GameService::BuyTable(const ApiQuery& q, int32_t user_id) {
   return JsonReply({{"value", balance}});
 }
 
-Reply GameService::SetBoosts(const ApiQuery& q, int32_t user_id) {
+Reply GameService::SetBoosts(const ApiQuery& q, int32_t user_id, const Caller&) {
   Args args(q, {"id", "value"});
   int kind = args.Int("id", 0, kBoostKinds - 1);
   int change = args.Int("value", -1, 1);
@@ -87,7 +87,7 @@ Reply GameService::SetBoosts(const ApiQuery& q, int32_t user_id) {
   return JsonReply({{"value", cash}});
 }
 
-Reply GameService::SetCue(const ApiQuery& q, int32_t user_id) {
+Reply GameService::SetCue(const ApiQuery& q, int32_t user_id, const Caller&) {
   Args args(q, {"cue"});
   int cue = args.Int("cue", -1, CatalogueSize(Catalogue::Cue) - 1);
   Transaction tx(*db_);
@@ -98,7 +98,7 @@ Reply GameService::SetCue(const ApiQuery& q, int32_t user_id) {
   return JsonReply(Json::object());
 }
 
-Reply GameService::SetTable(const ApiQuery& q, int32_t user_id) {
+Reply GameService::SetTable(const ApiQuery& q, int32_t user_id, const Caller&) {
   Args args(q, {"field", "id"});
   std::string field = args.Text("field", 16);
   const char* column = nullptr;
@@ -123,7 +123,7 @@ Reply GameService::SetTable(const ApiQuery& q, int32_t user_id) {
   return JsonReply({{"value", id}});
 }
 
-Reply GameService::SetAvatar(const ApiQuery& q, int32_t user_id) {
+Reply GameService::SetAvatar(const ApiQuery& q, int32_t user_id, const Caller&) {
   Args args(q, {"avatar", "chksum"});
   std::string avatar = args.Text("avatar", 64);
   std::string chksum = args.Text("chksum", 64);

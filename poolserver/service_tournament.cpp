@@ -17,7 +17,7 @@ bool TournamentExists(Database& db, int64_t t_id) {
 
 }  // namespace
 
-Reply GameService::GetMaxTournamentId(const ApiQuery& q, int32_t user_id) {
+Reply GameService::GetMaxTournamentId(const ApiQuery& q, int32_t user_id, const Caller&) {
   Args args(q, {});
   Transaction tx(*db_);
   db_->Exec("INSERT INTO tournaments (owner, created) VALUES (?, ?)", {int64_t{user_id}, clock_()});
@@ -26,7 +26,7 @@ Reply GameService::GetMaxTournamentId(const ApiQuery& q, int32_t user_id) {
   return JsonReply({{"t_id", id}});
 }
 
-Reply GameService::CheckTournamentGame(const ApiQuery& q, int32_t) {
+Reply GameService::CheckTournamentGame(const ApiQuery& q, int32_t, const Caller&) {
   Args args(q, {"t_id", "game"});
   int64_t t_id = args.Int("t_id", 1);
   int64_t game = args.Int("game", 0, kLastSlot);
@@ -49,7 +49,7 @@ Reply GameService::CheckTournamentGame(const ApiQuery& q, int32_t) {
   return JsonReply({{"pos", -1}});
 }
 
-Reply GameService::GetTournamentBall(const ApiQuery& q, int32_t) {
+Reply GameService::GetTournamentBall(const ApiQuery& q, int32_t, const Caller&) {
   Args args(q, {"t_id"});
   int64_t t_id = args.Int("t_id", 1);
   Json list = Json::array();
@@ -59,7 +59,7 @@ Reply GameService::GetTournamentBall(const ApiQuery& q, int32_t) {
   return JsonReply({{"ballStatus", list}});
 }
 
-Reply GameService::SetTournamentBall(const ApiQuery& q, int32_t) {
+Reply GameService::SetTournamentBall(const ApiQuery& q, int32_t, const Caller&) {
   Args args(q, {"t_id", "pos", "i", "num"});
   int64_t t_id = args.Int("t_id", 1);
   int64_t pos = args.Int("pos", 0, kLastSlot);
@@ -72,7 +72,7 @@ Reply GameService::SetTournamentBall(const ApiQuery& q, int32_t) {
   return JsonReply(Json::object());
 }
 
-Reply GameService::SetTournamentGame(const ApiQuery& q, int32_t) {
+Reply GameService::SetTournamentGame(const ApiQuery& q, int32_t, const Caller&) {
   Args args(q, {"t_id", "pos", "game"});
   int64_t t_id = args.Int("t_id", 1);
   int64_t pos = args.Int("pos", 0, kLastSlot);
@@ -87,7 +87,7 @@ Reply GameService::SetTournamentGame(const ApiQuery& q, int32_t) {
   return JsonReply(Json::object());
 }
 
-Reply GameService::SetTournamentWinner(const ApiQuery& q, int32_t) {
+Reply GameService::SetTournamentWinner(const ApiQuery& q, int32_t, const Caller&) {
   Args args(q, {"t_id", "pos", "pos0"});
   int64_t t_id = args.Int("t_id", 1);
   int64_t slot = args.Int("pos", 8, kLastSlot);
@@ -102,7 +102,7 @@ Reply GameService::SetTournamentWinner(const ApiQuery& q, int32_t) {
   return JsonReply(Json::object());
 }
 
-Reply GameService::GetTournamentWinner(const ApiQuery& q, int32_t) {
+Reply GameService::GetTournamentWinner(const ApiQuery& q, int32_t, const Caller&) {
   Args args(q, {"t_id", "tournamentMatch"});
   int64_t t_id = args.Int("t_id", 1);
   int stage = args.Int("tournamentMatch", 1, 3);

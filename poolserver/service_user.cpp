@@ -1,5 +1,6 @@
 // User endpoints: login, presence, balances, friends and profiles.
 
+#include "engine/net/digest.h"
 #include "poolserver/catalogue.h"
 #include "poolserver/service.h"
 #include "poolserver/service_util.h"
@@ -88,7 +89,7 @@ int64_t MaxPointForLevel(int64_t level) { return std::min<int64_t>(31500, 100 * 
 
 int64_t RankForLevel(int64_t level) { return std::clamp<int64_t>(1 + (level - 1) / 7, 1, 14); }
 
-Reply GameService::CheckStatus(const ApiQuery& q, int32_t) {
+Reply GameService::CheckStatus(const ApiQuery& q, int32_t, const Caller&) {
   Args args(q, {"username", "appguid"});
   std::string username = args.Text("username");
   std::string appguid = args.Text("appguid");
@@ -98,7 +99,7 @@ Reply GameService::CheckStatus(const ApiQuery& q, int32_t) {
   return JsonReply({{"status", status}});
 }
 
-Reply GameService::CheckLogin(const ApiQuery& q, int32_t user_id) {
+Reply GameService::CheckLogin(const ApiQuery& q, int32_t user_id, const Caller& caller) {
   Args args(q, {"username", "appguid", "bundleid", "bundlever"});
   std::string username = args.Text("username");
   std::string appguid = args.Text("appguid");
@@ -106,23 +107,27 @@ Reply GameService::CheckLogin(const ApiQuery& q, int32_t user_id) {
   args.Text("bundlever", 64);
   if (!IsGuid(appguid)) throw BadRequest{"appguid is not a GUID"};
 
+  if (caller.session.empty()) return Forbidden(log_, "checklogin: no session cookie");
+  const std::string token_hash = net::HexLower(net::Sha256(caller.session));
   std::string sql = std::string("SELECT ") + ProfileColumns() + " FROM users WHERE username = ?";
   Transaction tx(*db_);
   auto row = db_->QueryOne(sql, {username});
   if (!row || row->Int(kId) != user_id) return Forbidden(log_, "checklogin: the name is not the caller's account");
   {
-    // A session is bound only right after the account scripts accepted this
-    // account; the grant is used up by the binding.
+    // A session is bound only for the client whose account-script login was
+    // accepted moments before: the holder of the cookie that login set. The
+    // grant is used up by the binding, so no other client can use it.
     std::lock_guard lock(presence_mutex_);
-    auto grant = grants_.find(user_id);
-    if (grant == grants_.end() || clock_() - grant->second > kGrantLifetime) {
-      return Forbidden(log_, "checklogin: no recent account login for user " + std::to_string(user_id));
+    auto grant = grants_.find(token_hash);
+    if (grant == grants_.end() || grant->second.user_id != user_id || clock_() - grant->second.at > kGrantLifetime) {
+      return Forbidden(log_, "checklogin: this client has no recent account login for user " + std::to_string(user_id));
     }
     grants_.erase(grant);
   }
-  db_->Exec("INSERT INTO sessions (user_id, appguid, bound_at) VALUES (?, ?, ?) "
-            "ON CONFLICT (user_id) DO UPDATE SET appguid = excluded.appguid, bound_at = excluded.bound_at",
-            {int64_t{user_id}, appguid, clock_()});
+  db_->Exec("INSERT INTO sessions (user_id, appguid, bound_at, token_hash) VALUES (?, ?, ?, ?) "
+            "ON CONFLICT (user_id) DO UPDATE SET appguid = excluded.appguid, bound_at = excluded.bound_at, "
+            "token_hash = excluded.token_hash",
+            {int64_t{user_id}, appguid, clock_(), token_hash});
 
   const DbRow& r = *row;
   Json j = {
@@ -174,7 +179,7 @@ Reply GameService::CheckLogin(const ApiQuery& q, int32_t user_id) {
   return JsonReply(j);
 }
 
-Reply GameService::OnlineStatus(const ApiQuery& q, int32_t user_id) {
+Reply GameService::OnlineStatus(const ApiQuery& q, int32_t user_id, const Caller&) {
   Args args(q, {"status", "appguid", "tpos", "tid"});
   int status = args.Int("status", 0, 2);
   std::string appguid = args.Text("appguid");
@@ -189,7 +194,7 @@ Reply GameService::OnlineStatus(const ApiQuery& q, int32_t user_id) {
   return JsonReply(Json::object());
 }
 
-Reply GameService::GetSpin(const ApiQuery& q, int32_t) {
+Reply GameService::GetSpin(const ApiQuery& q, int32_t, const Caller&) {
   Args args(q, {"id"});
   int32_t id = args.Int("id");
   auto row = db_->QueryOne("SELECT spin1, spin2, spin3, spin4 FROM users WHERE id = ?", {int64_t{id}});
@@ -197,7 +202,7 @@ Reply GameService::GetSpin(const ApiQuery& q, int32_t) {
   return JsonReply({{"spin1", row->Int(0)}, {"spin2", row->Int(1)}, {"spin3", row->Int(2)}, {"spin4", row->Int(3)}});
 }
 
-Reply GameService::AddCash(const ApiQuery& q, int32_t user_id) {
+Reply GameService::AddCash(const ApiQuery& q, int32_t user_id, const Caller&) {
   Args args(q, {"value"});
   int64_t value = args.Int("value", 0);
   Transaction tx(*db_);
@@ -209,7 +214,7 @@ Reply GameService::AddCash(const ApiQuery& q, int32_t user_id) {
   return JsonReply({{"cash", cash}});
 }
 
-Reply GameService::AddCoin(const ApiQuery& q, int32_t user_id) {
+Reply GameService::AddCoin(const ApiQuery& q, int32_t user_id, const Caller&) {
   Args args(q, {"value", "free"});
   int64_t value = args.Int("value", 0);
   args.Int("free", 0, 1);
@@ -222,7 +227,7 @@ Reply GameService::AddCoin(const ApiQuery& q, int32_t user_id) {
   return JsonReply({{"coin", coin}});
 }
 
-Reply GameService::AddFriend(const ApiQuery& q, int32_t user_id) {
+Reply GameService::AddFriend(const ApiQuery& q, int32_t user_id, const Caller&) {
   Args args(q, {"id", "state"});
   int32_t friend_id = args.Int("id");
   int state = args.Int("state", 1, 2);
@@ -238,7 +243,7 @@ Reply GameService::AddFriend(const ApiQuery& q, int32_t user_id) {
   return JsonReply(Json::object());
 }
 
-Reply GameService::GetAIInfo(const ApiQuery& q, int32_t) {
+Reply GameService::GetAIInfo(const ApiQuery& q, int32_t, const Caller&) {
   Args args(q, {"aiid"});
   int64_t id = args.Int("aiid");
   // Computer players are made up from their id, the same way every time; only
@@ -291,13 +296,13 @@ Reply GameService::GetAIInfo(const ApiQuery& q, int32_t) {
   });
 }
 
-Reply GameService::GetCupInfo(const ApiQuery& q, int32_t) {
+Reply GameService::GetCupInfo(const ApiQuery& q, int32_t, const Caller&) {
   Args args(q, {"id"});
   int32_t id = args.Int("id");
   return JsonReply({{"tournamentList", CupList(*db_, id)}});
 }
 
-Reply GameService::GetFriendOnlineStatus(const ApiQuery& q, int32_t user_id) {
+Reply GameService::GetFriendOnlineStatus(const ApiQuery& q, int32_t user_id, const Caller&) {
   Args args(q, {});
   Json list = Json::array();
   auto rows = db_->Query("SELECT friend_id FROM friends WHERE user_id = ? ORDER BY friend_id", {int64_t{user_id}});
@@ -314,7 +319,7 @@ Reply GameService::GetFriendOnlineStatus(const ApiQuery& q, int32_t user_id) {
   return JsonReply({{"statusList", list}});
 }
 
-Reply GameService::GetUserInfo(const ApiQuery& q, int32_t) {
+Reply GameService::GetUserInfo(const ApiQuery& q, int32_t, const Caller&) {
   Args args(q, {"id"});
   int32_t id = args.Int("id");
   auto row = db_->QueryOne(std::string("SELECT ") + ProfileColumns() + " FROM users WHERE id = ?", {int64_t{id}});
@@ -340,7 +345,7 @@ Reply GameService::GetUserInfo(const ApiQuery& q, int32_t) {
   });
 }
 
-Reply GameService::ProcessFBPurchase(const ApiQuery& q, int32_t) {
+Reply GameService::ProcessFBPurchase(const ApiQuery& q, int32_t, const Caller&) {
   Args args(q, {"item", "value", "paymentId", "signedRequest"});
   args.Int("item", 1, 3);
   args.Int("value", 0);
@@ -351,7 +356,7 @@ Reply GameService::ProcessFBPurchase(const ApiQuery& q, int32_t) {
   return Forbidden(log_, "ProcessFBPurchase: no payment provider can confirm the payment");
 }
 
-Reply GameService::SearchFriend(const ApiQuery& q, int32_t user_id) {
+Reply GameService::SearchFriend(const ApiQuery& q, int32_t user_id, const Caller&) {
   Args args(q, {"searchTxt"});
   std::string text = args.Text("searchTxt", 64);
   std::string sql = std::string("SELECT ") + ProfileColumns() + " FROM users WHERE (nickname = ? COLLATE NOCASE";

@@ -17,12 +17,37 @@ namespace pool::poolserver::testing {
 
 inline const std::string kApi = "/Corvello/index.php/myapp/";
 
-/// One logged-in launch of the game.
+/// The "Cookie" header for the given values; no header for none.
+inline httplib::Headers CookieHeaders(const std::string& session, const std::string& guest_secret = "") {
+  std::string value;
+  if (!session.empty()) value = "session=" + session;
+  if (!guest_secret.empty()) value += (value.empty() ? "" : "; ") + std::string("guest_secret=") + guest_secret;
+  if (value.empty()) return {};
+  return {{"Cookie", value}};
+}
+
+/// One logged-in launch of the game, with the cookies its HTTP client keeps.
 struct Launch {
   int user_id = 0;
   std::string username;
   std::string guid;
+  std::string session;       ///< the session cookie the account script set
+  std::string guest_secret;  ///< a guest's device secret, set when the account was made
+
+  httplib::Headers Cookies() const { return CookieHeaders(session, guest_secret); }
 };
+
+/// The value of the cookie `name` that a reply sets; empty when it sets none.
+inline std::string SetCookie(const httplib::Response& res, const std::string& name) {
+  const size_t n = res.get_header_value_count("Set-Cookie");
+  for (size_t i = 0; i < n; ++i) {
+    std::string header = res.get_header_value("Set-Cookie", i);
+    if (header.rfind(name + "=", 0) != 0) continue;
+    size_t end = header.find(';');
+    return header.substr(name.size() + 1, end == std::string::npos ? std::string::npos : end - name.size() - 1);
+  }
+  return {};
+}
 
 inline std::string Encode(const std::string& value) {
   static const char* hex = "0123456789ABCDEF";
@@ -84,8 +109,9 @@ inline std::string FormBody(const Params& fields) {
   return body;
 }
 
-inline httplib::Result PostForm(httplib::Client& cli, const std::string& path, const Params& fields) {
-  return cli.Post(path, FormBody(fields), "application/x-www-form-urlencoded");
+inline httplib::Result PostForm(httplib::Client& cli, const std::string& path, const Params& fields,
+                               const httplib::Headers& headers = {}) {
+  return cli.Post(path, headers, FormBody(fields), "application/x-www-form-urlencoded");
 }
 
 inline const std::string kFieldSeparator = "$#@(_fields_separator_*&%^";
@@ -107,43 +133,66 @@ inline std::string NewAccountInfo(const std::string& email, const std::string& p
 /// The end of every login road: the presence check and the login request.
 /// Returns the "checklogin" reply (status and body).
 inline std::pair<int, std::string> FinishLogin(httplib::Client& cli, Launch& launch) {
-  auto status = cli.Get(Address("checkstatus", {{"username", launch.username}, {"appguid", launch.guid}}, 0));
+  auto status = cli.Get(Address("checkstatus", {{"username", launch.username}, {"appguid", launch.guid}}, 0),
+                        launch.Cookies());
   if (!status || status->status != 200) return {status ? status->status : -1, ""};
   auto reply = cli.Get(Address("checklogin",
                                {{"username", launch.username},
                                 {"appguid", launch.guid},
                                 {"bundleid", "com.example.pool"},
                                 {"bundlever", "1.0"}},
-                               launch.user_id));
+                               launch.user_id),
+                       launch.Cookies());
   if (!reply) return {-1, ""};
   return {reply->status, reply->body};
 }
 
-/// Registers an e-mail account and logs it in; user_id 0 when a step failed.
-inline Launch RegisterAndLogin(httplib::Client& cli, const std::string& email, const std::string& password = "secret") {
+/// The e-mail login script for a new launch: its user id and session cookie,
+/// not yet bound (user_id 0 when the script refused).
+inline Launch ScriptLogin(httplib::Client& cli, const std::string& email, const std::string& password = "secret") {
   Launch launch;
-  std::string hash = net::Sha512HexUpper(password);
-  auto reg = PostForm(cli, "//register.php?&requiredForMobile=1",
-                      {{"newAccountInfo", NewAccountInfo(email, hash, "Nick")}, {"requireEmailActivation", "false"}});
-  if (!reg || reg->body.find("success") == std::string::npos) return launch;
-  auto id = PostForm(cli, "//checklogin.php?&requiredForMobile=2", {{"username", email}, {"password", hash}});
-  if (!id || id->status != 200) return launch;
+  auto id = PostForm(cli, "//checklogin.php?&requiredForMobile=2",
+                     {{"username", email}, {"password", net::Sha512HexUpper(password)}});
+  if (!id || id->status != 200 || std::atoi(id->body.c_str()) <= 0) return launch;
   launch.username = email;
   launch.guid = net::NewGuid();
   launch.user_id = std::atoi(id->body.c_str());
-  if (FinishLogin(cli, launch).first != 200) launch.user_id = 0;
+  launch.session = SetCookie(*id, "session");
+  return launch;
+}
+
+/// Registers an e-mail account and logs it in; user_id 0 when a step failed.
+inline Launch RegisterAndLogin(httplib::Client& cli, const std::string& email, const std::string& password = "secret") {
+  std::string hash = net::Sha512HexUpper(password);
+  auto reg = PostForm(cli, "//register.php?&requiredForMobile=1",
+                      {{"newAccountInfo", NewAccountInfo(email, hash, "Nick")}, {"requireEmailActivation", "false"}});
+  if (!reg || reg->body.find("success") == std::string::npos) return Launch{};
+  Launch launch = ScriptLogin(cli, email, password);
+  if (launch.user_id > 0 && FinishLogin(cli, launch).first != 200) launch.user_id = 0;
+  return launch;
+}
+
+/// The social login script for a guest: a new one when `known` has no name,
+/// else the same guest again with the device secret it holds. The reply's
+/// cookies are taken into the launch; user_id 0 when the script refused.
+inline Launch GuestScript(httplib::Client& cli, const Launch& known = {}) {
+  Launch launch;
+  auto id = PostForm(cli, "//checkloginsc.php?",
+                     {{"type", "3"}, {"username", known.username}, {"nickname", known.username}, {"country", "-1"}},
+                     CookieHeaders("", known.guest_secret));
+  if (!id || id->status != 200 || std::atoi(id->body.c_str()) <= 0) return launch;
+  launch.user_id = std::atoi(id->body.c_str());
+  launch.username = "Guest" + id->body;
+  launch.guid = net::NewGuid();
+  launch.session = SetCookie(*id, "session");
+  launch.guest_secret = known.guest_secret.empty() ? SetCookie(*id, "guest_secret") : known.guest_secret;
   return launch;
 }
 
 /// A first guest login; user_id 0 when a step failed.
 inline Launch GuestLogin(httplib::Client& cli) {
-  Launch launch;
-  auto id = PostForm(cli, "//checkloginsc.php?", {{"type", "3"}, {"username", ""}, {"nickname", ""}, {"country", "-1"}});
-  if (!id || id->status != 200) return launch;
-  launch.user_id = std::atoi(id->body.c_str());
-  launch.username = "Guest" + id->body;
-  launch.guid = net::NewGuid();
-  if (FinishLogin(cli, launch).first != 200) launch.user_id = 0;
+  Launch launch = GuestScript(cli);
+  if (launch.user_id > 0 && FinishLogin(cli, launch).first != 200) launch.user_id = 0;
   return launch;
 }
 

@@ -21,7 +21,8 @@ std::optional<InstallKey> LoadKey(const std::string& path, Log& log) {
 AccountRoads::AccountRoads(net::HttpTransport& transport, Net& net, RequestContext& ctx, AccountStore& prefs,
                            AccountSettings settings, LobbyLogin::Services services, Hooks hooks)
     : key_(LoadKey(settings.installKeyPath, ctx.log)),
-      scripts(transport, [&net] { return net.url(); }, ctx.log, settings.scriptTimeoutSeconds),
+      scripts(transport, [&net] { return net.url(); }, ctx.log, settings.scriptTimeoutSeconds,
+              settings.guestSecretPath),
       glue(net, scripts, ctx.info, prefs, ctx.log, GlueHooks(hooks)),
       login(net, ctx, LoginHooks(hooks), net.instanceID(), settings.bundleid, settings.bundlever),
       country(ctx.info.country_List),

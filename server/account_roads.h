@@ -23,6 +23,7 @@ namespace pool {
 /// Settings of the login roads; none of them is built in.
 struct AccountSettings {
   std::string installKeyPath;  ///< the per-install key file (made 0600 when missing)
+  std::string guestSecretPath;  ///< the guest account's device secret (guest_secret.h); in the data folder
   std::string geoServiceBase;  ///< the geo-IP lookup service; empty: no lookup
   AppleTokenCheck apple;       ///< the sign-in service's published keys and the app's identifier
   std::string bundleid;        ///< the application identifier sent at login

@@ -3,6 +3,8 @@
 #include "core/log.h"
 #include "server/account_info.h"
 #include "server/account_text.h"
+#include "server/guest_secret.h"
+#include "server/profile.h"
 
 namespace pool {
 
@@ -15,9 +17,9 @@ struct KT_Login::Transfer {
 };
 
 KT_Login::KT_Login(net::HttpTransport& transport, std::function<std::string()> baseUrl, Log& log,
-                   double timeoutSeconds)
+                   double timeoutSeconds, std::string guestSecretPath)
     : transport_(transport), baseUrl_(std::move(baseUrl)), log_(log), timeoutSeconds_(timeoutSeconds),
-      random_(std::random_device{}()) {}
+      guestSecretPath_(std::move(guestSecretPath)), random_(std::random_device{}()) {}
 
 KT_Login::~KT_Login() = default;
 
@@ -87,13 +89,48 @@ void KT_Login::TryToLoginSocial(const std::string& username, const std::string& 
                     {"username", username},
                     {"nickname", nickname},
                     {"country", std::to_string(country)}};
+  const bool guest = type == static_cast<int32_t>(Profile::ProfileType::Guest);
+  const bool newGuest = guest && username.empty();
+  if (guest && !username.empty()) {
+    std::optional<GuestSecret> kept =
+        guestSecretPath_.empty() ? std::nullopt : ReadGuestSecret(guestSecretPath_, log_);
+    if (kept && kept->username == username) {
+      request.cookies = std::string(kGuestSecretCookie) + "=" + kept->secret;
+    } else {
+      log_.Warning("Kestrova: no device secret is kept for " + username + "; the server will refuse its login");
+    }
+  }
   auto t = std::make_unique<Transfer>();
   t->script = "social login";
   t->answer = std::move(answer);
-  t->finish = [](const net::HttpTransfer& www) -> std::optional<std::string> {
-    return SocialLoginAnswer(!www.ok(), www.body);
+  t->finish = [this, newGuest](const net::HttpTransfer& www) -> std::optional<std::string> {
+    std::optional<std::string> text = SocialLoginAnswer(!www.ok(), www.body);
+    if (newGuest && www.ok() && text) KeepGuestSecret(www, *text);
+    return text;
   };
   Start(std::move(t), std::move(request));
+}
+
+void KT_Login::KeepGuestSecret(const net::HttpTransfer& www, const std::string& answer) {
+  int id = 0;
+  if (!account_text::ParseInt32(answer, id) || id <= 0) return;  // an error text
+  for (const auto& [name, value] : www.headers) {
+    if (!account_text::EqualsIgnoreCase(name, "Set-Cookie")) continue;
+    std::optional<std::string> secret = SetCookieValue(value, kGuestSecretCookie);
+    if (!secret) continue;
+    log_.Protect(*secret);
+    if (!IsGuestSecret(*secret)) {
+      log_.Warning("Kestrova: the new guest account's device secret is malformed; not kept");
+      return;
+    }
+    if (guestSecretPath_.empty()) {
+      log_.Warning("Kestrova: no data folder for the guest's device secret; this guest cannot log in after a restart");
+      return;
+    }
+    WriteGuestSecret(guestSecretPath_, GuestSecret{"Guest" + std::to_string(id), *secret}, log_);
+    return;
+  }
+  log_.Warning("Kestrova: the new guest account came without a device secret");
 }
 
 void KT_Login::TryToDownloadRegistrationForm(KT_AccountInfo& form, Answer answer,

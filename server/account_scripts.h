@@ -42,15 +42,20 @@ class KT_Login : public KT_LoginReplies {
   // ---- Transfers ------------------------------------------------------------
 
   /// `baseUrl` gives the hub's web root (Net.url) for a starter given no base address.
+  /// `guestSecretPath` is the file in the game's data folder that keeps the
+  /// guest account's device secret (guest_secret.h); empty: it is not kept, and
+  /// a guest account cannot log in again once the game has closed.
   KT_Login(net::HttpTransport& transport, std::function<std::string()> baseUrl, Log& log,
-           double timeoutSeconds = kDefaultTimeoutSeconds);
+           double timeoutSeconds = kDefaultTimeoutSeconds, std::string guestSecretPath = {});
   ~KT_Login();
   KT_Login(const KT_Login&) = delete;
   KT_Login& operator=(const KT_Login&) = delete;
 
   void TryToLogin(const std::string& username, const std::string& password, Answer answer,
                   std::optional<std::string> phpScriptsLocation = std::nullopt);
-  /// `type` is the login kind (Profile.type) sent as the form's "type".
+  /// `type` is the login kind (Profile.type) sent as the form's "type". A guest
+  /// login of a known guest name carries the device secret kept for it; the
+  /// first guest login keeps the secret the server gives the new account.
   void TryToLoginSocial(const std::string& username, const std::string& nickname, int32_t country, int32_t type,
                         Answer answer, std::optional<std::string> phpScriptsLocation = std::nullopt);
   /// Fills `form` in place when the reply arrives; `form` must outlive the transfer.
@@ -84,11 +89,14 @@ class KT_Login : public KT_LoginReplies {
   struct Transfer;
   std::optional<std::string> Base(const std::optional<std::string>& given);
   void Start(std::unique_ptr<Transfer> transfer, net::HttpRequest request);
+  /// Keeps the device secret a new guest account's reply sets, under its name.
+  void KeepGuestSecret(const net::HttpTransfer& www, const std::string& answer);
 
   net::HttpTransport& transport_;
   std::function<std::string()> baseUrl_;
   Log& log_;
   double timeoutSeconds_;
+  std::string guestSecretPath_;
   std::mt19937 random_;
   std::vector<std::unique_ptr<Transfer>> running_;
 };

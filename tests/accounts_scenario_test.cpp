@@ -24,6 +24,7 @@
 #include "server/global_info.h"
 #include "server/login_test_support.h"
 #include "server/net_base.h"
+#include "server/signin_ports.h"
 #include "server/user_requests.h"
 #include "tests/loopback_game_server.h"
 
@@ -46,7 +47,7 @@ std::vector<std::string> CountryNames() {
 /// Two Devices over one store are one install launched twice.
 class Device {
  public:
-  Device(int port, MemoryStore& store, const std::filesystem::path& keyFile)
+  Device(int port, MemoryStore& store, const std::filesystem::path& keyFile, LobbyLogin::Services services = {})
       : guid(net::NewGuid()), net_(client_, Settings(port), guid, log), ctx{info, log, {}, {}, {}} {
     log.SetSink([this](LogLevel, const std::string& line) { lines.push_back(line); });
     net_.userId = [this] { return info.myProfile.user_id; };
@@ -60,6 +61,7 @@ class Device {
 
     AccountSettings settings;
     settings.installKeyPath = keyFile.string();
+    settings.guestSecretPath = (keyFile.parent_path() / "guest.secret").string();
     settings.bundleid = "com.example.pool";
     settings.bundlever = "1.0";
     settings.scriptTimeoutSeconds = 5;
@@ -71,7 +73,7 @@ class Device {
     };
     hooks.lobby.loggedIn = [this] { return loggedIn; };
     hooks.lobby.setLoggedOut = [this] { loggedIn = false; };
-    roads = std::make_unique<AccountRoads>(client_, net_, ctx, store, settings, LobbyLogin::Services{}, hooks);
+    roads = std::make_unique<AccountRoads>(client_, net_, ctx, store, settings, services, hooks);
     RememberedLogin remembered = roads->ReadRememberedLogin();
     info.myProfile.remember_me = remembered.remember_me;
     info.myProfile.username = remembered.username;
@@ -89,6 +91,7 @@ class Device {
 
   /// One frame of `dt` engine seconds.
   void Frame(double dt) {
+    if (everyFrame) everyFrame();
     client_.Poll();
     net_.RecvMsg();
     roads->Frame(dt);
@@ -106,6 +109,7 @@ class Device {
   bool Settled() { return client_.Running() == 0 && roads->scripts.Running() == 0 && net_.protocolList.empty(); }
 
   std::string guid;
+  std::function<void()> everyFrame;  ///< the sign-in stand-ins' deliveries
   Log log;
   std::vector<std::string> lines, popups;
   std::vector<bool> beats;
@@ -125,7 +129,10 @@ class Device {
 class AccountsScenario : public ::testing::Test {
  protected:
   std::filesystem::path KeyFile() const { return server.dir / "install.key"; }
-  std::unique_ptr<Device> Launch() { return std::make_unique<Device>(server.port, store, KeyFile()); }
+  std::unique_ptr<Device> Launch(LobbyLogin::Services services = {}) {
+    return std::make_unique<Device>(server.port, store, KeyFile(), services);
+  }
+  std::filesystem::path GuestSecretFile() const { return server.dir / "guest.secret"; }
 
   // Registers through the create-account popup; returns once logged in or refused.
   void RegisterThrough(Device& d, const std::string& email, const std::string& pass, const std::string& nick) {
@@ -206,6 +213,11 @@ TEST_F(AccountsScenario, GuestLogin_KeepsItsGuestIdAcrossARestart) {
   EXPECT_EQ(store.strings["guestID"], "Guest" + std::to_string(id));
   EXPECT_EQ(first->info.myProfile.Nickname, "Guest" + std::to_string(id));
 
+  // The account's device secret is kept in the data folder, for its owner only.
+  ASSERT_TRUE(std::filesystem::exists(GuestSecretFile()));
+  EXPECT_EQ(std::filesystem::status(GuestSecretFile()).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
   first.reset();
   server.offset += 60;
   auto again = Launch();
@@ -213,6 +225,50 @@ TEST_F(AccountsScenario, GuestLogin_KeepsItsGuestIdAcrossARestart) {
   ASSERT_TRUE(again->RunUntil([&] { return again->loggedIn || !again->popups.empty(); }));
   ASSERT_TRUE(again->loggedIn) << again->popups.front();
   EXPECT_EQ(again->info.myProfile.user_id, id);
+  again->roads->lobby.handleLogoutClicked();
+
+  // Another install that only knows the guest name gets nowhere with it.
+  again.reset();
+  server.offset += 60;
+  std::filesystem::remove(GuestSecretFile());
+  auto stranger = Launch();
+  stranger->roads->lobby.handlePlayAsGuestClicked();
+  ASSERT_TRUE(stranger->RunUntil([&] { return stranger->loggedIn || !stranger->popups.empty(); }));
+  EXPECT_FALSE(stranger->loggedIn);
+  EXPECT_EQ(stranger->info.myProfile.user_id, 0);
+}
+
+TEST_F(AccountsScenario, SocialStandIns_LogInThroughTheGameServer) {
+  LocalFacebook facebook;
+  facebook.player = LocalFacebook::Player{"1015", "Ann", {1, 2, 3}};
+  LocalPlayGames playGames;
+  playGames.player = LocalPlayGames::Player{"g7", "Gus", ""};
+  LobbyLogin::Services services;
+  services.facebook = &facebook;
+  services.playGames = &playGames;
+  auto pump = [&] {
+    facebook.Update();
+    playGames.Update();
+  };
+
+  auto device = Launch(services);
+  device->everyFrame = pump;
+  device->roads->lobby.handleFbLoginClicked();
+  ASSERT_TRUE(device->RunUntil([&] { return device->loggedIn || !device->popups.empty(); }));
+  ASSERT_TRUE(device->loggedIn) << device->popups.front();
+  const int32_t fb = device->info.myProfile.user_id;
+  EXPECT_GT(fb, 0);
+  EXPECT_EQ(device->info.myProfile.Nickname, "Ann");
+
+  device.reset();
+  server.offset += 60;
+  auto other = Launch(services);
+  other->everyFrame = pump;
+  other->roads->lobby.handleGoogleLoginClicked();
+  ASSERT_TRUE(other->RunUntil([&] { return other->loggedIn || !other->popups.empty(); }));
+  ASSERT_TRUE(other->loggedIn) << other->popups.front();
+  EXPECT_NE(other->info.myProfile.user_id, fb);
+  EXPECT_EQ(other->info.myProfile.Nickname, "Gus");
 }
 
 TEST_F(AccountsScenario, SecondLaunchOnTheSameAccount_IsToldItIsSignedInElsewhere) {

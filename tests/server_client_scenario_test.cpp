@@ -32,7 +32,7 @@ constexpr const char* kMasterKey = "SCENARIOKEY1";
 class Device {
  public:
   explicit Device(int port, std::string scheme = "http", std::string caFile = "")
-      : caFile_(caFile), net_(client_, Settings(port, scheme), net::NewGuid(), log_), ctx{info, log_, {}, {}, {}} {
+      : net_(client_, Settings(port, scheme), net::NewGuid(), log_), ctx{info, log_, {}, {}, {}} {
     if (!caFile.empty()) client_.SetCaFile(caFile);
     log_.SetSink([this](LogLevel, const std::string& line) { lines.push_back(line); });
     net_.userId = [this] { return info.myProfile.user_id; };
@@ -60,14 +60,18 @@ class Device {
     }
     ASSERT_TRUE(net_.analysisDict.empty()) << "no reply within 10 s";
   }
-  /// A first guest login: the account script gives the id, then the presence
-  /// check and the login request bind this launch to the account.
+  /// A first guest login: the account script gives the id and a session
+  /// cookie, which this device's client keeps; then the presence check and the
+  /// login request bind this launch to the account.
   void GuestLogin() {
-    httplib::Client script(net_.url().substr(0, net_.url().size() - 1));
-    if (!caFile_.empty()) script.set_ca_cert_path(caFile_.c_str());
-    auto id = script.Post("//checkloginsc.php?", "type=3&username=&nickname=&country=-1",
-                          "application/x-www-form-urlencoded");
-    ASSERT_TRUE(id && id->status == 200) << httplib::to_string(id.error());
+    net::HttpRequest script;
+    script.url = net_.url() + "/checkloginsc.php?";
+    script.method = net::HttpMethod::PostForm;
+    script.fields = {{"type", "3"}, {"username", ""}, {"nickname", ""}, {"country", "-1"}};
+    auto id = client_.Start(script);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!id->finished() && std::chrono::steady_clock::now() < until) client_.Wait(20);
+    ASSERT_TRUE(id->ok()) << id->ErrorText();
     int32_t userId = std::stoi(id->body);
     std::string username = "Guest" + id->body;
     int online = -1;
@@ -95,7 +99,6 @@ class Device {
   std::vector<std::string> lines;
 
  private:
-  std::string caFile_;
   Log log_;
   net::HttpClient client_;
   Net net_;
