@@ -45,6 +45,13 @@ struct SpriteDraw {
   FillMethod fill_method = FillMethod::Horizontal;
   bool fill_from_end = false;  // fill from the right/top instead of the left/bottom
   bool sliced = false;         // keep the sprite's borders unstretched (nine-slice)
+  Vec2 offset;                 // where the repeating picture starts, in picture sizes (plain sprites)
+};
+
+/// A triangle list over the plain white picture, each corner with its colour.
+struct ColoredVertex {
+  float x = 0, y = 0;  // layout units
+  gfx::Color color{1, 1, 1, 1};
 };
 
 struct TextDraw {
@@ -90,6 +97,8 @@ class Renderer {
   void DrawRect(const DrawArea& rect, gfx::Color color);
   void DrawSprite(const DrawArea& rect, const SpriteDraw& sprite);
   void DrawText(const DrawArea& rect, std::string_view text, const TextDraw& style);
+  /// Draws triangles (three indices each into `vertices`); out-of-range indices end the list.
+  void DrawColoredTriangles(const std::vector<ColoredVertex>& vertices, const std::vector<uint16_t>& triangles);
   /// Draws a caret-sized bar after the given number of code points of a text laid out like DrawText.
   DrawArea CaretRect(const DrawArea& rect, std::string_view text, const TextDraw& style, size_t code_points);
   void FlushUi();

@@ -239,7 +239,39 @@ void Renderer::DrawSprite(const DrawArea& rect, const SpriteDraw& s) {
     }
     return;
   }
+  const float ox = s.offset.x - std::floor(s.offset.x), oy = s.offset.y - std::floor(s.offset.y);
+  if (fill >= 1 && (ox != 0 || oy != 0)) {
+    // A repeating picture started `offset` in: cut where it wraps, each piece
+    // showing its own span of the sprite (a shader could wrap, but the sprites
+    // share one atlas).
+    const float sx[3] = {x0, x0 + (x1 - x0) * (1 - ox), x1};
+    const float su[2][2] = {{qu0 + (qu1 - qu0) * ox, qu1}, {qu0, qu0 + (qu1 - qu0) * ox}};
+    const float sy[3] = {y0, y0 + (y1 - y0) * (1 - oy), y1};
+    const float sv[2][2] = {{qv0 + (qv1 - qv0) * oy, qv1}, {qv0, qv0 + (qv1 - qv0) * oy}};
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j)
+        if (sx[i + 1] > sx[i] && sy[j + 1] > sy[j])
+          AddUiQuad(0, sx[i], sy[j], sx[i + 1], sy[j + 1], su[i][0], sv[j][0], su[i][1], sv[j][1], c);
+    return;
+  }
   AddUiQuad(0, x0, y0, x1, y1, qu0, qv0, qu1, qv1, c);
+}
+
+void Renderer::DrawColoredTriangles(const std::vector<ColoredVertex>& vertices,
+                                    const std::vector<uint16_t>& triangles) {
+  const SpriteRect& white = sprites_.at("white");
+  const float inv = 1.0f / kAtlasSize;
+  // The middle of the white sprite, so every corner samples plain white.
+  const float u = (white.x + white.w * 0.5f) * inv, v = (white.y + white.h * 0.5f) * inv;
+  auto at = [&](uint16_t i) {
+    const ColoredVertex& p = vertices[i];
+    return UiVertex{p.x, p.y, u, v, p.color.r, p.color.g, p.color.b, p.color.a};
+  };
+  for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+    if (triangles[t] >= vertices.size() || triangles[t + 1] >= vertices.size() || triangles[t + 2] >= vertices.size())
+      return;
+    AddUiTriangle(0, at(triangles[t]), at(triangles[t + 1]), at(triangles[t + 2]));
+  }
 }
 
 void Renderer::FlushUi() {

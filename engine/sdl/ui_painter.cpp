@@ -51,12 +51,23 @@ void Paint(SceneObject& o, Renderer& r, float time) {
                                                                           : FillMethod::Radial360;
         s.fill_from_end = img->fillOrigin == 1;
       }
+      s.offset = {img->textureOffset.x, img->textureOffset.y};
       if (s.color.a > 0) r.DrawSprite(lr, s);
     } else if (auto* txt = dynamic_cast<Text*>(c.get())) {
       TextDraw s = StyleOf(*txt, alpha);
       Color tint = TintFor(o, *txt);
       s.color = ToGfx(txt->color * tint, alpha);
       if (s.color.a > 0) r.DrawText(lr, txt->text, s);
+    } else if (auto* g = dynamic_cast<Graphic*>(c.get())) {
+      // A graphic that makes its own triangles (a gradient).
+      UiMesh mesh;
+      if (!g->BuildMesh(rect, mesh)) continue;
+      const Color tint = g->color * TintFor(o, *g);
+      std::vector<ColoredVertex> vertices;
+      vertices.reserve(mesh.vertices.size());
+      for (const UiMesh::Vertex& v : mesh.vertices)
+        vertices.push_back({v.position.x, v.position.y, ToGfx(v.color * tint, alpha)});
+      r.DrawColoredTriangles(vertices, mesh.triangles);
     }
   }
   // A focused field shows its caret, blinking twice a second.

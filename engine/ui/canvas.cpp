@@ -69,6 +69,16 @@ Rect CanvasRect(const SceneObject& o) {
   return {std::min(ca.x, cb.x), std::min(ca.y, cb.y), std::abs(cb.x - ca.x), std::abs(cb.y - ca.y)};
 }
 
+Vec2 CanvasToOffset(const SceneObject& object, Vec2 canvasMove) {
+  // The root canvas is never scaled (CanvasRect ignores its scale).
+  Vec2 s{1, 1};
+  for (const SceneObject* o = object.parent(); o != nullptr && o->parent() != nullptr; o = o->parent()) {
+    s.x *= o->transform().localScale.x;
+    s.y *= o->transform().localScale.y;
+  }
+  return {s.x != 0 ? canvasMove.x / s.x : 0, s.y != 0 ? canvasMove.y / s.y : 0};
+}
+
 float GroupAlpha(const SceneObject& object) {
   float a = 1;
   for (const SceneObject* o = &object; o; o = o->parent())

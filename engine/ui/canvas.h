@@ -41,6 +41,9 @@ class FadeGroup : public Component {
 Canvas* CanvasOf(const SceneObject& object);
 /// The object's rectangle in its canvas's units, scales included.
 Rect CanvasRect(const SceneObject& object);
+/// A move in canvas units as the change of the object's own offset (its
+/// parents' scales taken out); none along an axis whose scale is zero.
+Vec2 CanvasToOffset(const SceneObject& object, Vec2 canvasMove);
 /// The product of the alphas of the canvas groups on the object and above it.
 float GroupAlpha(const SceneObject& object);
 /// False when a canvas group on the object or above it is not interactable.

@@ -26,6 +26,15 @@ bool Catches(SceneObject& o) {
   return false;
 }
 
+// Every live filter on the object lets the point hit it.
+bool FiltersPass(SceneObject& o, Vec2 p) {
+  for (const auto& c : o.components()) {
+    if (!c->isLive()) continue;
+    if (auto* f = dynamic_cast<RaycastFilter*>(c.get()); f && !f->IsRaycastLocationValid(p, nullptr)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 const TextMetrics& UiEventSystem::metrics() const { return metrics_ ? *metrics_ : kEstimate; }
@@ -37,7 +46,7 @@ SceneObject* UiEventSystem::Raycast(Vec2 p) const {
     for (auto o = order.rbegin(); o != order.rend(); ++o) {
       SceneObject& obj = **o;
       if (!obj.isActive() || !Catches(obj) || !GroupsBlockRaycasts(obj)) continue;
-      if (CanvasRect(obj).Contains(p)) return &obj;
+      if (CanvasRect(obj).Contains(p) && FiltersPass(obj, p)) return &obj;
     }
   }
   return nullptr;

@@ -314,6 +314,21 @@ TEST_F(UiTest, ScrollViewUnderAScaledPopupScrollsAsFarAsAskedAndFollowsTheFinger
   EXPECT_FLOAT_EQ(CanvasRect(content).y - before, 50);
 }
 
+TEST_F(UiTest, MovingDownFindsTheNearestSelectableBelowUnlessOneIsSet) {
+  int clicks = 0;
+  Button& top = MakeButton("Top", {100, 500, 200, 50}, &clicks);
+  Button& middle = MakeButton("Middle", {120, 380, 200, 50}, &clicks);
+  Button& bottom = MakeButton("Bottom", {100, 200, 200, 50}, &clicks);
+  MakeButton("FarRight", {900, 450, 200, 50}, &clicks);  // lower, but more beside than below
+  EXPECT_EQ(top.FindSelectableOnDown(), &middle);
+  EXPECT_EQ(middle.FindSelectableOnDown(), &bottom);
+  EXPECT_EQ(bottom.FindSelectableOnDown(), nullptr);
+  middle.interactable = false;
+  EXPECT_EQ(top.FindSelectableOnDown(), &bottom) << "a locked one is passed over";
+  top.selectOnDown = &middle;
+  EXPECT_EQ(top.FindSelectableOnDown(), &middle) << "an explicit neighbour wins";
+}
+
 TEST_F(UiTest, PointerFactsForGameCode) {
   SceneObject& b = Box("B", {0, 0, 100, 100});
   b.Add<Image>();

@@ -22,6 +22,27 @@ bool Selectable::IsInteractable() const {
 
 Graphic* Selectable::Target() const { return targetGraphic ? targetGraphic : Get<Graphic>(); }
 
+Selectable* Selectable::FindSelectableOnDown() const {
+  if (selectOnDown != nullptr) return selectOnDown;
+  const Canvas* canvas = CanvasOf(object());
+  const Vec2 from = CanvasRect(object()).center();
+  Selectable* best = nullptr;
+  float bestDistance = 0;
+  for (Selectable* other : engine().FindComponents<Selectable>()) {
+    if (other == this || !other->IsInteractable() || CanvasOf(other->object()) != canvas) continue;
+    const Vec2 to = CanvasRect(other->object()).center();
+    const float dx = to.x - from.x, dy = to.y - from.y;
+    // Below, within 45 degrees of straight down; the nearest wins.
+    if (dy >= 0 || std::fabs(dx) > -dy) continue;
+    const float distance = dx * dx + dy * dy;
+    if (best == nullptr || distance < bestDistance) {
+      best = other;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
 Color Selectable::CurrentTint() const {
   if (!IsInteractable()) return colors.disabledColor;
   if (pressed_) return colors.pressedColor;
@@ -241,6 +262,13 @@ void InputField::DeactivateInputField() {
   onEndEdit.Invoke(text_);
 }
 
+void InputField::OnActivate() {
+  const std::string caretName = object().name + " Input Caret";
+  if (object().FindChild(caretName) != nullptr) return;
+  SceneObject& caret = engine().CreateObject(caretName, &object());
+  caret.rect().sizeAdjust = {0, 0};
+}
+
 void InputField::OnDeactivate() {
   Selectable::OnDeactivate();
   focused_ = false;
@@ -313,21 +341,6 @@ namespace {
 Vec2 Slack(const Rect& view, const Rect& content) {
   return {std::max(0.0f, content.width - view.width), std::max(0.0f, content.height - view.height)};
 }
-// Canvas units per unit of the content's offset: the scales of the objects
-// above it (a popup that grows in scales its scroll view with it).
-Vec2 OffsetScale(const SceneObject& content) {
-  Vec2 s{1, 1};
-  for (const SceneObject* o = content.parent(); o != nullptr && o->parent() != nullptr; o = o->parent()) {
-    s.x *= o->transform().localScale.x;
-    s.y *= o->transform().localScale.y;
-  }
-  return s;
-}
-// A canvas-unit move as a change of the content's offset; none while a scale is zero.
-Vec2 ToOffset(const SceneObject& content, Vec2 canvasMove) {
-  const Vec2 s = OffsetScale(content);
-  return {s.x != 0 ? canvasMove.x / s.x : 0, s.y != 0 ? canvasMove.y / s.y : 0};
-}
 }  // namespace
 
 Vec2 ScrollView::normalizedPosition() const {
@@ -346,7 +359,7 @@ void ScrollView::SetNormalizedPosition(Vec2 p) {
   Vec2 slack = Slack(view, c);
   Vec2 want{view.x - std::clamp(p.x, 0.0f, 1.0f) * slack.x, view.y - std::clamp(p.y, 0.0f, 1.0f) * slack.y};
   LayoutRect& r = content->rect();
-  const Vec2 move = ToOffset(*content, {want.x - c.x, want.y - c.y});
+  const Vec2 move = CanvasToOffset(*content, {want.x - c.x, want.y - c.y});
   if (horizontal) r.offset.x += move.x;
   if (vertical) r.offset.y += move.y;
   onValueChanged.Invoke(normalizedPosition());
@@ -363,7 +376,7 @@ void ScrollView::Clamp() {
   if (c.height <= view.height) min_y = max_y = c.y;
   Vec2 move{c.x < min_x ? min_x - c.x : c.x > max_x ? max_x - c.x : 0,
             c.y < min_y ? min_y - c.y : c.y > max_y ? max_y - c.y : 0};
-  move = ToOffset(*content, move);
+  move = CanvasToOffset(*content, move);
   r.offset.x += move.x;
   r.offset.y += move.y;
 }
@@ -371,7 +384,7 @@ void ScrollView::Clamp() {
 void ScrollView::OnDrag(const PointerEventData& e) {
   if (!content || !enabled()) return;
   LayoutRect& r = content->rect();
-  const Vec2 move = ToOffset(*content, e.delta);
+  const Vec2 move = CanvasToOffset(*content, e.delta);
   if (horizontal) r.offset.x += move.x;
   if (vertical) r.offset.y += move.y;
   Clamp();

@@ -4,6 +4,7 @@
 // and routes the pointer to them (UiEventSystem); tests press and read them
 // by name.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,11 +54,40 @@ class PointerHandler {
   virtual void OnEndDrag(const PointerEventData&) {}
 };
 
+/// Triangles a graphic draws itself, in canvas units, each vertex with its
+/// colour and picture coordinate (the plain white picture).
+struct UiMesh {
+  struct Vertex {
+    Vec2 position;
+    Color color;
+    Vec2 uv;
+  };
+  std::vector<Vertex> vertices;
+  /// Three vertex indices a triangle.
+  std::vector<uint16_t> triangles;
+};
+
 /// Something drawn; only graphics catch the pointer (when raycastTarget).
 class Graphic : public Component {
  public:
   Color color;
   bool raycastTarget = true;
+  /// A graphic that is neither an image nor a text fills `mesh` over its
+  /// rectangle (in canvas units) and returns true; the window draws it.
+  virtual bool BuildMesh(const Rect& rect, UiMesh& mesh) const {
+    (void)rect;
+    (void)mesh;
+    return false;
+  }
+};
+
+/// Decides, on a component of a UI object, whether a point hits that object
+/// (the event system asks every filter of an object it would hit).
+class RaycastFilter {
+ public:
+  virtual ~RaycastFilter() = default;
+  /// `eventCamera` is null for a canvas drawn over the screen.
+  virtual bool IsRaycastLocationValid(Vec2 point, const void* eventCamera) const = 0;
 };
 
 class Image : public Graphic {
@@ -72,6 +102,9 @@ class Image : public Graphic {
   int fillOrigin = 0;
   /// The part shown, 0..1 (Filled images).
   float fillAmount = 1;
+  /// Where the picture starts, in picture widths and heights; it repeats, so
+  /// a growing offset scrolls it (Simple images).
+  Vec2 textureOffset;
 };
 
 /// Measures texts for layout; the window installs one backed by its font.
@@ -113,6 +146,10 @@ class Selectable : public Component, public PointerHandler {
   ColorBlock colors;
   /// The graphic the state tints; the object's own Graphic when null.
   Graphic* targetGraphic = nullptr;
+  /// The selectable reached by moving down (the Tab key between fields);
+  /// when null, the nearest interactable one below on the same canvas.
+  Selectable* selectOnDown = nullptr;
+  Selectable* FindSelectableOnDown() const;
 
   /// Interactable itself and not locked by a canvas group.
   bool IsInteractable() const;
@@ -223,6 +260,9 @@ class InputField : public Selectable {
   void OnPointerClick(const PointerEventData&) override { ActivateInputField(); }
 
  protected:
+  /// Makes the field's caret object, "<field name> Input Caret", the first
+  /// time the field is active (screens that follow the caret look it up).
+  void OnActivate() override;
   void OnFrameEnd() override;
   void OnDeactivate() override;
 

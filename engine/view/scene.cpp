@@ -61,4 +61,14 @@ void ParticleSystem::Update(float dt) {
                    particles_.end());
 }
 
+size_t ParticleSystem::GetParticles(Particle* out, size_t max) const {
+  const size_t n = std::min(max, particles_.size());
+  std::copy_n(particles_.begin(), n, out);
+  return n;
+}
+
+void ParticleSystem::SetParticles(const Particle* in, size_t count) {
+  std::copy_n(in, std::min(count, particles_.size()), particles_.begin());
+}
+
 }  // namespace pool

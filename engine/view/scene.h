@@ -179,6 +179,11 @@ class ParticleSystem {
   void Update(float dt);
   void Clear() { particles_.clear(); has_last_ = false; }
   const std::vector<Particle>& Particles() const { return particles_; }
+  /// Copies up to `max` live particles into `out`, oldest first; returns how many.
+  size_t GetParticles(Particle* out, size_t max) const;
+  /// Writes `count` particles back over the oldest live ones (after a
+  /// GetParticles whose records were changed); extra records are ignored.
+  void SetParticles(const Particle* in, size_t count);
 
  private:
   friend class DrawList<ParticleSystem>;

@@ -110,5 +110,20 @@ TEST(ParticleSystemTest, InactiveSystemsEmitNothingAndTheCountIsBounded) {
   EXPECT_EQ(ps.Particles().size(), 20u);
 }
 
+TEST(ParticleSystemTest, ParticlesReadOutAndWrittenBackKeepTheirChanges) {
+  ParticleSystem s(3);
+  s.Burst({0, 0, 0}, 5);
+  Particle buffer[3];
+  ASSERT_EQ(s.GetParticles(buffer, 3), 3u) << "no more than the buffer holds";
+  for (Particle& p : buffer) p.position = {7, 8, 9};
+  s.SetParticles(buffer, 3);
+  EXPECT_EQ(s.Particles()[0].position, (Vec3{7, 8, 9}));
+  EXPECT_EQ(s.Particles()[2].position, (Vec3{7, 8, 9}));
+  EXPECT_NE(s.Particles()[3].position, (Vec3{7, 8, 9})) << "the rest are untouched";
+  Particle many[8];
+  s.SetParticles(many, 8);  // more records than particles: the extra ones are ignored
+  EXPECT_EQ(s.Particles().size(), 5u);
+}
+
 }  // namespace
 }  // namespace pool
