@@ -56,6 +56,8 @@ class RoadWindow : public ::testing::Test {
     options.width = 1280;
     options.height = 720;
     ASSERT_TRUE(app_->Open(options));
+    UseOnlyTestPointer();
+    KeepGlDriverLoaded();
     ASSERT_TRUE(BootIntoGame(*engine_, config));
   }
 

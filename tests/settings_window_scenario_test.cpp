@@ -41,6 +41,8 @@ class SettingsWindow : public ::testing::Test {
     options.width = 1280;
     options.height = 720;
     ASSERT_TRUE(app_->Open(options));
+    UseOnlyTestPointer();
+    KeepGlDriverLoaded();
     ForEachFlagPicture([this](std::string_view name, int w, int h, const std::vector<uint8_t>& rgba) {
       Bitmap flag(w, h);
       flag.pixels = rgba;

@@ -27,6 +27,8 @@ class WidgetsWindow : public ::testing::Test {
     options.width = 1280;
     options.height = 720;
     ASSERT_TRUE(app->Open(options));
+    UseOnlyTestPointer();
+    KeepGlDriverLoaded();
     canvas = &engine.CreateObject("Canvas");
     canvas->Add<Canvas>();
   }

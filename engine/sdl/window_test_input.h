@@ -1,7 +1,8 @@
 #pragma once
 // For tests of the real window: a mouse event at a layout point as SDL
-// delivers it, the real pointer kept out, and the colour drawn at a layout
-// point of a read-back picture.
+// delivers it, the real pointer kept out, the GL driver kept loaded, and the
+// colour drawn at a layout point of a read-back picture. A fixture that opens
+// a window calls UseOnlyTestPointer and KeepGlDriverLoaded right after.
 
 #include <SDL.h>
 #include <dlfcn.h>
