@@ -76,7 +76,7 @@ void ComputerOpponent::OnShotCue(const Frame&, const Vec3& dir, float force, flo
   ++cue_.strikeCount;
   cue_.cuePivotForward = dir;
   for (auto& subscriber : cue_.OnShotCue) subscriber(&cue_.CurrentFrame, dir, force, X, Y);
-  player_.shotpower_type = SHOTPOWER_TYPE::LITTLE;
+  cue_.RefreshAllBoosts();
   cue_.is_firstshoot = false;
   cue_.moveAvailable = false;
   cue_.sideCueRightPosition = CueController::kSideCueRest16x9;

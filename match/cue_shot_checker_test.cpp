@@ -22,6 +22,8 @@ struct Shot {
     table = std::make_shared<PhysicsContext>(setup, 5);
     cue = std::make_unique<CueController>(settings, *table, player);
     hud = std::make_unique<MatchHud>(*cue);
+    info.opponentProfile.Nickname = "Computer";
+    hud->info = &info;
     log.SetSink([this](LogLevel, const std::string& line) { logLines.push_back(line); });
     checker = std::make_unique<CueShotChecker>(table, *cue, player, info, *hud, audio, &log);
     checker->Start();

@@ -25,7 +25,8 @@ struct HudNames {
 inline constexpr std::string_view kComputerName = "Computer";
 /// The local player's name in the practice top bar.
 inline constexpr std::string_view kPracticePlayerName = "Player";
-/// The second player of a shared-device match.
+/// The players of a shared-device match (when the device has no nickname).
+inline constexpr std::string_view kFirstPlayerName = "Player 1";
 inline constexpr std::string_view kSecondPlayerName = "Player 2";
 /// The break announcements.
 inline constexpr std::string_view kYouAreBreaking = "You are breaking";

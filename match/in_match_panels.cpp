@@ -24,6 +24,14 @@ bool InMatchPanels::ShowPivotSetting(bool& canControll) {
   return Toggle(*this, showPivotDlg, typeOfBoost::Pivot, canControll);
 }
 
+void InMatchPanels::CloseAll(bool& canControll) {
+  if (!isOpened) return;
+  if (typeOfBst == typeOfBoost::Pivot)
+    ShowPivotSetting(canControll);
+  else if (typeOfBst == typeOfBoost::Boosts)
+    ShowBoostBtnsDlg(canControll);
+}
+
 void InMatchPanels::ResetForMatchStart(bool& canControll) {
   *this = InMatchPanels{};
   canControll = true;

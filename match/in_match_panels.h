@@ -27,6 +27,8 @@ struct InMatchPanels {
   bool ShowPivotSetting(bool& canControll);
   /// Every panel closed and the cue controllable again (match start).
   void ResetForMatchStart(bool& canControll);
+  /// Closes whichever panel is open (ShowBoostBtns.CloseAll).
+  void CloseAll(bool& canControll);
 };
 
 }  // namespace pool

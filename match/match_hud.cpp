@@ -2,37 +2,85 @@
 
 #include <algorithm>
 
+#include "core/log.h"
+#include "engine/preferences.h"
 #include "physics/table_geometry.h"
+#include "server/global_info.h"
 #include "shot/cue_controller.h"
 
 namespace pool {
 
+bool MatchHud::practice() const { return cue_.settings.computerOpponent; }
+
+HudNames MatchHud::Names() const {
+  HudNames names;
+  if (info) {
+    names.local = info->myProfile.Nickname;
+    names.opponent = info->opponentProfile.Nickname;
+  }
+  return names;
+}
+
+// ---------------------------------------------------------------------------
+// Centre message and bottom bar
+
 void MatchHud::ShowPopupMessage(const std::string& text) {
-  centreMessage = text;
-  messages.push_back("centre|" + text);
+  if (cue_.player().win != 0) return;
+  if (cue_.player().IsAI()) {
+    ShowPopupMessage0(OtherSideVerdict(text, practice(), Names().opponent));
+    return;
+  }
+  ShowPopupMessage0(text);
 }
 
-void MatchHud::ShowPopupMessageBottom(const std::string& text, bool, bool) {
-  bottomMessage = text;
-  messages.push_back("bottom|" + text);
+void MatchHud::ShowPopupMessageLocal(const std::string& text) {
+  if (cue_.player().win != 0 || !cue_.player().IsPlayer()) return;
+  ShowPopupMessage0(text);
 }
 
-void MatchHud::ShowPopupMessageBottom0(const std::string& text, bool) {
-  bottomMessage = text;
-  messages.push_back("bottom|" + text);
+void MatchHud::ShowPopupMessage0(const std::string& text) {
+  const std::optional<std::string> shown = CentreMessageText(text, isFirstShot, isMyTurn, Names(), localize);
+  if (!shown) return;  // no opponent name yet: the previous text stays
+  centreMessage = *shown;
+  centreMessageShown = true;
+  ++centreMessageCount;
+  messages.push_back("centre|" + centreMessage);
 }
+
+void MatchHud::ShowPopupMessageBottom(const std::string& text, bool, bool isShouldHide) {
+  // Shown here while the local player or the computer shoots: on this device
+  // that is every shot; online the other device gets it too (later).
+  ShowPopupMessageBottom0(text, isShouldHide);
+}
+
+void MatchHud::ShowPopupMessageBottom0(const std::string& text, bool isShouldHide) {
+  mBottomMessage.ShowMessagePopup(isShouldHide);
+  bottomMessage = BottomMessageText(text, Names(), localize);
+  mBottomMessage.mPopupText = bottomMessage;
+  messages.push_back("bottom|" + bottomMessage);
+}
+
+void MatchHud::HidePopupMessageBottom() { mBottomMessage.HideMessagePopup(); }
+
+// ---------------------------------------------------------------------------
+// Pocket calling
 
 void MatchHud::ShowBlink(bool flag, int id) {
+  ShowBlink0(flag, id);
+  if (flag && cue_.LocalToMove()) ShowPopupMessageBottom0(kCallPocketText, false);
+}
+
+void MatchHud::ShowBlink0(bool flag, int id) {
   // Every marker lit asks for a call; otherwise only the called one stays lit.
-  for (size_t j = 0; j < pocketMarkers.size(); ++j) pocketMarkers[j] = static_cast<int>(j) == id || flag;
+  for (size_t j = 0; j < pocketMarkers.size(); ++j) {
+    pocketMarkers[j] = static_cast<int>(j) == id || flag;
+    blinkEffect[j].id = static_cast<int>(j);
+    blinkEffect[j].active = pocketMarkers[j];
+  }
   litPocketMarkers = static_cast<int>(std::count(pocketMarkers.begin(), pocketMarkers.end(), true));
   // Aiming waits for the call.
   cue_.canUpdate = !flag;
-  if (flag && cue_.LocalToMove()) {
-    ShowPopupMessageBottom0(kCallPocketText, false);
-  } else if (!flag && bottomMessage == kCallPocketText) {
-    bottomMessage.clear();
-  }
+  if (!flag) HidePopupMessageBottom();
 }
 
 bool MatchHud::TapPocketMarker(const Vec3& world) {
@@ -43,6 +91,7 @@ bool MatchHud::TapPocketMarker(const Vec3& world) {
     const Vec3 d = world - hole->pos;
     // The touch is taken at the marker's height: only the table plane counts.
     if (d.x * d.x + d.z * d.z > kMarkerReach * kMarkerReach) continue;
+    blinkEffect[static_cast<size_t>(j)].isSelected = true;
     ShowBlink(false, j);
     SetPocketId(j);
     return true;
@@ -50,21 +99,23 @@ bool MatchHud::TapPocketMarker(const Vec3& world) {
   return false;
 }
 
-void MatchHud::GameEnd() {
-  ++gameEndCount;
-  SetPocketId(-1);
-  ShowBlink(false, -1);
-  DeactivateBallEffect();
-  rows.Init();
+void MatchHud::OnClickBlink(int id) {
+  if (log) log->Info("Onclick " + std::to_string(id));
 }
+
+// ---------------------------------------------------------------------------
+// Groups, rows and the idle hint
 
 void MatchHud::SetIsFullBall(bool isFullBall) { cue_.isFullBall = isFullBall; }
 
-void MatchHud::SetFullBall() {
+void MatchHud::SetFullBall() { SetFullBall0(cue_.isFullBall); }
+
+void MatchHud::SetFullBall0(bool isFullBall0) {
+  cue_.isFullBall = isFullBall0;
   if (!cue_.isNineBallGame && !cue_.isOneBall) {
-    myballType = cue_.isFullBall ? "Solid" : "Stripe";
-    opponentBallType = cue_.isFullBall ? "Stripe" : "Solid";
-    ShowPopupMessage(cue_.isFullBall ? "You are on solids!" : "You are on stripes!");
+    myballType = isFullBall0 ? "Solid" : "Stripe";
+    opponentBallType = isFullBall0 ? "Stripe" : "Solid";
+    ShowPopupMessage0(isFullBall0 ? "You are on solids!" : "You are on stripes!");
   }
   SetTopBalls();
   rows.RemoveUnnecessaryball();
@@ -81,7 +132,11 @@ void MatchHud::SetTopBalls() {
   cue_.ballSelected = true;
 }
 
-void MatchHud::SetBallOut(int number) { rows.SetBallOut(number); }
+void MatchHud::SetBallOut(int number) {
+  rows.SetBallOut(number);
+  if (number >= 0 && static_cast<size_t>(number) < cue_.BallControllers.size())
+    cue_.BallControllers[static_cast<size_t>(number)].highlightEffect = false;
+}
 
 void MatchHud::ShowIdleHint() {
   for (size_t i = 0; i < cue_.BallControllers.size() && i < rows.isForPlayer.size(); ++i)
@@ -100,11 +155,162 @@ int MatchHud::lowest_ball() const { return cue_.lowest_ball; }
 void MatchHud::ClearFirstShoot() { cue_.is_firstshoot = false; }
 
 void MatchHud::EnableHighlighter() {
-  const int id = cue_.LowestBallInPlay();
-  if (id >= 0 && static_cast<size_t>(id) < cue_.BallControllers.size())
-    cue_.BallControllers[static_cast<size_t>(id)].highlightEffectNineBall = true;
+  // The lowest ball still listed in the nine-ball row.
+  int id = cue_.LowestBallInPlay();
+  if (!rows.NineBallId.empty()) id = *std::min_element(rows.NineBallId.begin(), rows.NineBallId.end());
+  cue_.EnableHighlighter(id);
 }
 
 void MatchHud::CenterNinethBall() { cue_.CenterNinethBall(); }
+
+// ---------------------------------------------------------------------------
+// Clocks and the shot window
+
+void MatchHud::EnableBoosts() {
+  ShowTutorial(true);
+  cue_.shotHappanedAndCanOpen = true;
+  clock_[0].active = true;
+  clock_[1].active = false;
+}
+
+void MatchHud::DisableBoosts() {
+  clock_[0].active = clock_[1].active = false;
+  cue_.shotHappanedAndCanOpen = false;
+}
+
+void MatchHud::HideTurnHints() {
+  clockTickIndicatorP = clockTickIndicatorO = false;
+  tapToViewPorfileIndicator = tapToChapIndicator = winTheGameIndicator = false;
+}
+
+void MatchHud::ShotReset(bool decided) {
+  hitbyplayer = false;
+  if (decided) clock_[0].active = clock_[1].active = false;
+  if (cue_.ballSelected) {
+    if (rows.PlayerBallId.empty()) mEightBallPlayer = true;
+    if (rows.OpponentBallId.empty()) mEightBallOpponent = true;
+  }
+}
+
+void MatchHud::ShowTutorial(bool show) {
+  if (!show) {
+    cue_.PowerBar.handTutorial = false;
+    return;
+  }
+  // The hand shows on the first turn ever only.
+  if (prefs && !prefs->HasKey("tutorialShowed")) cue_.PowerBar.handTutorial = true;
+  if (prefs) prefs->SetInt("tutorialShowed", 0);
+}
+
+void MatchHud::BlinkClock(int picture) {
+  blinkRunning_ = true;
+  blinkTime_ = 0;
+  blinkPicture_ = picture == 1 ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Match end, effects and the exit menu
+
+void MatchHud::GameEnd() {
+  ++gameEndCount;
+  for (HudPicture& c : clock_) {
+    c.fillAmount = 1;
+    c.active = false;
+  }
+  mEightBallPlayer = mEightBallOpponent = false;
+  SetPocketId(-1);
+  SetBackButton(false);
+  ShowBlink(false, -1);
+  cue_.aimGuide.canDraw = false;
+  DeactivateBallEffect();
+  blinkRunning_ = false;
+  rows.Init();
+  cue_.GameEnd();
+}
+
+void MatchHud::YouWin() {
+  cue_.player().win = 1;
+  GameEnd();
+  OnCanvasHide();
+}
+
+void MatchHud::YouLose() {
+  cue_.player().win = -1;
+  GameEnd();
+  OnCanvasHide();
+}
+
+void MatchHud::ExitFromGame() {
+  if (clickSound) clickSound();
+  exitMenu = true;
+}
+
+void MatchHud::CloseExitMenu() {
+  if (clickSound) clickSound();
+  exitMenu = false;
+}
+
+void MatchHud::ExitFinal() {
+  if (clickSound) clickSound();
+  exitMenu = false;
+  if (ExitingGame) ExitingGame();
+  YouLose();
+}
+
+void MatchHud::Init() {
+  for (HudEffect* e : {&fireEffect1, &tournamentEffect, &winnerEffect1, &winnerEffect2}) e->active = false;
+}
+
+void MatchHud::ShowFirstNineBallMessage() {
+  if (practice() || !cue_.isNineBallGame) return;
+  firstNineBallMessage = true;
+  firstNineLeft_ = kNineBallMessageSeconds;
+}
+
+void MatchHud::ShowLastNineBallMessage() {
+  if (practice() || !cue_.isNineBallGame) return;
+  lastNineBallMessage = true;
+  lastNineLeft_ = kNineBallMessageSeconds;
+}
+
+void MatchHud::ShowFireEffect() {
+  const float w = static_cast<float>(cue_.player().win);
+  if (fireworksSound) fireworksSound();
+  fireEffect1 = {true, Vec3(-45 * w, 43, 365)};
+  winnerEffect1 = {true, Vec3(-5.21f * w, 9.94f, 5.69f)};
+  winnerEffect2 = {true, Vec3(-0.33f * w, 0.13f, -1.184f)};
+}
+
+std::optional<std::string> MatchHud::StarPicture(int level) const {
+  const std::optional<int> index = GetStarDependOnLevel(level);
+  if (!index) return std::nullopt;
+  return starsForLevels[static_cast<size_t>(*index)];
+}
+
+void MatchHud::Update(float dt, bool timeWarningPlayed) {
+  clock_[0].fillAmount = cue_.clock_left / 30;
+  clock_[1].fillAmount = cue_.clock_right / 30;
+  if (blinkRunning_) {
+    // 0.3 s, shown; 0.3 s, hidden; again while the warning latch holds.
+    const float before = blinkTime_;
+    blinkTime_ += dt;
+    HudPicture& picture = clock_[static_cast<size_t>(blinkPicture_)];
+    if (before < 0.3f && blinkTime_ >= 0.3f - 1e-6f) picture.active = true;
+    if (blinkTime_ >= 0.6f - 1e-6f) {
+      picture.active = false;
+      blinkTime_ = 0;
+      if (!timeWarningPlayed || cue_.isGameEnded) blinkRunning_ = false;
+    }
+  }
+  mBottomMessage.Update(dt);
+  for (auto [left, shown] : {std::pair{&firstNineLeft_, &firstNineBallMessage}, std::pair{&lastNineLeft_, &lastNineBallMessage}}) {
+    if (*left < 0) continue;
+    *left -= dt;
+    if (*left <= 1e-6f) {
+      *left = -1;
+      *shown = false;
+    }
+  }
+}
 
 }  // namespace pool

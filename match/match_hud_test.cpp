@@ -57,7 +57,9 @@ TEST(MatchHud, ACallPromptLightsEveryMarkerFreezesAimingAndAsksInTheBottomBar) {
   EXPECT_TRUE(s.hud().pocketMarkers[4]);
   EXPECT_FALSE(s.hud().PocketPromptWaiting());
   EXPECT_TRUE(s.cue().canUpdate);
-  EXPECT_TRUE(s.hud().bottomMessage.empty()) << "the call's prompt goes with it";
+  s.Step(static_cast<int>(HandleBottomMessage::kSlideSeconds / kDt) + 1);
+  EXPECT_FALSE(s.hud().mBottomMessage.shown()) << "the call's prompt goes with it";
+  EXPECT_EQ(s.hud().mBottomMessage.y, HandleBottomMessage::kHiddenY);
 
   s.hud().ShowBlink(false, -1);
   EXPECT_EQ(s.Lit(), 0);
@@ -105,6 +107,7 @@ TEST(MatchHud, TheGroupAnnouncementFillsTheRowsAndMarksThePlayersBallsForTheIdle
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     Scene s;
+    s.hud().isFirstShot = false;  // the groups come after the break
     s.hud().SetIsFullBall(c.solids);
     s.hud().SetFullBall();
     EXPECT_EQ(s.hud().centreMessage, c.message);

@@ -1,5 +1,6 @@
 #include "match/match_table.h"
 
+#include "engine/text/localization.h"
 #include "match/in_match_panels.h"
 #include "server/global_info.h"
 
@@ -23,6 +24,17 @@ void MatchTable::OnCreate() {
   Player& player = e.Context<Player>();
   cue_ = std::make_unique<CueController>(settings_, *table_, player);
   hud_ = makeHud_ ? makeHud_(*cue_) : std::make_unique<MatchHud>(*cue_);
+  GlobalInfo& info = e.Context<GlobalInfo>();
+  // The texts name the other side: the computer, or the second player at the
+  // same device.
+  if (settings_.hotSeat)
+    info.opponentProfile.Nickname = std::string(kSecondPlayerName);
+  else if (settings_.computerOpponent || info.opponentProfile.Nickname.empty())
+    info.opponentProfile.Nickname = std::string(kComputerName);
+  hud_->info = &info;
+  hud_->prefs = &e.prefs();
+  hud_->log = &e.log();
+  hud_->localize = [&e](std::string_view term) { return text::Localize(e, term); };
   checker_ = std::make_unique<CueShotChecker>(table_, *cue_, player, e.Context<GlobalInfo>(), *hud_, audio_, &e.log());
   if (settings_.computerOpponent)
     computer_ = std::make_unique<ComputerOpponent>(*cue_, player, e.Context<GlobalInfo>(), *hud_, settings_.computer,
@@ -36,10 +48,27 @@ void MatchTable::OnCreate() {
     InMatchPanels& panels = e.Context<InMatchPanels>();
     if (panels.isOpened && panels.typeOfBst == typeOfBoost::Pivot) panels.ShowPivotSetting(cue_->canControll);
   };
+  cue_->PowerBar.CloseAll = [this, &e] { e.Context<InMatchPanels>().CloseAll(cue_->canControll); };
+  // The opponent is back in time when its strike comes after its run-out.
+  cue_->OnShotCue.push_back([this](Frame*, Vec3, float, float, float) {
+    if (!cue_->player().IsAI() || !clock_.opponentTimeOut) return;
+    clock_.OpponentComesBack();
+    cue_->waitingForOpponent = false;
+  });
+  cue_->onGameEnd = [this] {
+    checker_->GameEnd();
+    // The in-game screens show their canvas again and switch their canvas group off.
+    gameUI_.OnCanvasShow();
+    gameUI_.OnCanvasGroupChanged(false);
+    hud_->SetBackButton(true);
+  };
+  gameUI_.isGameEnded = &cue_->isGameEnded;
   ShotInstances& instances = e.Context<ShotInstances>();
   instances.cueController = cue_.get();
   instances.cueShotChecker = checker_.get();
   instances.hud = hud_.get();
+  instances.gameUI = &gameUI_;
+  instances.screen = &screen_;
 }
 
 void MatchTable::OnFirstFrame() {
@@ -56,7 +85,29 @@ void MatchTable::OnFirstFrame() {
   e.Context<Player>().Init(true, settings_.setup.isNineBallGame, e.Context<GlobalInfo>(), *hud_);
   // Nine-ball shows its one row of balls from the start.
   if (settings_.setup.isNineBallGame) hud_->SetTopBalls();
+  gameUI_.OnEnable(cue_->isOneBall);
+  screen_.OnEnable(settings_.screenType, cue_->isOneBall);
+  hud_->Init();
+  TopBarInput bar;
+  bar.nineBall = settings_.setup.isNineBallGame;
+  bar.practice = settings_.computerOpponent;
+  const GlobalInfo& info = e.Context<GlobalInfo>();
+  bar.localNickname = info.myProfile.Nickname.empty() ? std::string(kFirstPlayerName) : info.myProfile.Nickname;
+  bar.opponentNickname = info.opponentProfile.Nickname;
+  bar.localLevel = info.myProfile.level;
+  bar.localPoint = info.myProfile.point;
+  bar.localMaxPoint = info.myProfile.maxPoint;
+  hud_->topBar.Start(bar);
   cue_->started = true;
+  // The breaker's turn begins: its shot window opens and its clock shows;
+  // the centre message announces the break.
+  Player& player = e.Context<Player>();
+  hud_->isMyTurn = player.IsPlayer();
+  if (player.IsPlayer())
+    hud_->EnableBoosts();
+  else
+    hud_->ShowOpponentClock();
+  hud_->ShowPopupMessage0(player.IsPlayer() ? "YOUR TURN" : "OPPONENT S TURN");
 }
 
 void MatchTable::OnFixedStep() {
@@ -75,6 +126,12 @@ void MatchTable::OnFrame() {
   if (cue_->started && cue_->LocalToMove() && touch.released) hud_->TapPocketMarker(touch.world);
   cue_->Update(touch, e.clock().deltaTime(), now);
   RunClocks(e.clock().deltaTime());
+  hud_->Update(e.clock().deltaTime(), clock_.timeWarningPlayed);
+  if (hud_->canvasHideRequested) {
+    hud_->canvasHideRequested = false;
+    gameUI_.OnCanvasHide();
+  }
+  gameUI_.Update(e.clock().deltaTime());
 }
 
 void MatchTable::RunClocks(float dt) {
@@ -92,20 +149,41 @@ void MatchTable::RunClocks(float dt) {
   f.localToMove = cue_->LocalToMove();
   f.ballSelected = cue_->ballSelected;
   f.nineBall = cue_->isNineBallGame;
+  f.userTouchedScreen = hud_->userTouchedScreen;
+  f.hasWinner = player.win != 0;
+  f.secondLocal = settings_.hotSeat && player.IsAI();
   const ClockEvents ev = clock_.Update(f);
   if (ev.idleHint) hud_->ShowIdleHint();
   if (ev.warning && sound_) sound_("clock_warning", 1.0f);
+  if (ev.startBlink) hud_->BlinkClock(f.secondLocal ? 1 : 0);
+  if (ev.hideClock0) hud_->clock_[0].active = false;
   cue_->clock_left = clock_.clock_left;
   cue_->clock_right = clock_.clock_right;
   cue_->pressed = clock_.pressed;
-  if (ev.runOut && !cue_->isShoting) {
-    player.isTimeOut = true;
-    cue_->whiteballmoving = false;
-    cue_->handVisible = false;
-    cue_->RessetBallPivot();
-    cue_->GenerateCurrentFrame();
-    checker_->onPlayingEnded(cue_->CurrentFrame);
-  }
+  if (ev.runOut && !cue_->isShoting) LocalRunOut();
+  // The opponent's run-out stops the clocks; a second later the waiting
+  // text, five more and the match is won unless it came back.
+  if (ev.showWaiting) cue_->waitingForOpponent = true;
+  if (ev.hideWaiting) cue_->waitingForOpponent = false;
+  if (ev.awardMatch) hud_->YouWin();
+}
+
+void MatchTable::LocalRunOut() {
+  Engine& e = engine();
+  Player& player = e.Context<Player>();
+  cue_->PowerBar.RaiseTimeEnd();
+  e.Context<InMatchPanels>().CloseAll(cue_->canControll);
+  player.isTimeOut = true;
+  cue_->PowerBar.ResetPowerbar();
+  cue_->whiteballmoving = false;
+  cue_->handVisible = false;
+  hud_->DisableBoosts();
+  cue_->RefreshAllBoosts();
+  cue_->HideHelper(0);
+  cue_->RessetBallPivot();
+  cue_->GenerateCurrentFrame();
+  checker_->onPlayingEnded(cue_->CurrentFrame);
+  hud_->isMyTurn = false;
 }
 
 void MatchTable::OnFrameEnd() {

@@ -11,6 +11,7 @@
 
 #include "engine/engine.h"
 #include "match/computer_opponent.h"
+#include "match/in_match_screens.h"
 #include "match/match_hud.h"
 #include "match/turn_clock.h"
 #include "shot/audio.h"
@@ -24,6 +25,8 @@ struct ShotInstances {
   CueController* cueController = nullptr;
   CueShotChecker* cueShotChecker = nullptr;
   MatchHud* hud = nullptr;
+  GameUIHandler* gameUI = nullptr;
+  GameScreenChanges* screen = nullptr;
 };
 
 /// This device's pointer, written by the window loop (or a test) before each
@@ -49,6 +52,9 @@ class MatchTable : public Component {
   /// The computer of a practice match; null otherwise.
   ComputerOpponent* computer() { return computer_.get(); }
   PhysicsContext& table() { return *table_; }
+  TurnClock& clock() { return clock_; }
+  GameUIHandler& gameUI() { return gameUI_; }
+  GameScreenChanges& screen() { return screen_; }
 
  protected:
   void OnCreate() override;
@@ -72,9 +78,14 @@ class MatchTable : public Component {
   std::unique_ptr<CueShotChecker> checker_;
   std::unique_ptr<ComputerOpponent> computer_;
   TurnClock clock_;
+  GameUIHandler gameUI_;
+  GameScreenChanges screen_;
 
   /// One frame of the turn clocks; a run-out ends the turn as a time-out foul.
   void RunClocks(float dt);
+  /// The local clock ran out: everything of the turn is put back, then the
+  /// turn end runs without a strike.
+  void LocalRunOut();
 };
 
 /// The match the next load of "Game0" plays. Registering the scene stores its

@@ -42,19 +42,19 @@ ClockEvents TurnClock::Update(const ClockFrame& f) {
     return ev;
   }
   if (f.localToMove) {
-    clock_right = kTurnSeconds;
-    clock_left -= f.dt;
-    if (f.ballSelected && !f.nineBall && clock_left > kIdleHintTo && clock_left <= kIdleHintFrom && !shown &&
-        !pressed) {
+    float& running = f.secondLocal ? clock_right : clock_left;
+    (f.secondLocal ? clock_left : clock_right) = kTurnSeconds;
+    running -= f.dt;
+    if (f.ballSelected && !f.nineBall && running > kIdleHintTo && running <= kIdleHintFrom && !shown && !pressed) {
       ev.idleHint = !f.userTouchedScreen;
       shown = true;
     }
-    if (clock_left <= kTurnWarningSeconds && !timeWarningPlayed) {
+    if (running <= kTurnWarningSeconds && !timeWarningPlayed) {
       ev.warning = true;
       ev.startBlink = true;
       timeWarningPlayed = true;
     }
-    if (clock_left < 0) {
+    if (running < 0) {
       ev.runOut = true;
       ClearTurnLatches();
     }

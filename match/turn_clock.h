@@ -29,6 +29,9 @@ struct ClockFrame {
   bool nineBall = false;          ///< no idle hint in nine-ball
   bool userTouchedScreen = false; ///< the player touched the screen this turn
   bool hasWinner = false;         ///< Player.win is not 0
+  /// Two people share the device and the second is to move: its clock is the
+  /// right one, and it runs out as the local one does.
+  bool secondLocal = false;
 };
 
 /// What the cue controller must do after a frame of the clocks.

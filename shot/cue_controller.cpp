@@ -401,8 +401,7 @@ void CueController::AnimateCue(float dt, double now) {
       const Vec3 orient = cuePivotForward;
       const float force = cueForceValue, X = rotationDisplacement.x, Y = rotationDisplacement.y;
       for (auto& subscriber : OnShotCue) subscriber(&CurrentFrame, orient, force, X, Y);
-      // Every boost lasts one shot.
-      player_.shotpower_type = SHOTPOWER_TYPE::LITTLE;
+      RefreshAllBoosts();
       is_firstshoot = false;
       moveAvailable = false;
     }
@@ -410,6 +409,13 @@ void CueController::AnimateCue(float dt, double now) {
     resetPivotAt_ = now + 0.5;
   }
   cueLocalPosition = CueModelPosition(checkCuePosition, cueDisplacement);
+}
+
+void CueController::RefreshAllBoosts() {
+  player_.is_longline = false;
+  player_.masse = false;
+  player_.show_wallline = false;
+  player_.shotpower_type = SHOTPOWER_TYPE::LITTLE;
 }
 
 void CueController::RessetBallPivot() {

@@ -202,6 +202,8 @@ class CueController {
   bool isLookingatBall = false;
   /// Seconds before the computer's first break.
   float time = 3;
+  /// The waiting-for-the-opponent text shows (its clock ran out).
+  bool waitingForOpponent = false;
   /// Strikes raised so far (for tests and the HUD).
   int strikeCount = 0;
 
@@ -218,6 +220,7 @@ class CueController {
   /// two share the device.
   bool LocalToMove() const;
   const Player& player() const { return player_; }
+  Player& player() { return player_; }
 
   void CreateAndSortBalls();
   /// Re-racks: a new default frame, views to their rack places, cue toward +x.
@@ -239,6 +242,8 @@ class CueController {
   void AnimateCue(float dt, double now);
   /// Ends the stroke: spin marker and cue tip back to the centre.
   void RessetBallPivot();
+  /// Every boost lasts one shot: long line, masse and wall line off, normal power.
+  void RefreshAllBoosts();
 
   /// Places the cue model from the spin offset and the pull-back.
   void CallSetCuePosition();

@@ -54,7 +54,7 @@ void CueShotChecker::OnShotCue(Frame* frame, Vec3 orient, float force, float X, 
   mOneBallTutorial = false;
   if (!table_->setup.isOneBall)
     SendBallEffectCue(player_.IsPlayer() ? info_.myProfile.cue_id : info_.opponentProfile.cue_id);
-  for (BallController& v : cue_.BallControllers) v.highlightEffectNineBall = false;
+  cue_.DisableHighlightsFromBall();
   hud_.ShowBlink(false, -1);
 
   // The worker of an earlier shot (still running when a strike comes early) is
@@ -69,6 +69,8 @@ void CueShotChecker::OnShotCue(Frame* frame, Vec3 orient, float force, float X, 
     start = cue_.CurrentFrame;
   }
   start = GetFrameByShot(std::move(start), orient, force, X, Y);
+  // The shot window closes with the strike.
+  hud_.DisableBoosts();
   start.is_playing = true;
   // The frame the table showed still carries the last shot's contact sounds.
   start.ballballcollisionvolume = start.ballwallcollisionvolume = start.ballpocketvolume = 0;
@@ -142,7 +144,9 @@ void CueShotChecker::SendBallEffectCue(int cue_id_AI) {
 void CueShotChecker::onPlayingEnded(Frame& currentFrame) {
   ++turnEndCount;
   // 1. Housekeeping.
-  hud_.hitbyplayer = false;
+  cue_.cueReleased = false;
+  hud_.userTouchedScreen = false;
+  hud_.HideTurnHints();
   cue_.cueBallPivot.Reset();
 
   // 2. The watching device waits for the shooter's verdict (the online road).
@@ -162,7 +166,10 @@ void CueShotChecker::onPlayingEnded(Frame& currentFrame) {
     }
 
     // 5. The verdict.
-    if (player_.win != 0) hud_.GameEnd();
+    if (player_.win != 0) {
+      hud_.GameEnd();
+      hud_.OnCanvasHide();
+    }
     if (player_.foul != PLAYER_FOUL::FOUL_NONE) {
       cue_.cueDisplacement = 0;
       cue_.CenterWhiteBall(player_.foul == PLAYER_FOUL::FOUL_ON_FIRST);
@@ -176,8 +183,10 @@ void CueShotChecker::onPlayingEnded(Frame& currentFrame) {
     }
 
     // 6. The turn passes or stays.
+    hud_.isFirstShot = false;
     if (player_.IsPlayer()) {
       isTurnShownOpponent = false;
+      hud_.EnableBoosts();
       hud_.isMyTurn = true;
       if (!isTurnShown) {
         hud_.ShowPopupMessage("YOUR TURN");
@@ -186,16 +195,18 @@ void CueShotChecker::onPlayingEnded(Frame& currentFrame) {
       }
     } else {
       isTurnShown = false;
+      hud_.DisableBoosts();
       hud_.isMyTurn = false;
       if (!isTurnShownOpponent) {
         hud_.ShowPopupMessage("OPPONENT S TURN");
         isTurnShown = false;
         isTurnShownOpponent = true;
+        hud_.ShowOpponentClock();
       }
     }
     cue_.lowest_ball = cue_.LowestBallInPlay();
     cue_.GetMyNextLegalBallToShoot();
-    for (BallController& v : cue_.BallControllers) v.trailActive = false;
+    cue_.DisableEffectForBall();
     // 7. Offline nothing is sent.
     is_playing = false;
   }
@@ -207,8 +218,10 @@ void CueShotChecker::onPlayingEnded(Frame& currentFrame) {
   player_.isTimeOut = false;
   is_playing = false;
   cue_.isShoting = false;
+  cue_.cueReleased = false;
   cue_.clock_left = cue_.clock_right = 30;
   hud_.hitbyplayer = false;
+  hud_.ShotReset(player_.win != 0);
   if (onTurnEnded) onTurnEnded(cue_.CurrentFrame);
 }
 
