@@ -37,10 +37,12 @@ Routine LoadSingleBallGame::StartOnNextFrame() {
   computer = {AI_LEVEL::LOW_LEVEL, true};
   info.showGuideLines = true;
 
-  // The match scene plays the one-ball rack against the computer; the
-  // player's own settings in it (tap to aim, effects) stay as they are.
+  // The match scene plays the one-ball rack against the computer, with the
+  // player's tap-to-aim and particle settings.
   ShotSettings& next = engine().Context<NextMatch>().settings;
   next.setup = TableSetup::OneBall();
+  next.tapToAim = manager->IsTapToAimOn();
+  next.particleEffects = manager->IsParticleEffectOn();
   next.computerOpponent = true;
   next.hotSeat = false;
   next.computer = computer;

@@ -312,6 +312,7 @@ TEST(SettingScript, TutorialReplayStartsTheOneBallPracticeOnTheNextFrame) {
   d.canvas->Add<LoadSingleBallGame>();
   d.Open();
   d.app().isOnePlayerTutorialShown = true;
+  d.s->tapToAimToggleButton->SetIsOn(false);
   GlobalInfo& info = d.engine.Context<GlobalInfo>();
   info.game_type = -1;
   info.bet_index = 7;
@@ -330,7 +331,11 @@ TEST(SettingScript, TutorialReplayStartsTheOneBallPracticeOnTheNextFrame) {
   const AISettings& computer = d.engine.Context<AISettings>();
   EXPECT_EQ(computer.ai_level, AI_LEVEL::LOW_LEVEL);
   EXPECT_TRUE(computer.ai_human);
-  EXPECT_TRUE(d.engine.Context<NextMatch>().settings.setup.isOneBall);
+  const ShotSettings& next = d.engine.Context<NextMatch>().settings;
+  EXPECT_TRUE(next.setup.isOneBall);
+  EXPECT_TRUE(next.computerOpponent);
+  EXPECT_FALSE(next.tapToAim) << "the player's switch, turned off before the replay";
+  EXPECT_TRUE(next.particleEffects);
   EXPECT_EQ(d.engine.activeSceneName(), "Game0");
 }
 
