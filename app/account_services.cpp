@@ -4,8 +4,10 @@
 #include "app/progress.h"
 #include "app/country_list.h"
 #include "app/game_manager.h"
+#include "app/main_menu_manager.h"
 #include "app/shell_links.h"
 #include "engine/engine.h"
+#include "engine/net/digest.h"
 #include "server/global_info.h"
 #include "server/user_requests.h"
 #include "social/tournament.h"
@@ -23,6 +25,18 @@ void Popup(Engine& engine, const std::string& text) {
 }
 
 GameManager* Manager(Engine& engine) { return GameManager::instance(engine); }
+
+// The stand-in services' profile picture: a 2 x 2 PNG in the lobby's green.
+std::vector<uint8_t> StandInPicture() {
+  static const uint8_t kPng[] = {
+      0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+      0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0xFD, 0xD4, 0x9A, 0x73, 0x00, 0x00, 0x00,
+      0x10, 0x49, 0x44, 0x41, 0x54, 0x78, 0xDA, 0x63, 0xE0, 0xF2, 0xD5, 0x03, 0x22, 0x06, 0x08, 0x05, 0x00, 0x0E,
+      0x0A, 0x02, 0x15, 0xD9, 0x10, 0xBD, 0x9B, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60,
+      0x82};
+  return {std::begin(kPng), std::end(kPng)};
+}
+
 
 }  // namespace
 
@@ -86,6 +100,24 @@ AccountServices::AccountServices(Engine& engine, const NetSettings& settings, Ac
     if (GameManager* m = Manager(engine)) m->LoadScene("MainLobby");
   };
   hooks.lobby.nowSeconds = [] { return static_cast<int64_t>(std::time(nullptr)); };
+  // The lobby's views, reached through its controller while it exists.
+  auto lobbyView = [&engine](MainMenuManager::scene view) {
+    if (MainMenuManager* lobby = MainMenuManager::Instance(engine))
+      lobby->openSceneAndPopUP(view, MainMenuManager::popUp::idle);
+  };
+  hooks.lobby.openLoggedInView = [lobbyView] { lobbyView(MainMenuManager::scene::loggedIn); };
+  hooks.lobby.openLoginView = [lobbyView] { lobbyView(MainMenuManager::scene::login); };
+  hooks.lobby.closePopUps = [&engine] {
+    if (MainMenuManager* lobby = MainMenuManager::Instance(engine)) lobby->ClosePopUps();
+  };
+  // The one-ball tutorial a new player would be led to first cannot be
+  // completed yet (nothing marks it played): the login ends in the lobby's
+  // logged-in view.
+  hooks.login.enterLobby = [lobbyView] { lobbyView(MainMenuManager::scene::loggedIn); };
+  // The platform's sign-in clients where it has them, else the local stand-ins.
+  ConfigureSocialStandIns(engine.prefs());
+  if (signIns.facebook == nullptr) signIns.facebook = &facebook_;
+  if (signIns.playGames == nullptr) signIns.playGames = &playGames_;
   roads_ = std::make_unique<AccountRoads>(client_, net_, ctx_, store_, std::move(accounts), std::move(signIns),
                                           std::move(hooks));
   RememberedLogin remembered = roads_->ReadRememberedLogin();
@@ -95,7 +127,45 @@ AccountServices::AccountServices(Engine& engine, const NetSettings& settings, Ac
   engine.Context<ShellLinks>().ConnectHub(net_);
 }
 
+void AccountServices::ConfigureSocialStandIns(Preferences& prefs) {
+  // One made-up player per install for each sign-in service, kept in the
+  // preferences so the same player signs in after a restart.
+  std::string id = prefs.GetString(kStandInIdKey);
+  if (id.size() != 15 || id.find_first_not_of("0123456789") != std::string::npos) {
+    const std::string bytes = net::RandomBytes(15);
+    id.clear();
+    for (unsigned char b : bytes) id += static_cast<char>('0' + b % 10);
+    if (id[0] == '0') id[0] = '1';
+    prefs.SetString(kStandInIdKey, id);
+    prefs.Save();
+  }
+  facebook_.player = LocalFacebook::Player{id, "Facebook Player", StandInPicture()};
+  playGames_.player = LocalPlayGames::Player{"g" + id, "Play Games Player", ""};
+  // The clients keep their sign-ins across launches, as the services' clients do.
+  facebook_.RestoreSession(prefs.GetString(kStandInFacebookKey) == "true");
+  playGames_.RestoreSession(prefs.GetString(kStandInPlayGamesKey) == "true");
+  facebookSession_ = facebook_.IsLoggedIn();
+  playGamesSession_ = playGames_.everSignedIn();
+}
+
+void AccountServices::KeepSocialSessions() {
+  Preferences& prefs = engine_.prefs();
+  if (facebook_.IsLoggedIn() != facebookSession_) {
+    facebookSession_ = facebook_.IsLoggedIn();
+    prefs.SetString(kStandInFacebookKey, facebookSession_ ? "true" : "false");
+    prefs.Save();
+  }
+  if (playGames_.everSignedIn() != playGamesSession_) {
+    playGamesSession_ = playGames_.everSignedIn();
+    prefs.SetString(kStandInPlayGamesKey, playGamesSession_ ? "true" : "false");
+    prefs.Save();
+  }
+}
+
 void AccountServices::Frame(double dt) {
+  facebook_.Update();
+  playGames_.Update();
+  KeepSocialSessions();
   client_.Poll();
   net_.RecvMsg();
   roads_->Frame(dt);

@@ -49,10 +49,25 @@ class AccountServices {
   bool Settled();
 
   Net& net() { return net_; }
+  /// The request context over the device's game state, for requests the screens send.
+  RequestContext& context() { return ctx_; }
   AccountRoads& roads() { return *roads_; }
 
  private:
+  /// The made-up player of this install's sign-in stand-ins.
+  void ConfigureSocialStandIns(Preferences& prefs);
+  /// Writes a changed sign-in of the stand-ins into the preferences.
+  void KeepSocialSessions();
+  static constexpr const char* kStandInIdKey = "StandInSocialId";
+  static constexpr const char* kStandInFacebookKey = "StandInFacebookSession";
+  static constexpr const char* kStandInPlayGamesKey = "StandInPlayGamesSession";
+  bool facebookSession_ = false, playGamesSession_ = false;
+
   Engine& engine_;
+  // The local stand-ins of the Facebook and Play Games clients (no real
+  // account is reached from here); made before the roads that call them.
+  LocalFacebook facebook_;
+  LocalPlayGames playGames_;
   net::HttpClient client_;
   Net net_;
   RequestContext ctx_;

@@ -57,6 +57,13 @@ struct ShellLinks {
   std::function<std::string()> usernameLogin;
   /// The free-spin check after a counted win (own level, new win count).
   std::function<void(int32_t level, int32_t winCount)> checkWheelSpinAfterLogin;
+  /// The room-service client: whether it is connected, and leaving any room.
+  /// Both empty while the game has no room service; a random match then
+  /// meets the computer at once.
+  std::function<bool()> roomConnected;
+  std::function<void()> leaveRoom;
+  /// The scene the shop returns to (written by the screens that open it).
+  std::string shopReturnScene;
 
   /// The platform's opener of an address (the browser, the store, the mail
   /// app); true when the system took it. The window sets it; it never runs a

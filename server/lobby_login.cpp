@@ -101,6 +101,17 @@ void LobbyLogin::handleResetClicked() {
 
 void LobbyLogin::OnResetBtn(const std::string& email) { glue_.PasswordRecovery(email); }
 
+void LobbyLogin::SilentSignIn() {
+  socialSigninAnimation = true;
+  if (services_.facebook && services_.facebook->IsLoggedIn()) {
+    services_.facebook->API("/me/picture?height=90&width=120",
+                            [this](const FacebookGraphResult& r) { FBPictureCallback(r); });
+    return;
+  }
+  if (!services_.playGames) return GoogleAuthCallback(false);
+  services_.playGames->Authenticate(true, [this](bool ok) { GoogleAuthCallback(ok); });
+}
+
 void LobbyLogin::handleLogoutClicked() {
   if (services_.facebook && services_.facebook->IsLoggedIn()) services_.facebook->LogOut();
   else if (services_.playGames && services_.playGames->IsAuthenticated()) services_.playGames->SignOut();

@@ -93,6 +93,10 @@ class LobbyLogin {
   void OnAppleLoginClicked();
   /// The separate forgot-password view's send button; its text is not checked.
   void OnResetBtn(const std::string& email);
+  /// The sign-in again without a tap, on the lobby's first entry of a run:
+  /// with a Facebook login still valid its picture request, otherwise a
+  /// silent Play Games sign-in; the spinner shows meanwhile.
+  void SilentSignIn();
 
   /// Signed in to Facebook, and to Google Play Games, right now (false where the service is missing).
   bool facebookLoggedIn() const { return services_.facebook != nullptr && services_.facebook->IsLoggedIn(); }

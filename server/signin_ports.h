@@ -125,6 +125,9 @@ class LocalFacebook final : public FacebookPort {
   void API(const std::string& path, std::function<void(const FacebookGraphResult&)> callback) override;
   void LogOut() override { loggedIn_ = false; }
   void Update() { later_.Update(); }
+  /// The login kept from an earlier run, as the service's client keeps its
+  /// token across launches; only a configured player can be logged in.
+  void RestoreSession(bool loggedIn) { loggedIn_ = loggedIn && player.has_value(); }
   /// The permissions the last login asked for.
   const std::vector<std::string>& askedPermissions() const { return asked_; }
 
@@ -154,6 +157,10 @@ class LocalPlayGames final : public PlayGamesPort {
   void SignOut() override { authenticated_ = false; }
   void Update() { later_.Update(); }
   bool debugLog() const { return debugLog_; }
+  /// The player has signed in interactively on this device (a silent sign-in may succeed).
+  bool everSignedIn() const { return everSignedIn_; }
+  /// An interactive sign-in of an earlier run, as the client keeps it.
+  void RestoreSession(bool everSignedIn) { everSignedIn_ = everSignedIn && player.has_value(); }
 
  private:
   bool debugLog_ = false;

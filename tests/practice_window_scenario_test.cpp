@@ -43,6 +43,8 @@ class PracticeWindow : public ::testing::Test {
     UseOnlyTestPointer();
     KeepGlDriverLoaded();
     engine_->RegisterScene("Game0", [](Engine& e) { e.CreateObject("MatchTable"); });
+    // The practice button waits for the one-ball tutorial, which this player has played.
+    engine_->prefs().SetInt("OneBallTutorial", 1);
     ASSERT_TRUE(BootIntoLobby(*engine_, config));
     Frames(2);
   }
@@ -89,9 +91,11 @@ class PracticeWindow : public ::testing::Test {
 };
 
 TEST_F(PracticeWindow, PracticeNineBallHigh_LoadsTheMatchAgainstTheHighComputer) {
-  Click("Guest");
+  ASSERT_TRUE(RunUntil([&] { return engine().Find("MMLogin") != nullptr; })) << "the login view never came";
+  Click("PlayAsGuest");
   ASSERT_TRUE(RunUntil([&] { return engine().Find("MMLoggedIN") != nullptr; })) << "the guest login never ended";
-  Click("Practice");
+  Frames(2);
+  Click("PracticeMode");
   ASSERT_NE(engine().Find("PracticePicker"), nullptr);
   EXPECT_EQ(engine().Find("MMLoggedIN"), nullptr);
   // A point of the toggle off its label, where the highlight shows.

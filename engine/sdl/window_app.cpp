@@ -80,6 +80,9 @@ void WindowApp::OnKey(const KeyEvent& e) {
       break;
     }
     case SDLK_TAB: ui.NoteKey(UiEventSystem::KeyPress::Tab); break;
+    case SDLK_UP: ui.NoteKey(UiEventSystem::KeyPress::Up); break;
+    case SDLK_DOWN: ui.NoteKey(UiEventSystem::KeyPress::Down); break;
+    case SDLK_f: ui.NoteKey(UiEventSystem::KeyPress::F); break;
     case SDLK_ESCAPE:
     case SDLK_AC_BACK: ui.NoteKey(UiEventSystem::KeyPress::Back); break;
     default: break;

@@ -23,6 +23,10 @@ struct Color {
 
 class Canvas : public Component {
  public:
+  /// Drawn straight over the screen, or placed before a camera (so that 3D
+  /// effects can show above it). The window draws both over the scene.
+  enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
+  RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   /// Higher orders draw on top and take the pointer first.
   int drawOrder = 0;
   /// The canvas's size in canvas units.

@@ -35,6 +35,24 @@ bool FiltersPass(SceneObject& o, Vec2 p) {
   return true;
 }
 
+// A scroll view's viewport clips what lies under it (as the window draws it).
+bool Clips(const SceneObject& o) {
+  for (ScrollView* sr : o.GetAll<ScrollView>())
+    if (sr->viewport == nullptr || sr->viewport == &o) return true;
+  if (o.parent())
+    for (ScrollView* sr : o.parent()->GetAll<ScrollView>())
+      if (sr->viewport == &o) return true;
+  return false;
+}
+
+// The point lies inside every clipping viewport above the object: a row
+// scrolled out of its list is not drawn there, so it takes no press there.
+bool InsideClips(const SceneObject& o, Vec2 p) {
+  for (const SceneObject* a = o.parent(); a != nullptr; a = a->parent())
+    if (Clips(*a) && !CanvasRect(*a).Contains(p)) return false;
+  return true;
+}
+
 }  // namespace
 
 const TextMetrics& UiEventSystem::metrics() const { return metrics_ ? *metrics_ : kEstimate; }
@@ -46,7 +64,7 @@ SceneObject* UiEventSystem::Raycast(Vec2 p) const {
     for (auto o = order.rbegin(); o != order.rend(); ++o) {
       SceneObject& obj = **o;
       if (!obj.isActive() || !Catches(obj) || !GroupsBlockRaycasts(obj)) continue;
-      if (CanvasRect(obj).Contains(p) && FiltersPass(obj, p)) return &obj;
+      if (CanvasRect(obj).Contains(p) && FiltersPass(obj, p) && InsideClips(obj, p)) return &obj;
     }
   }
   return nullptr;
@@ -193,7 +211,7 @@ std::optional<std::string> UiEventSystem::TextOf(const std::string& name) const 
 void UiEventSystem::EndFrame() {
   pointer_.pressedThisFrame = false;
   pointer_.releasedThisFrame = false;
-  keys_[0] = keys_[1] = false;
+  for (bool& k : keys_) k = false;
 }
 
 }  // namespace pool

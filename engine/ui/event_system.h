@@ -65,8 +65,9 @@ class UiEventSystem {
   };
   const Pointer& pointer() const { return pointer_; }
   /// Keys game code asks about by frame (Tab moves between fields; Back is
-  /// Escape or the phone's back key).
-  enum class KeyPress { Tab, Back };
+  /// Escape or the phone's back key; Up and Down are the arrow keys; F is the
+  /// letter key).
+  enum class KeyPress { Tab, Back, Up, Down, F, Count };
   void NoteKey(KeyPress key) { keys_[static_cast<int>(key)] = true; }
   bool KeyPressedThisFrame(KeyPress key) const { return keys_[static_cast<int>(key)]; }
 
@@ -88,7 +89,7 @@ class UiEventSystem {
   Vec2 press_position_;
   Vec2 last_position_;
   bool dragging_ = false;
-  bool keys_[2] = {false, false};
+  bool keys_[static_cast<int>(KeyPress::Count)] = {};
 };
 
 }  // namespace pool

@@ -329,6 +329,24 @@ TEST_F(UiTest, MovingDownFindsTheNearestSelectableBelowUnlessOneIsSet) {
   EXPECT_EQ(top.FindSelectableOnDown(), &middle) << "an explicit neighbour wins";
 }
 
+TEST_F(UiTest, ARowScrolledOutOfItsViewTakesNoPressWhereItIsNotDrawn) {
+  int under = 0, row = 0;
+  MakeButton("Under", {100, 320, 300, 60}, &under);  // just above the view
+  SceneObject& view = Box("Scroll View", {100, 100, 300, 200});
+  view.Add<Image>();
+  ScrollView& sr = view.Add<ScrollView>();
+  SceneObject& content = Box("Content", {0, 0, 300, 600}, &view);
+  sr.content = &content;
+  MakeButton("Row", {0, 200, 300, 100}, &row, &content);  // y 300..400: half inside, half above
+  EXPECT_EQ(ui.Raycast({200, 350}), engine.Find("Under")) << "above the view the row is clipped away";
+  EXPECT_EQ(ui.Raycast({200, 310}), nullptr) << "between the view and the button above it nothing is drawn";
+  content.rect().offset.y = -150;  // the row now lies at y 150..250, inside the view
+  EXPECT_EQ(ui.Raycast({200, 200}), engine.Find("Row"));
+  ui.Click(*engine.Find("Row"));
+  EXPECT_EQ(row, 1);
+  EXPECT_EQ(under, 0);
+}
+
 TEST_F(UiTest, PointerFactsForGameCode) {
   SceneObject& b = Box("B", {0, 0, 100, 100});
   b.Add<Image>();

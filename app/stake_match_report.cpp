@@ -1,0 +1,62 @@
+#include "app/stake_match_report.h"
+
+#include "app/account_services.h"
+#include "app/game_manager.h"
+#include "engine/engine.h"
+#include "match/match_table.h"
+#include "rules/player.h"
+#include "server/game_requests.h"
+#include "server/global_info.h"
+
+namespace pool {
+
+// The replies write the balances into the game state themselves; a failed
+// start is logged (the match is played, and its result still sent).
+struct StakeMatchReport::Replies : Game::MatchScreen {
+  explicit Replies(Log& log) : log(log) {}
+  void RecvGameStart(int ok, Game::GameStart& reply) override {
+    if (ok == 0) log.Warning("stake match: the entry fee was not confirmed by the game server");
+    else log.Info("stake match: entry fee " + std::to_string(reply.subCoin));
+  }
+  void RecvGameEnd(Game::GameEnd& reply) override {
+    log.Info("stake match: result recorded, coins now " + std::to_string(reply.coin.value));
+  }
+  Log& log;
+};
+
+StakeMatchReport::StakeMatchReport() = default;
+StakeMatchReport::~StakeMatchReport() = default;
+
+void StakeMatchReport::OnFrameEnd() {
+  Engine& e = engine();
+  const ShotInstances& shot = e.Context<ShotInstances>();
+  if (shot.cueController != match_) {
+    // A new match scene (or none): a new match to report.
+    match_ = shot.cueController;
+    started_ = ended_ = false;
+  }
+  GlobalInfo& info = e.Context<GlobalInfo>();
+  if (match_ == nullptr || !info.IsPlay1vs1()) return;
+  AccountServices* services = e.Context<AccountHub>().services.get();
+  if (services == nullptr) return;
+  if (!replies_) replies_ = std::make_shared<Replies>(e.log());
+  RequestContext& ctx = services->context();
+  if (!started_ && match_->started) {
+    started_ = true;
+    services->net().SendMsg(std::make_unique<Game::GameStart>(ctx, replies_));
+  }
+  const int win = e.Context<Player>().win;
+  if (started_ && !ended_ && win != 0) {
+    ended_ = true;
+    services->net().SendMsg(std::make_unique<Game::GameEnd>(ctx, replies_, win, 0, 0));
+    services->net().SendMsg(
+        std::make_unique<Game::GameEndAI>(ctx, info.opponentProfile.user_id, win < 0 ? 1 : 0, win, 0));
+    if (GameManager* manager = GameManager::instance(e)) {
+      manager->gameWon = win > 0;
+      // Back in the lobby the stake panel opens again, once the first tutorial is behind.
+      if (manager->isTutorialShown) manager->isCameFromGame = true;
+    }
+  }
+}
+
+}  // namespace pool
