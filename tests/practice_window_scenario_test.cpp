@@ -91,6 +91,7 @@ class PracticeWindow : public ::testing::Test {
 };
 
 TEST_F(PracticeWindow, PracticeNineBallHigh_LoadsTheMatchAgainstTheHighComputer) {
+  Frames(1);  // the lobby's first frame starts the silent sign-in; the login view comes back when it fails
   ASSERT_TRUE(RunUntil([&] { return engine().Find("MMLogin") != nullptr; })) << "the login view never came";
   Click("PlayAsGuest");
   ASSERT_TRUE(RunUntil([&] { return engine().Find("MMLoggedIN") != nullptr; })) << "the guest login never ended";

@@ -1,0 +1,195 @@
+// The lobby's screens in the real window (under Xvfb in the test run),
+// against a real game server on loopback, clicked with the mouse: the login
+// view, the e-mail login popup, the create-account popup with its country
+// list open, the logged-in view with its balances, and the stake panel with
+// its cards. Each screen is read back from the window and checked where its
+// parts are drawn. With POOL_SCREENSHOT_DIR set, each is also written there
+// as a PNG for a person to look at.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "app/account_services.h"
+#include "app/game_boot.h"
+#include "app/game_manager.h"
+#include "app/main_menu_manager.h"
+#include "engine/engine.h"
+#include "engine/sdl/window_app.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/widgets.h"
+#include "match/match_table.h"
+#include "tests/loopback_game_server.h"
+#include "tests/window_click.h"
+
+namespace pool {
+namespace {
+
+constexpr const char* kMasterKey = "LOBBYWINDOW1";
+
+// The lobby's colours as drawn (8-bit channels), and a tolerance for the
+// software renderer's rounding.
+struct Colour {
+  int r, g, b;
+};
+constexpr Colour kGold{245, 184, 51};
+constexpr Colour kBlue{66, 102, 178};
+constexpr Colour kField{242, 242, 242};
+constexpr Colour kCard{38, 77, 128};
+
+bool Near(Rgba c, Colour want, int tolerance = 24) {
+  return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
+         std::abs(c.b - want.b) <= tolerance;
+}
+
+class LobbyWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no display (./test starts Xvfb)";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    server_ = std::make_unique<LoopbackGameServer>(
+        LoopbackServerOptions{.masterKey = kMasterKey, .folderPrefix = "pool_lobby_window_", .threads = 2});
+    const std::string config = server_->WriteGameConfig();
+    engine_ = std::make_unique<Engine>(GameEngineOptions(config));
+    engine_->log().SetSink([](LogLevel, const std::string&) {});
+    app_ = std::make_unique<WindowApp>(*engine_);
+    WindowOptions options;
+    options.width = 1280;
+    options.height = 720;
+    ASSERT_TRUE(app_->Open(options));
+    RegisterMatchScene(*engine_, ShotSettings{});
+    ASSERT_TRUE(BootIntoLobby(*engine_, config));
+    // The lobby's first frame starts the silent sign-in; the login view comes back when it fails.
+    Frames(1);
+    ASSERT_TRUE(RunUntil([&] { return engine().Find("MMLogin") != nullptr; })) << "the login view never came";
+  }
+  void TearDown() override {
+    app_.reset();
+    engine_.reset();
+    server_.reset();
+  }
+
+  Engine& engine() { return *engine_; }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) app_->RunFrame(0.02f);
+  }
+  bool RunUntil(const std::function<bool()>& done) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      engine().Context<AccountHub>().services->Wait(2);
+      Frames(1);
+    }
+    return true;
+  }
+  Rect RectOf(const std::string& name) {
+    SceneObject* o = engine().Find(name);
+    EXPECT_NE(o, nullptr) << name << " is not shown";
+    return o != nullptr ? CanvasRect(*o) : Rect{};
+  }
+  void Click(const std::string& name) {
+    ClickInWindow(*app_, RectOf(name).center(), [this] { Frames(1); });
+  }
+  /// The screen as drawn now; also written to POOL_SCREENSHOT_DIR when set.
+  Bitmap Screen(const std::string& what) {
+    app_->Draw();
+    Bitmap picture = app_->ReadPixels();
+    if (const char* dir = std::getenv("POOL_SCREENSHOT_DIR"); dir != nullptr && *dir)
+      WritePng(std::string(dir) + "/lobby_" + what + ".png", picture);
+    return picture;
+  }
+  /// A point just inside the left edge of an object, at its middle height:
+  /// its own colour, off its label.
+  Vec2 Edge(const std::string& name) {
+    const Rect r = RectOf(name);
+    return {r.x + 6, r.y + r.height / 2};
+  }
+  Rgba At(const Bitmap& picture, Vec2 layout) { return PixelAtLayout(*app_, picture, layout); }
+
+  std::unique_ptr<LoopbackGameServer> server_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<WindowApp> app_;
+};
+
+TEST_F(LobbyWindow, LoginScreens_TheLoginViewTheEmailPopupAndTheCountryList) {
+  Frames(2);
+  Bitmap login = Screen("login_view");
+  EXPECT_TRUE(Near(At(login, Edge("FbLogin")), kBlue)) << "the Facebook button";
+  EXPECT_TRUE(Near(At(login, Edge("GoogleLogin")), kBlue)) << "the Play Games button";
+  EXPECT_TRUE(Near(At(login, Edge("MainMenuLogin")), kGold)) << "the e-mail button";
+  EXPECT_TRUE(Near(At(login, Edge("PlayAsGuest")), kGold)) << "the guest button";
+  EXPECT_TRUE(Near(At(login, Edge("CreateAccount")), kGold));
+
+  Click("MainMenuLogin");
+  Frames(20);  // the popup grows in
+  Bitmap popup = Screen("email_login");
+  EXPECT_TRUE(Near(At(popup, Edge("LoginEmail")), kField)) << "the e-mail input";
+  EXPECT_TRUE(Near(At(popup, Edge("LoginPassword")), kField));
+  EXPECT_TRUE(Near(At(popup, Edge("Login")), kGold));
+  EXPECT_FALSE(Near(At(popup, Edge("FbLogin")), kBlue)) << "the popup lies over the login view";
+
+  Click("forgetButton");
+  Frames(20);
+  Bitmap forgot = Screen("forgot_password");
+  EXPECT_EQ(engine().Find("LoginPopUp"), nullptr);
+  EXPECT_TRUE(Near(At(forgot, Edge("ForgotEmail")), kField));
+  EXPECT_TRUE(Near(At(forgot, Edge("recoverButton")), kGold));
+  Click("CloseForgot");
+  Frames(10);
+
+  Click("CreateAccount");
+  ASSERT_TRUE(RunUntil([&] {
+    Button* b = engine().Find("Create")->Get<Button>();
+    return b->IsInteractable();
+  }));
+  Click("CountryBox");
+  Frames(2);
+  Bitmap list = Screen("country_list");
+  ASSERT_NE(engine().Find("CountryList"), nullptr);
+  // The rows in view are drawn, light on the list's dark ground; one scrolled
+  // below the view is clipped away.
+  EXPECT_TRUE(Near(At(list, Edge("Country_Afghanistan")), {230, 230, 230}));
+  const Rect view = RectOf("CountryScroll");
+  const Rect hidden = RectOf("Country_Zambia");
+  EXPECT_LT(hidden.y + hidden.height, view.y) << "far down the list";
+  Click("Country_Albania");
+  EXPECT_EQ(engine().Find("CountryList"), nullptr);
+  SceneObject* country = engine().Find("Country");
+  ASSERT_NE(country, nullptr);
+  EXPECT_EQ(country->Get<Text>()->text, "Albania");
+}
+
+TEST_F(LobbyWindow, LoggedInView_AndTheStakePanelWithItsCards) {
+  Click("PlayAsGuest");
+  ASSERT_TRUE(RunUntil([&] { return GameManager::statics(engine()).loggedIn; }))
+      << (engine().Find("Dialog") ? engine().Find("Message")->Get<Text>()->text : "no dialog");
+  Frames(10);
+  Bitmap lobby = Screen("logged_in");
+  EXPECT_TRUE(Near(At(lobby, Edge("play1vs1")), kGold)) << "the play button";
+  EXPECT_TRUE(Near(At(lobby, Edge("openProfileButton")), kBlue)) << "the profile button";
+  SceneObject* coins = engine().Find("CoinAmount");
+  ASSERT_NE(coins, nullptr);
+  EXPECT_EQ(coins->Get<Text>()->text, "1'000");
+
+  Click("play1vs1");
+  Frames(10);
+  Bitmap stakes = Screen("stake_panel");
+  ASSERT_NE(engine().Find("play1vs1Panel"), nullptr);
+  EXPECT_TRUE(Near(At(stakes, Edge("Card1")), kCard)) << "the first table's card, in the middle";
+  EXPECT_TRUE(Near(At(stakes, Edge("backToMainMenu")), kBlue));
+  const Rect card = RectOf("Card1");
+  EXPECT_NEAR(card.center().x, 640, 1) << "the starting card is centred";
+  // The next card is shown, the arrow moves the carousel to it.
+  Click("NextCard");
+  Frames(30);
+  EXPECT_NEAR(RectOf("Card2").center().x, 640, 1);
+  Bitmap next = Screen("stake_panel_card2");
+  EXPECT_TRUE(Near(At(next, Edge("Card2")), kCard));
+  Click("backToMainMenu");
+  Frames(2);
+  EXPECT_EQ(engine().Find("play1vs1Panel"), nullptr);
+}
+
+}  // namespace
+}  // namespace pool
