@@ -75,6 +75,8 @@ struct Device {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine.Step(0.02f);
   }
+  /// The settings scrolled to their end, where the logout, tutorial and page buttons are drawn.
+  void ScrollToBottom() { engine.Find("SettingsScroll")->Get<ScrollView>()->SetNormalizedPosition({0, 0}); }
   bool Shown(const std::string& name) { return engine.Find(name) != nullptr; }
   GameManager& app() { return *GameManager::instance(engine); }
   SilentSoundOutput& sound() { return engine.Context<AppAudio>().silent; }
@@ -283,6 +285,7 @@ TEST(SettingScript, LogoutClicksAndResetsTheLobby) {
   d.engine.Context<ShellLinks>().lobby = &lobby;
   d.engine.Context<GlobalInfo>().myProfile.type = static_cast<int32_t>(ProfileType::Guest);
   d.Open();
+  d.ScrollToBottom();
   ASSERT_TRUE(d.engine.Context<UiEventSystem>().ClickByName("GuestLogout"));
   EXPECT_EQ(lobby.resets, 1);
   EXPECT_EQ(d.sound().plays["click"], 1);
@@ -317,6 +320,7 @@ TEST(SettingScript, TutorialReplayStartsTheOneBallPracticeOnTheNextFrame) {
   info.game_type = -1;
   info.bet_index = 7;
   info.showGuideLines = false;
+  d.ScrollToBottom();
   ASSERT_TRUE(d.engine.Context<UiEventSystem>().ClickByName("ReplayTutorial"));
   EXPECT_EQ(d.app().mGameMode, GameManager::GameMode::ONEBALLPOOL);
   EXPECT_FALSE(d.app().isOnePlayerTutorialShown);

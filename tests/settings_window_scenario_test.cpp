@@ -98,15 +98,17 @@ class SettingsWindow : public ::testing::Test {
 };
 
 TEST_F(SettingsWindow, AGuestOpensSettings_TurnsASwitch_PicksALanguage_AndLogsOut) {
-  Click("Guest");
+  ASSERT_TRUE(RunUntil([&] { return Shown("MMLogin"); })) << "the login view never came back from the silent sign-in";
+  Click("PlayAsGuest");
   ASSERT_TRUE(RunUntil([&] { return Shown("MMLoggedIN"); })) << "the guest login never ended";
+  Frames(2);
   Click("Settings");
   ASSERT_TRUE(Shown("SettingsScreen"));
   Frames(20);  // the panel's grow-in settles
 
   Bitmap shot = Shot();
   Save(shot, "settings.png");
-  const Rgba behind = At(shot, {100, 680});
+  const Rgba behind = At(shot, {1000, 560});  // the lobby's plain background, right of its title
   EXPECT_TRUE(behind.r < 20 && behind.g < 60 && behind.b < 40) << "the lobby darkened behind the panel";
   EXPECT_TRUE(Green(At(shot, CenterOf("SoundToggle")))) << "sound is on for a fresh install";
   EXPECT_TRUE(Grey(At(shot, CenterOf("AddFriendToggle")))) << "adding as a friend is off";
