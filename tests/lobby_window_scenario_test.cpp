@@ -58,6 +58,8 @@ class LobbyWindow : public ::testing::Test {
     options.width = 1280;
     options.height = 720;
     ASSERT_TRUE(app_->Open(options));
+    UseOnlyTestPointer();
+    KeepGlDriverLoaded();
     RegisterMatchScene(*engine_, ShotSettings{});
     ASSERT_TRUE(BootIntoLobby(*engine_, config));
     // The lobby's first frame starts the silent sign-in; the login view comes back when it fails.
