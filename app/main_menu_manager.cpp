@@ -8,6 +8,7 @@
 #include "app/default_value_for_game.h"
 #include "app/extension_methods.h"
 #include "app/game_manager.h"
+#include "app/get_links_from_web.h"
 #include "app/not_enought_panel.h"
 #include "app/popup_animator.h"
 #include "app/scroll_snap.h"
@@ -542,7 +543,10 @@ void MainMenuManager::SendFeedBack() {
 
 void MainMenuManager::ShowDiscordPopup() {
   Show(m_DiscordPannel, true);
-  if (m_DownloadButton != nullptr) m_DownloadButton->object().SetActive(Downloadbutton > 0);
+  // The cross-promotion record of the promotion data decides the download button.
+  const GetLinksFromWeb* promotions = GetLinksFromWeb::instance(engine());
+  const bool download = promotions != nullptr && promotions->vantreal.Downloadbutton > 0;
+  if (m_DownloadButton != nullptr) m_DownloadButton->object().SetActive(download);
 }
 
 void MainMenuManager::DiscordCloseButton() { Show(m_DiscordPannel, false); }
@@ -553,7 +557,8 @@ void MainMenuManager::DiscordButton() {
 }
 
 void MainMenuManager::GameLinkButton() {
-  if (!ANDLink.empty()) OpenLink(engine(), ANDLink);
+  if (const GetLinksFromWeb* promotions = GetLinksFromWeb::instance(engine()))
+    OpenLink(engine(), promotions->vantreal.ANDLink);
   Show(m_DiscordPannel, false);
 }
 

@@ -78,6 +78,9 @@ class MainMenuManager : public Component, public LobbyLink {
   /// The level star badges, by the star table's index.
   std::array<std::string, 12> starsForLevels{};
   Toggle* isForRealPlayerToggle = nullptr;
+  /// Switched by the shop's 3D cue view and by the reward effects (screens that come later).
+  SceneObject *lightParent = nullptr, *firstBackGround = nullptr, *normalCamera = nullptr, *cueCamera = nullptr,
+             *particleEffect = nullptr, *cashEffect = nullptr;
   SceneObject *trophyContainer = nullptr, *friendsContainer = nullptr;
   /// Game-server reachability: the heartbeat sets it.
   bool dbServerConnected = true;
@@ -176,9 +179,6 @@ class MainMenuManager : public Component, public LobbyLink {
   void CloseRatingPopups();
   void GoToPlaystore();
   void SendFeedBack();
-  /// The cross-promotion record's download flag and store link (promotion data).
-  int Downloadbutton = 0;
-  std::string ANDLink;
   void ShowDiscordPopup();
   void DiscordCloseButton();
   void DiscordButton();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game_manager.h"
+#include "app/get_links_from_web.h"
 #include "app/lobby_scene.h"
 #include "app/not_enought_panel.h"
 #include "app/shell_links.h"
@@ -156,24 +157,26 @@ TEST_F(Lobby, CoinEffectPutsTheCanvasBeforeTheCameraForTwoSeconds) {
 
 TEST_F(Lobby, CommunityChatAndLinksOpenOnlyWebStoreAndMailAddresses) {
   ShellLinks& links = engine.Context<ShellLinks>();
-  lobby().Downloadbutton = 0;
   lobby().ShowDiscordPopup();
   EXPECT_TRUE(Shown("m_DiscordPannel"));
-  EXPECT_FALSE(Shown("m_DownloadButton"));
-  lobby().Downloadbutton = 1;
+  EXPECT_FALSE(Shown("m_DownloadButton")) << "no promotion data: no download button";
+  SceneObject& loader = engine.CreateObject("Promotions");
+  GetLinksFromWeb& promotions = loader.Add<GetLinksFromWeb>();
+  Frames(1);
+  promotions.vantreal.Downloadbutton = 1;
   lobby().ShowDiscordPopup();
   EXPECT_TRUE(Shown("m_DownloadButton"));
   lobby().discordInviteLink = "https://chat.example.com/invite";
   lobby().DiscordButton();
   EXPECT_FALSE(Shown("m_DiscordPannel"));
   lobby().ShowDiscordPopup();
-  lobby().ANDLink = "javascript:alert(1)";
+  promotions.vantreal.ANDLink = "javascript:alert(1)";
   lobby().GameLinkButton();
   EXPECT_FALSE(Shown("m_DiscordPannel"));
   lobby().supportMailAddress = "help@example.com";
   lobby().SendFeedBack();
   EXPECT_EQ(links.openedLinks, (std::vector<std::string>{"https://chat.example.com/invite", "mailto:help@example.com"}))
-      << "the script address is refused";
+      << "the script address from the promotion file is refused";
 }
 
 TEST_F(Lobby, OverlaysAndSmallPopups) {

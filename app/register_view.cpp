@@ -29,8 +29,8 @@ void RegisterView::OnActivate() {
 void RegisterView::OnFrame() {
   if (!form_) return;
   Register& f = *form_;
-  if (!f.ready()) f.Update();
-  if (f.ready() && !rowsBuilt_) BuildRows();
+  if (!f.ready()) f.sider();
+  if (f.ready() && !rowsBuilt_) updateList();
   const UiEventSystem& ui = engine().Context<UiEventSystem>();
   if (f.ready() && ui.FocusedField() == nullptr) {
     if (ui.KeyPressedThisFrame(UiEventSystem::KeyPress::Down)) OnArrowDown();
@@ -52,7 +52,7 @@ void RegisterView::OnFrame() {
   }
 }
 
-void RegisterView::BuildRows() {
+void RegisterView::updateList() {
   rowsBuilt_ = true;
   if (rectObject == nullptr || CountryBar == nullptr) return;
   const std::vector<std::string>& rows = form_->rows;
@@ -62,16 +62,17 @@ void RegisterView::BuildRows() {
     SceneObject& row = engine().CopyObject(*CountryBar, rectObject);
     row.name = "Country_" + rows[i];
     row.rect().offset = {0, -kRowHeight * static_cast<float>(i)};
-    countryBarInfo* bar = row.Get<countryBarInfo>();
-    if (bar == nullptr) continue;
-    if (bar->countryName != nullptr) bar->countryName->text = rows[i];
-    if (bar->button != nullptr) {
-      const int32_t id = static_cast<int32_t>(i);
-      bar->button->onClick.Listen([this, id] {
-        if (form_) form_->OnButton(id);
-      });
-    }
+    tempPosForList = {0, row.rect().offset.y, 0};
+    if (countryBarInfo* bar = row.Get<countryBarInfo>()) ShowCountry(*bar, static_cast<int32_t>(i));
   }
+}
+
+void RegisterView::ShowCountry(countryBarInfo& row, int32_t index) {
+  if (row.countryName != nullptr) row.countryName->text = form_->country_list[static_cast<size_t>(index)];
+  if (row.button != nullptr)
+    row.button->onClick.Listen([this, index] {
+      if (form_) form_->OnButton(index);
+    });
 }
 
 // The list opens with the chosen country's row in view.

@@ -7,11 +7,14 @@
 
 #include <memory>
 
+#include "core/math.h"
 #include "engine/component.h"
+#include "engine/ui/canvas.h"
 
 namespace pool {
 
 class Button;
+class Image;
 class InputField;
 class Register;
 class ScrollView;
@@ -45,6 +48,11 @@ class RegisterView : public Component {
   SceneObject* countryContainer = nullptr;
   SceneObject* rectObject = nullptr;
   ScrollView* countryScroll = nullptr;
+  /// Set in the scene; nothing reads them.
+  Image* CountryMask = nullptr;
+  Color CountryMaskActivateColor;
+  /// Where the last row was placed.
+  Vec3 tempPosForList;
 
   /// Height of a row, in canvas units.
   static constexpr float kRowHeight = 40;
@@ -65,7 +73,10 @@ class RegisterView : public Component {
   void OnFrame() override;
 
  private:
-  void BuildRows();
+  /// Makes the rows, one a name but the last ("Unknown").
+  void updateList();
+  /// A row's label and its click: `index` in the screen's country list.
+  void ShowCountry(countryBarInfo& row, int32_t index);
   void ShowChosenRow();
   std::unique_ptr<Register> form_;
   bool rowsBuilt_ = false;

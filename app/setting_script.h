@@ -21,6 +21,12 @@ class Slider;
 class Text;
 class Toggle;
 
+/// A language's flag picture and name, as the screen records them.
+struct LanguageDetails {
+  std::string flag;        ///< sprite name
+  std::string nationName;
+};
+
 class SettingScript : public Component {
  public:
   /// Bounds of the cue sensitivity (the preference "SensCoef").
@@ -46,6 +52,9 @@ class SettingScript : public Component {
   Image* selectedNationImage = nullptr;
   SceneObject *languagePanel = nullptr, *ScrollParent = nullptr;
   ScrollView* scrollRect = nullptr;
+  /// Recorded by the screen's builder; the rows themselves are what the steps read.
+  std::vector<LanguageDetails> languageDetails;
+  std::vector<std::string> buttonSprite;
 
   // ---- Handlers of the screen's controls (each reads its control) ----------
   void TapToAimButton();

@@ -69,9 +69,11 @@ void BuildLanguageList(Engine& engine, SettingScript& settings, SceneObject& scr
   content.rect().pivot = {0.5f, 1};
   content.rect().sizeAdjust = {0, height};
   scroll.content = &content;
-  for (size_t i = 0; i < all.size(); ++i)
+  for (size_t i = 0; i < all.size(); ++i) {
     settings.languages.push_back(
         &LanguageRow(engine, settings, content, all[i], height * 0.5f - 36 - rowStep * static_cast<float>(i)));
+    settings.languageDetails.push_back({std::string(all[i].flagSprite), std::string(all[i].shownName)});
+  }
   panel.SetActive(false);
 }
 

@@ -17,7 +17,7 @@ void Register::Start() {
 // the names; build the rows; preselect the country and free the create button.
 // The names are copied in one frame rather than one a frame: the button still
 // stays off until the download has started and the list is ready.
-bool Register::Update() {
+bool Register::sider() {
   switch (step_) {
     case 0:
       step_ = 1;

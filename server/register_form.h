@@ -52,8 +52,9 @@ class Register {
   // ---- Inputs ---------------------------------------------------------------------
   /// The popup became active for the first time: the create button goes off and the fill starts.
   void Start();
-  /// One engine frame: the fill moves one step; true once the screen is ready.
-  bool Update();
+  /// The fill sequence, one engine frame a call: it moves one step; true once
+  /// the screen is ready.
+  bool sider();
   bool ready() const { return step_ == kReady; }
 
   void OnCreateBtn();

@@ -22,7 +22,7 @@ struct Fixture {
                           }};
   void Open() {
     screen.Start();
-    for (int i = 0; i < 10 && !screen.Update(); ++i) {
+    for (int i = 0; i < 10 && !screen.sider(); ++i) {
     }
   }
   void Fill(const char* email, const char* pass, const char* confirm, const char* nick, const char* country) {
@@ -39,7 +39,7 @@ TEST(RegisterForm, CreateButtonStaysOffUntilTheFormDownloadStartedAndTheListIsRe
   f.screen.Start();
   EXPECT_FALSE(f.screen.createInteractable);
   int frames = 0;
-  while (!f.screen.Update()) {
+  while (!f.screen.sider()) {
     ++frames;
     if (f.screen.createInteractable) break;
   }
@@ -49,7 +49,7 @@ TEST(RegisterForm, CreateButtonStaysOffUntilTheFormDownloadStartedAndTheListIsRe
   EXPECT_EQ(f.screen.rows.size(), kNames.size() - 1) << "Unknown gets no row";
   EXPECT_GE(frames, 2);
   f.screen.Start();
-  for (int i = 0; i < 5; ++i) f.screen.Update();
+  for (int i = 0; i < 5; ++i) f.screen.sider();
   EXPECT_EQ(f.downloads, 1) << "the fill runs once";
 }
 

@@ -138,7 +138,7 @@ class AccountsScenario : public ::testing::Test {
   void RegisterThrough(Device& d, const std::string& email, const std::string& pass, const std::string& nick) {
     std::unique_ptr<Register> popup = d.roads->MakeRegister();
     popup->Start();
-    ASSERT_TRUE(d.RunUntil([&] { return popup->Update() && d.Settled(); }));
+    ASSERT_TRUE(d.RunUntil([&] { return popup->sider() && d.Settled(); }));
     popup->email = email;
     popup->pass = popup->passConfirmation = pass;
     popup->nickName = nick;

@@ -12,10 +12,12 @@
 
 #include "app/account_services.h"
 #include "app/bet_button.h"
+#include "app/change_scene.h"
 #include "app/default_value_for_game.h"
 #include "app/game_boot.h"
 #include "app/game_manager.h"
 #include "app/main_menu_manager.h"
+#include "app/reset_password_ui.h"
 #include "app/scroll_snap.h"
 #include "app/stake_match_report.h"
 #include "app/stake_tables.h"
@@ -555,6 +557,25 @@ TEST_F(LobbyScenario, ForgotPassword_MailsTheResetIntoTheServersOutbox) {
   Press("CloseForgot");
   Frames(6);
   EXPECT_FALSE(Shown("ForgotPopUp"));
+
+  // The separate reset view sends what its field holds, unchecked: the server
+  // answers an address it does not know with its own message, and mails a known one.
+  SceneObject& view = engine().CreateObject("ResetPasswordView");
+  ResetPasswordUI& reset = view.Add<ResetPasswordUI>();
+  reset.email = &view.Add<InputField>();
+  for (const char* typed : {"", "nobody@example.com"}) {
+    reset.email->SetText(typed);
+    reset.OnResetBtn();
+    ASSERT_TRUE(RunUntil([&] { return !Dialog().empty(); })) << "'" << typed << "'";
+    EXPECT_EQ(TakeDialog(), "Could not find an account with that email") << "'" << typed << "'";
+  }
+  reset.email->SetText("bea@example.com");
+  reset.OnResetBtn();
+  ASSERT_TRUE(RunUntil([&] { return !Dialog().empty(); }));
+  EXPECT_EQ(TakeDialog(), "Please check your email to reset the password");
+  mails = 0;
+  for ([[maybe_unused]] const auto& mail : std::filesystem::directory_iterator(outbox)) ++mails;
+  EXPECT_EQ(mails, 2);
 }
 
 // ---- The logged-in view ---------------------------------------------------------------------------
