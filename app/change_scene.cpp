@@ -53,12 +53,11 @@ void ChangeScene::goScene(const std::string& SceneName) {
 }
 
 Routine ChangeScene::waitAndContinue(std::string name) {
-  if (engine().Context<GlobalInfo>().IsPlayGuest()) {
-    // After practice against the computer the lobby opens in its login view.
-    GameManager::Statics& s = GameManager::statics(engine());
-    s.loggedIn = false;
-    s.connectionLosted = true;
-  }
+  GameManager::Statics& s = GameManager::statics(engine());
+  // After practice against the computer played logged out, the lobby opens in
+  // its login view. A logged-in player keeps the login: clearing it here would
+  // leave the heartbeat reporting a player the lobby shows as logged out.
+  if (engine().Context<GlobalInfo>().IsPlayGuest() && !s.loggedIn) s.connectionLosted = true;
   co_await Wait(kWaitSeconds);
   const std::string target = name == "CloseShop" ? engine().Context<GoShop>().lastScene : name;
   GameManager* manager = GameManager::instance(engine());

@@ -1,6 +1,6 @@
 // Leaving a screen on the engine clock: the name words, the 0.5 s wait, the
-// match screen's coins and cue, the practice match's logout, and one load per
-// leave however often it is pressed.
+// match screen's coins and cue, the login view after a practice match played
+// logged out, and one load per leave however often it is pressed.
 #include "app/change_scene.h"
 
 #include <gtest/gtest.h>
@@ -135,18 +135,27 @@ TEST(ChangeScene, LeavingTheMatchSilencesTheCoinsAndStopsTheCue) {
   }
 }
 
-TEST(ChangeScene, LeavingAPracticeMatchOpensTheLobbyLoggedOut) {
-  for (GameType type : {GameType::PlayAsGuest, GameType::Player1Vs1}) {
+TEST(ChangeScene, APracticeMatchPlayedLoggedOutOpensTheLoginViewAndALoggedInPlayerKeepsTheLogin) {
+  struct Case {
+    const char* what;
+    GameType type;
+    bool loggedIn;
+    bool loginView;  ///< connectionLosted: the lobby opens in its login view
+  };
+  const Case cases[] = {
+      {"practice, logged out", GameType::PlayAsGuest, false, true},
+      {"practice, logged in", GameType::PlayAsGuest, true, false},
+      {"stake match", GameType::Player1Vs1, true, false},
+  };
+  for (const Case& c : cases) {
     Screen s;
-    GameManager::statics(s.engine).loggedIn = true;
-    GameManager::statics(s.engine).status = 2;
-    s.engine.Context<GlobalInfo>().game_type = static_cast<int32_t>(type);
+    GameManager::statics(s.engine).loggedIn = c.loggedIn;
+    s.engine.Context<GlobalInfo>().game_type = static_cast<int32_t>(c.type);
     s.change->goScene("MainLobby");
     s.After(0.8f);
-    const bool practice = type == GameType::PlayAsGuest;
-    EXPECT_EQ(GameManager::statics(s.engine).loggedIn, !practice);
-    EXPECT_EQ(GameManager::statics(s.engine).connectionLosted, practice);
-    EXPECT_EQ(s.engine.activeSceneName(), "MainLobby0");
+    EXPECT_EQ(GameManager::statics(s.engine).loggedIn, c.loggedIn) << c.what;
+    EXPECT_EQ(GameManager::statics(s.engine).connectionLosted, c.loginView) << c.what;
+    EXPECT_EQ(s.engine.activeSceneName(), "MainLobby0") << c.what;
   }
 }
 

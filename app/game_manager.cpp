@@ -1,6 +1,7 @@
 #include "app/game_manager.h"
 
 #include "app/abbrevation_utility.h"
+#include "app/change_scene.h"
 #include "app/default_value_for_game.h"
 #include "app/dialog_ui.h"
 #include "app/shell_links.h"
@@ -56,8 +57,9 @@ void GameManager::OnCreate() {
   engine().log().Protect(s.masterKey);
   s.instance = this;
   engine().KeepAcrossScenes(object());
-  // The match screens leave through this object's scene change.
-  engine().Context<MatchExit>().loadScene = [this](const std::string& scene) { LoadScene(scene); };
+  // The match screens leave through the screen's ChangeScene (made when first
+  // needed); playing again reloads the match at once.
+  engine().Context<MatchExit>().loadScene = [this](const std::string& scene) { LeaveMatch(scene); };
   InitApplication();
 }
 
@@ -130,7 +132,9 @@ void GameManager::LoadScene(std::string_view name) {
 
 std::shared_ptr<SceneLoad> GameManager::LoadSceneAsynch(std::string_view name, bool allow) {
   const std::string scene = SceneName(name);
-  if (!engine().Context<GlobalInfo>().IsPlayGuest()) PresenceStep(scene);
+  // A practice match played logged out has no presence to report. Played
+  // logged in, its entry set "in a match", so its exit sets the lobby again.
+  if (!engine().Context<GlobalInfo>().IsPlayGuest() || statics(engine()).loggedIn) PresenceStep(scene);
   loadingOfScene = engine().LoadSceneInBackground(scene, allow);
   return loadingOfScene;
 }
@@ -140,6 +144,20 @@ void GameManager::LoadSceneAsync(std::string_view name) { StartRoutine(LoadExact
 Routine GameManager::LoadExactly(std::string name) {
   std::shared_ptr<SceneLoad> load = engine().LoadSceneInBackground(name, true);
   while (load != nullptr && !load->isDone()) co_await NextFrame();
+}
+
+void GameManager::LeaveMatch(const std::string& scene) {
+  if (IsMatchScene(SceneName(scene))) {
+    LoadScene(scene);
+    return;
+  }
+  ChangeScene* change = ChangeScene::instance(engine());
+  if (change == nullptr) {
+    // The object belongs to the screen being left and goes with it.
+    change = &engine().CreateObject("ChangeScene").Add<ChangeScene>();
+    change->isGameScene = IsMatchScene(engine().activeSceneName());
+  }
+  change->goScene(scene);
 }
 
 bool GameManager::IsScene(std::string_view name) const {

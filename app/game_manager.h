@@ -129,6 +129,8 @@ class GameManager : public Component {
   bool ReadSetting(std::string_view key) const;
   void WriteSetting(std::string_view key, bool on);
   void PresenceStep(const std::string& newName);
+  /// A match screen's button asks for `scene`.
+  void LeaveMatch(const std::string& scene);
   Routine LoadExactly(std::string name);
 };
 

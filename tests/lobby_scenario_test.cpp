@@ -396,9 +396,15 @@ TEST_F(LobbyScenario, PresenceIsTwoInAMatchAndOneInTheLobbyThroughTheResultScree
 
   DecideTheMatch();
   Press("BackToLobby");
-  Frames(2);
+  Press("BackToLobby");
+  // The scene change waits half a second; the second press starts nothing.
+  Frames(static_cast<int>(ChangeScene::kWaitSeconds / 0.02f) - 3);
+  EXPECT_EQ(engine().activeSceneName(), "Game0");
+  for (int i = 0; i < 50 && engine().activeSceneName() != "MainLobby0"; ++i) Frames(1);
   EXPECT_EQ(engine().activeSceneName(), "MainLobby0");
+  Frames(1);
   EXPECT_EQ(Presence(), 1);
+  EXPECT_TRUE(LoggedIn()) << "a practice match keeps the login of a logged-in player";
   EXPECT_TRUE(Shown("MMLoggedIN"));
 }
 
@@ -787,7 +793,7 @@ TEST_F(LobbyScenario, FeeShortfall_OpensTheNotEnoughPanelAndStartsNothing) {
 }
 
 TEST_F(LobbyScenario, AGuestPlaysAStakeMatchAgainstTheComputerAndComesBackWithTheNewBalance) {
-  Launch({.withMatch = true, .tutorialsDone = true});
+  Launch({.windowMatch = true, .tutorialsDone = true});
   GuestLogin();
   const int32_t before = info().coin;
   const int32_t id = info().myProfile.user_id;
@@ -826,7 +832,9 @@ TEST_F(LobbyScenario, AGuestPlaysAStakeMatchAgainstTheComputerAndComesBackWithTh
   EXPECT_EQ(info().coin, after);
   EXPECT_EQ(server_->Stored("coin", id), after);
 
-  GameManager::instance(engine())->LoadScene("MainLobby");
+  ASSERT_TRUE(RunUntil([&] { return Shown("ResultPanel"); }));
+  Press("BackToLobby");
+  ASSERT_TRUE(RunUntil([&] { return engine().activeSceneName() == "MainLobby0"; }));
   Frames(2);
   EXPECT_TRUE(Shown("MMLoggedIN"));
   EXPECT_TRUE(Shown("play1vs1Panel")) << "back from a match the stake panel opens again";
