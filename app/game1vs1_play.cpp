@@ -5,6 +5,7 @@
 #include "app/bet_button.h"
 #include "app/game_manager.h"
 #include "app/main_menu_manager.h"
+#include "app/shell_links.h"
 #include "engine/engine.h"
 #include "engine/ui/widgets.h"
 #include "match/match_table.h"
@@ -58,6 +59,7 @@ void Game1vs1Play::StartGamePlay() {
     }
     Show(tournamentLoading, true);
     if (manager != nullptr) manager->LoadSceneAsync("ChartScene");
+    SendLevelStarted(tier);
     return;
   }
   if (tier < 1 || tier > static_cast<int>(coinAmonts.size())) {
@@ -91,6 +93,7 @@ void Game1vs1Play::StartGamePlay() {
   next.hotSeat = false;
   next.computer = computer;
   if (manager != nullptr) manager->isPracticeMode = false;
+  SendLevelStarted(tier);
 
   AccountServices* services = e.Context<AccountHub>().services.get();
   if (services == nullptr) {
@@ -102,6 +105,14 @@ void Game1vs1Play::StartGamePlay() {
   services->net().SendMsg(std::make_unique<UserManager::GetAIInfo>(
       [device](UserManager::GetAIInfo& reply) { Game1vs1Play::ApplyAIInfo(*device, reply); },
       info.opponentProfile.user_id));
+}
+
+void Game1vs1Play::SendLevelStarted(int32_t tier) {
+  const ShellLinks& links = engine().Context<ShellLinks>();
+  if (links.levelStarted) links.levelStarted(tier);
+  const GameManager* manager = GameManager::instance(engine());
+  const bool firstTutorial = manager != nullptr && !manager->isTutorialShown && !manager->isPracticeMode;
+  if (firstTutorial && links.tutorialSetStarted) links.tutorialSetStarted();
 }
 
 void Game1vs1Play::GetAIInfoCB(const UserManager::GetAIInfo& reply) { ApplyAIInfo(engine(), reply); }

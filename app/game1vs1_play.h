@@ -61,6 +61,9 @@ class Game1vs1Play : public Component {
   static void ApplyAIInfo(Engine& engine, const UserManager::GetAIInfo& reply);
 
  private:
+  /// The analytics of a started match: the level by its tier, and the first
+  /// tutorial's start when it has not been played outside practice.
+  void SendLevelStarted(int32_t tier);
   Routine Fade();
   Routine LoadAfterFrames();
   std::mt19937 random_{std::random_device{}()};

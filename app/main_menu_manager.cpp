@@ -532,6 +532,7 @@ void MainMenuManager::CloseRatingPopups() {
 }
 
 void MainMenuManager::GoToPlaystore() {
+  if (const auto& sendRatings = engine().Context<ShellLinks>().sendRatings) sendRatings();
   OpenLink(engine(), "market://details?id=" + appIdentifier);
   engine().prefs().SetString("Rated" + engine().Context<GlobalInfo>().myProfile.Nickname, "Done");
   engine().prefs().Save();

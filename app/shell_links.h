@@ -76,8 +76,12 @@ struct ShellLinks {
   /// LinkRefusal) is logged and dropped. True when the system took it.
   bool OpenURL(const std::string& url, Log& log);
 
-  /// The standard analytics event of leaving a level, numbered by the stake tier.
-  std::function<void(int32_t level)> levelQuit;
+  /// The standard analytics events of starting and leaving a level, numbered
+  /// by the stake tier, and of starting the first tutorial; the ratings
+  /// event of the store button. Empty while no analytics service is plugged in.
+  std::function<void(int32_t level)> levelStarted, levelQuit;
+  std::function<void()> tutorialSetStarted;
+  std::function<void()> sendRatings;
   /// Leaves the current room-service room, keeping the player's place for a return.
   std::function<void()> leaveRoomAsInactive;
 

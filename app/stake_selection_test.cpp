@@ -138,6 +138,35 @@ TEST_F(Stakes, MatchStart_RefusesATierOutsideTheFeeListAndAMissingRoomService) {
   EXPECT_FALSE(engine.Find("noGameServerPopUp"));
 }
 
+TEST_F(Stakes, MatchStart_SendsTheLevelStartedAndTheFirstTutorialsStart) {
+  struct Case {
+    const char* what;
+    int tier;
+    int32_t coins;
+    bool tutorialShown;
+    std::vector<std::string> sent;
+  };
+  const Case cases[] = {
+      {"first match", 3, 200000000, false, {"level 3", "tutorial"}},
+      {"after the tutorial", 5, 200000000, true, {"level 5"}},
+      {"fee short: nothing starts", 5, 0, true, {}},
+  };
+  for (const Case& c : cases) {
+    engine.LoadScene("MainLobby0");
+    Frames(1);
+    std::vector<std::string> sent;
+    ShellLinks& links = engine.Context<ShellLinks>();
+    links.levelStarted = [&](int32_t level) { sent.push_back("level " + std::to_string(level)); };
+    links.tutorialSetStarted = [&] { sent.push_back("tutorial"); };
+    GameManager::instance(engine)->isTutorialShown = c.tutorialShown;
+    lobby().handlePlay1v1Clicked();
+    info().coin = c.coins;
+    info().bet_index = c.tier;
+    starter().StartGamePlay();
+    EXPECT_EQ(sent, c.sent) << c.what;
+  }
+}
+
 TEST(Game1vs1Play, TheComputersServerProfile) {
   struct Case {
     const char* value;

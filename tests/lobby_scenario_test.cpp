@@ -19,6 +19,7 @@
 #include "app/main_menu_manager.h"
 #include "app/reset_password_ui.h"
 #include "app/scroll_snap.h"
+#include "app/shell_links.h"
 #include "app/stake_match_report.h"
 #include "app/stake_tables.h"
 #include "engine/engine.h"
@@ -671,7 +672,10 @@ TEST_F(LobbyScenario, RatingPrompt_AfterEveryTenthWinUntilRated) {
   EXPECT_TRUE(Shown("ratingPopupyes"));
   EXPECT_TRUE(Shown("androidRateText"));
   EXPECT_FALSE(Shown("iosRatePlay"));
+  int ratings = 0;
+  engine().Context<ShellLinks>().sendRatings = [&] { ++ratings; };
   Press("RateNow");
+  EXPECT_EQ(ratings, 1) << "the ratings event goes out with the store page";
   EXPECT_EQ(engine().prefs().GetString("Rated" + info().myProfile.Nickname), "Done");
   info().winCnt = 40;
   GameManager::instance(engine())->gameWon = true;
