@@ -131,6 +131,13 @@ Database::Database(const std::string& path) {
     Close();
     throw;
   }
+  if (sqlite3_open_v2(path.c_str(), &reader_, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+    // Reads then share the writing connection, as they would without it.
+    sqlite3_close(reader_);
+    reader_ = nullptr;
+  } else {
+    sqlite3_busy_timeout(reader_, 5000);
+  }
 }
 
 Database::Database(const std::string& path, Fresh) {
@@ -212,6 +219,8 @@ Database::~Database() {
   if (flusher_.joinable()) flusher_.join();
   for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
   if (db_) sqlite3_close(db_);
+  for (auto& [sql, stmt] : read_cache_) sqlite3_finalize(stmt);
+  if (reader_) sqlite3_close(reader_);
 }
 
 void Database::FlushLoop() {
@@ -257,8 +266,8 @@ bool Database::WaitDurable(uint64_t batch) {
   return failed_.count(batch) == 0;
 }
 
-sqlite3_stmt* Database::Prepare(std::string_view sql) {
-  for (auto& [text, stmt] : cache_) {
+sqlite3_stmt* Database::Prepare(sqlite3* conn, StatementCache& cache, std::string_view sql) {
+  for (auto& [text, stmt] : cache) {
     if (text == sql) {
       sqlite3_reset(stmt);
       sqlite3_clear_bindings(stmt);
@@ -266,16 +275,27 @@ sqlite3_stmt* Database::Prepare(std::string_view sql) {
     }
   }
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
-    throw DbError{std::string("prepare failed: ") + sqlite3_errmsg(db_)};
+  if (sqlite3_prepare_v2(conn, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+    throw DbError{std::string("prepare failed: ") + sqlite3_errmsg(conn)};
   }
-  cache_.emplace_back(std::string(sql), stmt);
+  cache.emplace_back(std::string(sql), stmt);
   return stmt;
 }
 
 std::vector<DbRow> Database::Query(std::string_view sql, const std::vector<DbValue>& params) {
+  // Outside a transaction a read takes the reading connection, so it never
+  // waits for a commit (and its disk sync) on the writing one.
+  if (reader_ && writer_thread_.load() != std::this_thread::get_id()) {
+    std::lock_guard lock(read_mutex_);
+    return Run(reader_, read_cache_, sql, params);
+  }
   std::lock_guard lock(mutex_);
-  sqlite3_stmt* stmt = Prepare(sql);
+  return Run(db_, cache_, sql, params);
+}
+
+std::vector<DbRow> Database::Run(sqlite3* conn, StatementCache& cache, std::string_view sql,
+                                 const std::vector<DbValue>& params) {
+  sqlite3_stmt* stmt = Prepare(conn, cache, sql);
   for (size_t i = 0; i < params.size(); ++i) {
     int index = static_cast<int>(i) + 1;
     const DbValue& p = params[i];
@@ -287,14 +307,14 @@ std::vector<DbRow> Database::Query(std::string_view sql, const std::vector<DbVal
     } else {
       rc = sqlite3_bind_null(stmt, index);
     }
-    if (rc != SQLITE_OK) throw DbError{std::string("bind failed: ") + sqlite3_errmsg(db_)};
+    if (rc != SQLITE_OK) throw DbError{std::string("bind failed: ") + sqlite3_errmsg(conn)};
   }
   std::vector<DbRow> rows;
   for (;;) {
     int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) {
-      std::string message = sqlite3_errmsg(db_);
+      std::string message = sqlite3_errmsg(conn);
       sqlite3_reset(stmt);
       throw DbError{"step failed: " + message};
     }
@@ -330,7 +350,7 @@ std::optional<DbRow> Database::QueryOne(std::string_view sql, const std::vector<
 
 int Database::Exec(std::string_view sql, const std::vector<DbValue>& params) {
   std::lock_guard lock(mutex_);
-  Query(sql, params);
+  Run(db_, cache_, sql, params);
   return sqlite3_changes(db_);
 }
 
@@ -365,6 +385,7 @@ void Database::Migrate() {
 }
 
 Transaction::Transaction(Database& db) : db_(db), lock_(db.mutex()) {
+  db_.writer_thread_ = std::this_thread::get_id();
   if (!db_.batch_open_) {
     db_.Exec("BEGIN IMMEDIATE");
     db_.batch_open_ = true;
@@ -380,6 +401,7 @@ Transaction::~Transaction() {
     db_.Exec("RELEASE work");
   } catch (const DbError&) {
   }
+  db_.writer_thread_ = std::thread::id();
   lock_.unlock();
   // The batch may hold nothing else; it is closed so the write lock is let go.
   db_.RequestFlush();
@@ -389,6 +411,7 @@ void Transaction::Commit() {
   db_.Exec("RELEASE work");
   done_ = true;
   uint64_t batch = db_.batch_;
+  db_.writer_thread_ = std::thread::id();
   lock_.unlock();
   if (!db_.WaitDurable(batch)) throw DbError{"the batch holding this work could not be committed"};
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A thin SQLite layer: one connection, statements with bound parameters only,
+// A thin SQLite layer: one writing connection, statements with bound parameters only,
 // transactions, and the schema migrated by version at open.
 //
 // The connection runs in WAL mode with synchronous=FULL, and a Transaction's
@@ -7,7 +7,10 @@
 // has gone out loses nothing it acknowledged. Commits are grouped: every
 // Transaction runs under a savepoint of one open batch, and a flusher thread
 // commits the batch, so one disk sync serves all the work done meanwhile.
+// Reads outside a transaction go to a second, read-only connection: they see
+// committed work only and never wait for a commit's disk sync.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -59,6 +62,7 @@ class Database {
   Database& operator=(const Database&) = delete;
 
   /// Runs one statement with its parameters bound in order; returns every row.
+  /// Outside a Transaction it reads committed work only: writes belong in one.
   std::vector<DbRow> Query(std::string_view sql, const std::vector<DbValue>& params = {});
   /// The first row, if any.
   std::optional<DbRow> QueryOne(std::string_view sql, const std::vector<DbValue>& params = {});
@@ -81,7 +85,10 @@ class Database {
   void Close();
   /// SQLite's quick check of every page; throws DbError when the file is damaged.
   void Check(const std::string& path);
-  sqlite3_stmt* Prepare(std::string_view sql);
+  using StatementCache = std::vector<std::pair<std::string, sqlite3_stmt*>>;
+  sqlite3_stmt* Prepare(sqlite3* conn, StatementCache& cache, std::string_view sql);
+  std::vector<DbRow> Run(sqlite3* conn, StatementCache& cache, std::string_view sql,
+                         const std::vector<DbValue>& params);
   void Migrate();
   void FlushLoop();
   /// Asks the flusher to commit the open batch.
@@ -91,7 +98,14 @@ class Database {
 
   sqlite3* db_ = nullptr;
   std::recursive_mutex mutex_;
-  std::vector<std::pair<std::string, sqlite3_stmt*>> cache_;
+  StatementCache cache_;
+  // The reading connection, with its own lock and statements.
+  sqlite3* reader_ = nullptr;
+  std::mutex read_mutex_;
+  StatementCache read_cache_;
+  /// The thread that holds a Transaction now (they do not nest): its reads
+  /// see its own work.
+  std::atomic<std::thread::id> writer_thread_{};
   // Guarded by mutex_: whether a batch is open, and its number.
   bool batch_open_ = false;
   uint64_t batch_ = 0;

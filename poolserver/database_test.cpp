@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -151,6 +152,25 @@ TEST_F(DatabaseTest, AnUncommittedTransactionLeavesNoTraceAndOthersStay) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].Text(0), "kept");
   EXPECT_EQ(rows[1].Text(0), "also kept");
+}
+
+TEST_F(DatabaseTest, AReadOutsideATransactionSeesCommittedWorkWithoutWaitingForTheWriter) {
+  Database db(path_.string());
+  {
+    Transaction tx(db);
+    db.Exec("INSERT INTO users (username, extid, coin) VALUES ('reader', 1, 10)");
+    tx.Commit();
+  }
+  const char* kCoin = "SELECT coin FROM users WHERE extid = 1";
+  Transaction tx(db);
+  db.Exec("UPDATE users SET coin = 25 WHERE extid = 1");
+  EXPECT_EQ(db.QueryOne(kCoin)->Int(0), 25) << "the writer reads its own work";
+  auto read = std::async(std::launch::async, [&] { return db.QueryOne(kCoin)->Int(0); });
+  const bool in_time = read.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+  tx.Commit();
+  EXPECT_TRUE(in_time) << "another thread's read does not wait for the transaction";
+  EXPECT_EQ(read.get(), 10) << "and sees only what was committed";
+  EXPECT_EQ(db.QueryOne(kCoin)->Int(0), 25) << "once committed, every read sees it";
 }
 
 TEST_F(DatabaseTest, CommitsFromManyThreadsAreAllOnDisk) {
