@@ -1,6 +1,8 @@
 #include "poolserver/service.h"
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -56,6 +58,7 @@ GameService::GameService(const Settings& settings, Log& log, Clock clock)
   // Verified against when a login names no account, so that a missing account
   // takes as long to refuse as a wrong password.
   dummy_password_record_ = HashPassword("-", settings_.pbkdf2_iterations);
+  max_hashes_ = std::max(1, static_cast<int>(std::thread::hardware_concurrency()) / 4);
 }
 
 GameService::~GameService() = default;

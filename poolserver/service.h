@@ -20,6 +20,7 @@
 //  - every SQL statement binds its values;
 //  - a malformed or unknown parameter gives HTTP 400 and changes nothing.
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -203,6 +204,15 @@ class GameService {
   std::map<std::string, PendingGrant> grants_;
 
   std::string dummy_password_record_;
+
+  // Password hashes cost tens of milliseconds of CPU each on purpose; only a
+  // few run at once, so a wave of logins or registrations leaves the other
+  // cores to every other request.
+  std::mutex hash_mutex_;
+  std::condition_variable hash_free_;
+  int hashes_running_ = 0;
+  int max_hashes_ = 1;
+  class HashSlot;
 };
 
 /// Seconds without a heartbeat after which a launch counts as gone.

@@ -124,6 +124,28 @@ int64_t GameService::CreateAccount(const std::string& username, const std::optio
   }
 }
 
+// Held while one password hash runs; waits while the most allowed already do.
+class GameService::HashSlot {
+ public:
+  explicit HashSlot(GameService& service) : service_(service) {
+    std::unique_lock lock(service_.hash_mutex_);
+    service_.hash_free_.wait(lock, [this] { return service_.hashes_running_ < service_.max_hashes_; });
+    ++service_.hashes_running_;
+  }
+  ~HashSlot() {
+    {
+      std::lock_guard lock(service_.hash_mutex_);
+      --service_.hashes_running_;
+    }
+    service_.hash_free_.notify_one();
+  }
+  HashSlot(const HashSlot&) = delete;
+  HashSlot& operator=(const HashSlot&) = delete;
+
+ private:
+  GameService& service_;
+};
+
 Reply GameService::LoginScript(const Form& form) {
   const std::string* username = Field(form, "username");
   const std::string* password = Field(form, "password");
@@ -134,11 +156,12 @@ Reply GameService::LoginScript(const Form& form) {
   auto row = db_->QueryOne(
       "SELECT id, password, active FROM users WHERE (username = ? OR email = ?) AND type = ? AND password IS NOT NULL",
       {*username, *username, int64_t{kInternal}});
-  if (!row) {
-    VerifyPassword(*password, dummy_password_record_);
-    return TextReply(200, "-2");
+  bool matches = false;
+  {
+    HashSlot slot(*this);
+    matches = VerifyPassword(*password, row ? row->Text(1) : dummy_password_record_) && row;
   }
-  if (!VerifyPassword(*password, row->Text(1))) return TextReply(200, "-2");
+  if (!matches) return TextReply(200, "-2");
   if (row->Int(2) != 1) return TextReply(200, "-1");
   Reply reply = TextReply(200, std::to_string(row->Int(0)));
   reply.cookies.push_back(Grant(static_cast<int32_t>(row->Int(0))));
@@ -262,7 +285,11 @@ Reply GameService::RegisterScript(const Form& form) {
 
   // The hash costs tens of milliseconds on purpose; it is made before the
   // transaction, so no other request waits on the database meanwhile.
-  const std::string record = HashPassword(password, settings_.pbkdf2_iterations);
+  std::string record;
+  {
+    HashSlot slot(*this);
+    record = HashPassword(password, settings_.pbkdf2_iterations);
+  }
   Transaction tx(*db_);
   // The game turns MySQL's duplicate-key text into "There is an existing account
   // with that Email"; the entry itself is not echoed.
