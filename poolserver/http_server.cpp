@@ -1,6 +1,7 @@
 #include "poolserver/http_server.h"
 
 #include <httplib.h>
+#include <openssl/ssl.h>
 
 #include <sys/socket.h>
 
@@ -49,32 +50,52 @@ std::string HttpDate(int64_t seconds) {
   return text;
 }
 
-GameServer::GameServer(const Settings& settings, Log& log, Clock clock)
+namespace {
+
+// TLS 1.2 and newer, with the given certificate chain and key; null when they
+// cannot be used.
+SSL_CTX* MakeTlsContext(const std::string& cert, const std::string& key) {
+  SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+  if (!ctx) return nullptr;
+  SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
+  SSL_CTX_set_options(ctx, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION);
+  if (SSL_CTX_use_certificate_chain_file(ctx, cert.c_str()) != 1 ||
+      SSL_CTX_use_PrivateKey_file(ctx, key.c_str(), SSL_FILETYPE_PEM) != 1 || SSL_CTX_check_private_key(ctx) != 1) {
+    SSL_CTX_free(ctx);
+    return nullptr;
+  }
+  return ctx;
+}
+
+}  // namespace
+
+GameServer::GameServer(const Settings& settings, Log& log, Clock clock, GateLimits limits)
     : settings_(settings), log_(log), clock_(clock), service_(settings, log, clock) {
   log_.Protect(settings_.master_key);
   if (!settings_.tls_cert.empty()) {
-    auto tls = std::make_unique<httplib::SSLServer>(settings_.tls_cert.c_str(), settings_.tls_key.c_str());
-    tls_ = tls->is_valid();
-    if (tls_) {
-      http_ = std::move(tls);
-    } else {
+    tls_context_ = MakeTlsContext(settings_.tls_cert, settings_.tls_key);
+    tls_ = tls_context_ != nullptr;
+    if (!tls_) {
       log_.Error("poolserver: the TLS certificate or key cannot be used");
+      return;
     }
-  } else {
-    http_ = std::make_unique<httplib::Server>();
   }
-  if (http_) Route();
+  http_ = std::make_unique<GatedServer>(std::move(limits), settings_.threads, tls_context_,
+                                        [this] { return HttpDate(clock_()); }, log_);
+  Route();
 }
 
-GameServer::~GameServer() { Stop(); }
+GameServer::~GameServer() {
+  Stop();
+  http_.reset();
+  if (tls_context_) SSL_CTX_free(tls_context_);
+}
 
 void GameServer::Route() {
   httplib::Server& s = *http_;
-  int threads = settings_.threads;
-  s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-  s.set_payload_max_length(kMaxBodyBytes);
-  s.set_read_timeout(10, 0);
-  s.set_write_timeout(10, 0);
+  // The gate in front has read every request whole and within its limits; the
+  // library's own limits only stand behind them.
+  s.set_payload_max_length(1024 * 1024);
   s.set_keep_alive_max_count(1000);
   // Headers and body go out in separate writes; without this each reply waits
   // for the peer's delayed acknowledgement.
@@ -186,6 +207,8 @@ void GameServer::Stop() {
   }
   if (http_) http_->stop();
   if (thread_.joinable()) thread_.join();
+  // Only now: no socket can be accepted any more.
+  if (http_) http_->StopGate();
 }
 
 }  // namespace pool::poolserver

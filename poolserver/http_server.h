@@ -20,12 +20,11 @@
 #include <thread>
 
 #include "core/log.h"
+#include "poolserver/request_gate.h"
 #include "poolserver/service.h"
 #include "poolserver/settings.h"
 
-namespace httplib {
-class Server;
-}
+struct ssl_ctx_st;
 
 namespace pool::poolserver {
 
@@ -35,7 +34,8 @@ std::string HttpDate(int64_t seconds_since_epoch);
 class GameServer {
  public:
   /// Opens the data folder and the database. Throws DbError when that fails.
-  GameServer(const Settings& settings, Log& log, Clock clock = SystemClock());
+  /// `limits` are the request gate's (request_gate.h); tests shorten them.
+  GameServer(const Settings& settings, Log& log, Clock clock = SystemClock(), GateLimits limits = {});
   ~GameServer();
   GameServer(const GameServer&) = delete;
   GameServer& operator=(const GameServer&) = delete;
@@ -50,6 +50,8 @@ class GameServer {
   void Stop();
 
   bool tls() const { return tls_; }
+  /// Connections open now: those still sending and those being answered.
+  size_t open_connections() const { return http_ ? http_->gate().open_connections() : 0; }
 
  private:
   void Route();
@@ -58,7 +60,8 @@ class GameServer {
   Log& log_;
   Clock clock_;
   GameService service_;
-  std::unique_ptr<httplib::Server> http_;
+  ssl_ctx_st* tls_context_ = nullptr;
+  std::unique_ptr<GatedServer> http_;
   std::thread thread_;
   std::atomic<bool> serving_ended_{false};
   bool tls_ = false;
@@ -67,8 +70,5 @@ class GameServer {
 
 /// Connections that may wait to be accepted.
 constexpr int kListenBacklog = 1024;
-
-/// Largest request body accepted (an avatar picture with its form), in bytes.
-constexpr size_t kMaxBodyBytes = 1024 * 1024;
 
 }  // namespace pool::poolserver

@@ -813,6 +813,125 @@ TEST_F(ServerTest, GuestLogin_ByNameAloneOrWithAnotherSecretIsRefused) {
   EXPECT_EQ(testing::GuestScript(*cli_, guest).user_id, 0);
 }
 
+TEST_F(ServerTest, Gate_RefusesABadRequestAtOnceWithoutReadingIt) {
+  std::string small_headers;
+  for (int i = 0; i < 2100; ++i) small_headers += "X-A: b\r\n";
+  const std::string form = "POST /checklogin.php HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n";
+  struct Case {
+    const char* what;
+    std::string request;
+    int status;
+  };
+  const Case cases[] = {
+      {"one header past the head's limit", "GET /json/ HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(20000, 'a') + "\r\n\r\n",
+       431},
+      {"many small headers past it", "GET /json/ HTTP/1.1\r\nHost: x\r\n" + small_headers + "\r\n", 431},
+      {"a form body past its limit", form + "Content-Length: 99999999999\r\n\r\n", 413},
+      {"a picture past its limit", "POST /Corvello/upload.php HTTP/1.1\r\nHost: x\r\nContent-Length: 700000\r\n\r\n", 413},
+      {"a length that is not a number", form + "Content-Length: 12abc\r\n\r\n", 400},
+      {"two lengths that differ", form + "Content-Length: 5\r\nContent-Length: 6\r\n\r\nabcdef", 400},
+      {"a chunked body", form + "Transfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", 411},
+      {"a request line that is not one", "HELLO\r\n\r\n", 400},
+  };
+  for (const Case& c : cases) {
+    testing::RawConnection raw(port_);
+    ASSERT_TRUE(raw.ok()) << c.what;
+    auto start = std::chrono::steady_clock::now();
+    raw.Send(c.request);
+    std::string reply = raw.Read(std::chrono::seconds(3), "\r\n\r\n");
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(testing::StatusOf(reply), c.status) << c.what << ": " << reply.substr(0, 60);
+    EXPECT_LT(took, std::chrono::milliseconds(1000)) << c.what << ": answered at once";
+    EXPECT_NE(reply.find("\r\nDate: "), std::string::npos) << c.what;
+    EXPECT_TRUE(raw.ClosedByServer(std::chrono::seconds(3))) << c.what;
+  }
+  EXPECT_EQ(cli_->Get("/json/")->status, 200) << "the server goes on";
+}
+
+TEST_F(ServerTest, Gate_KeepsConnectionsAliveAnswersPipelinedRequestsAndContinues) {
+  testing::RawConnection raw(port_);
+  const std::string get = "GET /json/ HTTP/1.1\r\nHost: x\r\n\r\n";
+  raw.Send("\r\n" + get + get);  // a blank line before a request is allowed
+  std::string both = raw.Read(std::chrono::seconds(3), "\"metro_code\":0}HTTP");
+  both += raw.Read(std::chrono::milliseconds(500));
+  size_t first = both.find("HTTP/1.1 200");
+  ASSERT_NE(first, std::string::npos) << both;
+  EXPECT_NE(both.find("HTTP/1.1 200", first + 1), std::string::npos) << "two replies: " << both;
+
+  // A client that waits for leave to send its body gets it at once.
+  raw.Send("POST /getregistrationform.php HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
+           "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 3\r\n\r\n");
+  EXPECT_EQ(testing::StatusOf(raw.Read(std::chrono::seconds(2), "\r\n\r\n")), 100);
+  raw.Send("a=1");
+  std::string reply = raw.Read(std::chrono::seconds(3), "varchar");
+  EXPECT_EQ(testing::StatusOf(reply), 200) << reply.substr(0, 80);
+  EXPECT_EQ(reply.find("100 Continue"), std::string::npos) << "answered once";
+}
+
+TEST_F(ServerTest, Gate_ARequestMustArriveInTimeAndConnectionsAreBounded) {
+  Settings gated = settings_;
+  gated.data_dir = (dir_ / "gated").string();
+  GateLimits limits;
+  limits.request_deadline = std::chrono::milliseconds(400);
+  limits.idle_timeout = std::chrono::milliseconds(400);
+  GameServer server(gated, log_, [this] { return now_.load(); }, limits);
+  const int port = server.Start();
+  ASSERT_GT(port, 0);
+
+  struct Case {
+    const char* what;
+    std::string sent;
+    int status;  ///< 0: closed without a reply
+  };
+  const Case cases[] = {
+      {"a head that never ends", "GET /json/ HTTP/1.1\r\nHost", 408},
+      {"a body shorter than its length",
+       "POST /checklogin.php HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n\r\nabc", 408},
+      {"nothing at all", "", 0},
+  };
+  for (const Case& c : cases) {
+    testing::RawConnection raw(port);
+    raw.Send(c.sent);
+    auto start = std::chrono::steady_clock::now();
+    std::string reply = raw.Read(std::chrono::seconds(3));
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(testing::StatusOf(reply), c.status) << c.what;
+    EXPECT_GE(took, std::chrono::milliseconds(300)) << c.what;
+    EXPECT_LT(took, std::chrono::milliseconds(1500)) << c.what;
+  }
+
+  // Four slow clients hold the connections of a server that allows four
+  // (with the usual deadlines); a fifth is turned away at once.
+  Settings bounded = settings_;
+  bounded.data_dir = (dir_ / "bounded").string();
+  GateLimits four;
+  four.max_connections = 4;
+  GameServer small(bounded, log_, [this] { return now_.load(); }, four);
+  const int small_port = small.Start();
+  ASSERT_GT(small_port, 0);
+  std::vector<std::unique_ptr<testing::RawConnection>> held;
+  for (int i = 0; i < 4; ++i) {
+    held.push_back(std::make_unique<testing::RawConnection>(small_port));
+    held.back()->Send("GET /json/ HTTP/1.1\r\n");
+  }
+  const auto all_held = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (small.open_connections() < 4 && std::chrono::steady_clock::now() < all_held) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(small.open_connections(), 4u);
+  testing::RawConnection fifth(small_port);
+  EXPECT_EQ(testing::StatusOf(fifth.Read(std::chrono::seconds(2))), 503);
+  held.clear();
+  const auto all_gone = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (small.open_connections() > 0 && std::chrono::steady_clock::now() < all_gone) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  httplib::Client again("127.0.0.1", small_port);
+  auto res = again.Get("/json/");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+}
+
 TEST(ParseCookies, TakesTheServersOwnWellFormedCookies) {
   const std::string a(64, 'a'), b(64, 'b'), c(64, 'c');
   Caller caller = ParseCookies({"theme=dark; session=" + a + "; guest_secret=" + b, " guest_secret = " + c + " "});

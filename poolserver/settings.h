@@ -9,7 +9,7 @@
 //   master_key     POOL_MASTER_KEY          the signing master key shared with the game (required)
 //   tls_cert       POOLSERVER_TLS_CERT      PEM certificate; with tls_key the server speaks HTTPS
 //   tls_key        POOLSERVER_TLS_KEY       PEM private key
-//   threads        POOLSERVER_THREADS       worker threads, one per open connection (256)
+//   threads        POOLSERVER_THREADS       worker threads that serve requests once they have arrived whole (256)
 //   pbkdf2_iterations  POOLSERVER_PBKDF2_ITERATIONS  password hash cost (200000)
 
 #include <map>

@@ -3,8 +3,15 @@
 // builds API addresses the way the game does (values percent-encoded, the
 // checksum of a signed call, "userId" last) and walks the login road.
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <stb_image_write.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -86,6 +93,71 @@ inline std::string Address(const std::string& endpoint, const Params& params, in
   address += msg;
   if (!master_key.empty()) address += "&chksum=" + net::SignQuery(master_key, guid, msg);
   return address + "&userId=" + std::to_string(user_id);
+}
+
+/// One plain TCP connection to the server, for what no HTTP client sends:
+/// requests cut short, sent a byte at a time, or far too large.
+class RawConnection {
+ public:
+  explicit RawConnection(int port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) Close();
+  }
+  ~RawConnection() { Close(); }
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+
+  bool ok() const { return fd_ >= 0; }
+  /// Sends all of `bytes`; false once the server has closed or reset.
+  bool Send(std::string_view bytes) {
+    while (fd_ >= 0 && !bytes.empty()) {
+      ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return fd_ >= 0;
+  }
+  /// What the server sends within `wait` (until it closes, or `until` appears).
+  std::string Read(std::chrono::milliseconds wait, std::string_view until = {}) {
+    std::string got;
+    auto end = std::chrono::steady_clock::now() + wait;
+    while (fd_ >= 0) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      pollfd p{fd_, POLLIN, 0};
+      if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+      char buffer[4096];
+      ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      got.append(buffer, static_cast<size_t>(n));
+      if (!until.empty() && got.find(until) != std::string::npos) break;
+    }
+    return got;
+  }
+  /// True when the server has closed the connection (a read sees its end).
+  bool ClosedByServer(std::chrono::milliseconds wait) {
+    pollfd p{fd_, POLLIN, 0};
+    if (fd_ < 0 || ::poll(&p, 1, static_cast<int>(wait.count())) <= 0) return false;
+    char c;
+    return ::recv(fd_, &c, 1, MSG_PEEK) <= 0;
+  }
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+/// The status of the first reply in `reply` ("HTTP/1.1 431 ..."); 0 for none.
+inline int StatusOf(std::string_view reply) {
+  if (reply.substr(0, 9) != "HTTP/1.1 " || reply.size() < 12) return 0;
+  return std::atoi(std::string(reply.substr(9, 3)).c_str());
 }
 
 /// A real PNG of w x h pixels, as the game encodes its pictures.
