@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "poolserver/test_client.h"
+#include "poolserver/test_process.h"
 
 namespace pool::poolserver {
 namespace {
@@ -21,50 +22,7 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 constexpr const char* kKey = "TESTKEY1";
 
-/// One running poolserver process with its port.
-class Process {
- public:
-  explicit Process(const fs::path& data) {
-    int out[2];
-    if (pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      close(out[0]);
-      close(out[1]);
-      setenv("POOL_MASTER_KEY", kKey, 1);
-      setenv("POOLSERVER_HOST", "127.0.0.1", 1);
-      setenv("POOLSERVER_PORT", "0", 1);
-      setenv("POOLSERVER_DATA_DIR", data.c_str(), 1);
-      setenv("POOLSERVER_PBKDF2_ITERATIONS", "1000", 1);
-      execl(POOLSERVER_BINARY, POOLSERVER_BINARY, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    // "poolserver listening on 127.0.0.1:<port>"
-    FILE* f = fdopen(out[0], "r");
-    char line[256] = {};
-    if (f && fgets(line, sizeof line, f)) {
-      const char* colon = strrchr(line, ':');
-      if (colon) port_ = atoi(colon + 1);
-    }
-    if (f) fclose(f);
-  }
-  ~Process() { Kill(); }
-
-  void Kill() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-  }
-  int port() const { return port_; }
-
- private:
-  pid_t pid_ = -1;
-  int port_ = 0;
-};
+using Process = testing::ServerProcess;
 
 TEST(Durability, AKilledServerKeepsEveryAcknowledgedCredit) {
   fs::path data = fs::temp_directory_path() / ("poolserver_durability_" + std::to_string(getpid()));
@@ -74,7 +32,7 @@ TEST(Durability, AKilledServerKeepsEveryAcknowledgedCredit) {
   std::atomic<int> acknowledged{0};
   int sent = 0;
   {
-    Process server(data);
+    Process server(data, kKey);
     ASSERT_GT(server.port(), 0);
     httplib::Client cli("127.0.0.1", server.port());
     launch = testing::RegisterAndLogin(cli, "durable@example.com");
@@ -104,7 +62,7 @@ TEST(Durability, AKilledServerKeepsEveryAcknowledgedCredit) {
     writer.join();
   }
 
-  Process again(data);
+  Process again(data, kKey);
   ASSERT_GT(again.port(), 0);
   httplib::Client cli("127.0.0.1", again.port());
   // The session survives the restart: the same launch goes on signing.
@@ -120,6 +78,28 @@ TEST(Durability, AKilledServerKeepsEveryAcknowledgedCredit) {
   ASSERT_TRUE(cue);
   EXPECT_EQ(cue->status, 200) << "the bought cue is still owned";
   again.Kill();
+  fs::remove_all(data);
+}
+
+TEST(Durability, TheProgramRefusesASecondServerOnItsFolderAndAnEmptiedDatabase) {
+  fs::path data = fs::temp_directory_path() / ("poolserver_refusals_" + std::to_string(getpid()));
+  fs::remove_all(data);
+  {
+    testing::ServerProcess first(data, "TESTKEY1");
+    ASSERT_GT(first.port(), 0);
+    testing::ServerProcess second(data, "TESTKEY1");
+    EXPECT_EQ(second.port(), 0);
+    EXPECT_EQ(second.ExitCode(), 1) << "one server per folder";
+    httplib::Client cli("127.0.0.1", first.port());
+    auto res = cli.Get("/json/");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200) << "the first goes on";
+  }
+  fs::resize_file(data / "pool.db", 0);
+  testing::ServerProcess emptied(data, "TESTKEY1");
+  EXPECT_EQ(emptied.port(), 0);
+  EXPECT_EQ(emptied.ExitCode(), 1);
+  EXPECT_EQ(fs::file_size(data / "pool.db"), 0u) << "left for its owner to restore";
   fs::remove_all(data);
 }
 
