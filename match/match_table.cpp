@@ -43,6 +43,15 @@ void MatchTable::OnCreate() {
   // stored one plays with the first start's 2.7.
   cue_->sensCoef = [&e] { return e.prefs().GetFloat("SensCoef", 2.7f); };
   cue_->panelOpen = [&e] { return !e.Context<InMatchPanels>().statusShowAnother; };
+  // The guide's legality test reads each side's listed balls and group from
+  // the HUD, and the match's guide-lines setting.
+  cue_->fillGuideInput = [this, &e](SCC::AimGuideInput& in) {
+    in.PlayerBallId = &hud_->rows.PlayerBallId;
+    in.OpponentBallId = &hud_->rows.OpponentBallId;
+    in.myballType = hud_->myballType;
+    in.opponentBallType = hud_->opponentBallType;
+    in.showGuideLines = e.Context<GlobalInfo>().showGuideLines;
+  };
   cue_->cueBallPivot.sbb = [this, &e] {
     // The spin ball's release closes the spin panel when it is open.
     InMatchPanels& panels = e.Context<InMatchPanels>();

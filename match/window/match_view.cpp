@@ -98,12 +98,18 @@ void MatchView::OnCreate() {
   e.Context<WorldView>().camera = Camera::TopDown(kCameraHalfHeight);
   SceneObject& canvas = e.CreateObject("MatchHudCanvas");
   canvas.Add<Canvas>().drawOrder = 1;
+  // The in-match pieces sit in one group that the match end fades out; the
+  // result panel stays outside it.
+  inMatch_ = &Widget(canvas, "InMatchCanvas", {0, 0}, {1280, 720});
+  inMatchFade_ = &inMatch_->Add<FadeGroup>();
   // In this order: the objects are made (and found) in it.
-  BuildMessages(canvas);
-  BuildBallRows(canvas);
-  BuildPocketMarkers(canvas);
-  BuildPowerBar(canvas);
-  BuildSpinBall(canvas);
+  BuildMessages(*inMatch_);
+  BuildBallRows(*inMatch_);
+  BuildPocketMarkers(*inMatch_);
+  BuildPowerBar(*inMatch_);
+  BuildSpinBall(*inMatch_);
+  BuildClocks(*inMatch_);
+  BuildExit(*inMatch_);
   BuildResultPanel(canvas);
 }
 
@@ -111,7 +117,69 @@ void MatchView::BuildMessages(SceneObject& canvas) {
   turnText_ = AddText(canvas, "TurnText", {440, 676}, {400, 40}, 28);
   centreText_ = AddText(canvas, "CentreMessage", {340, 330}, {600, 60}, 40);
   bottomText_ = AddText(canvas, "BottomMessage", {240, 8}, {800, 36}, 24);
-  clockText_ = AddText(canvas, "TurnClock", {840, 676}, {120, 40}, 28);
+  waitingText_ = AddText(canvas, "WaitingForOpponent", {340, 270}, {600, 44}, 28);
+  handHint_ = AddText(canvas, "PowerBarHint", {1000, 560}, {270, 36}, 22);
+  // Texts never take a touch from the table under them.
+  for (Text* t : {turnText_, centreText_, bottomText_, waitingText_, handHint_}) t->raycastTarget = false;
+}
+
+// The clocks: a dark disc and a fill that empties as the turn's 30 s run,
+// with the whole seconds left over it.
+void MatchView::BuildClocks(SceneObject& canvas) {
+  const std::array<Vec2, 2> at{kPlayerClockAt, kOpponentClockAt};
+  const std::array<const char*, 2> names{"PlayerClock", "OpponentClock"};
+  for (size_t i = 0; i < 2; ++i) {
+    SceneObject& clock = Widget(canvas, names[i], at[i], {kClockSize, kClockSize});
+    Image& back = clock.Add<Image>();
+    back.sprite = "circle";
+    back.color = Color::Bytes(20, 20, 20, 220);
+    back.raycastTarget = false;
+    Image& fill = Widget(clock, std::string(names[i]) + "Fill", {4, 4}, {kClockSize - 8, kClockSize - 8}).Add<Image>();
+    fill.sprite = "circle";
+    fill.type = Image::Type::Filled;
+    fill.fillMethod = Image::FillMethod::Radial360;
+    fill.raycastTarget = false;
+    Text* seconds = AddText(clock, std::string(names[i]) + "Seconds", {0, 0}, {kClockSize, kClockSize}, 22);
+    seconds->bold = true;
+    seconds->raycastTarget = false;
+    clock.SetActive(false);
+    clock_[i] = &clock;
+    clockFill_[i] = &fill;
+    clockSeconds_[i] = seconds;
+  }
+}
+
+// The exit button, and the menu it opens: leaving counts as a loss.
+void MatchView::BuildExit(SceneObject& canvas) {
+  exitButton_ = AddButton(canvas, "ExitButton", {16, 12}, "Exit", [this] {
+    if (MatchHud* hud = engine().Context<ShotInstances>().hud) hud->ExitFromGame();
+  });
+  exitButton_->rect().sizeAdjust = kExitButtonSize;
+  exitButton_->FindChild("ExitButtonLabel")->rect().sizeAdjust = kExitButtonSize;
+  // Fine aim: the touch point snaps to a grid and a cursor glides after it.
+  fineAimButton_ = AddButton(canvas, "FineAimButton", {16, 72}, "Fine aim", [this] {
+    if (CueController* cue = engine().Context<ShotInstances>().cueController) cue->SetSensitive();
+  });
+  fineAimButton_->rect().sizeAdjust = kExitButtonSize;
+  fineAimButton_->FindChild("FineAimButtonLabel")->rect().sizeAdjust = kExitButtonSize;
+  fineAimButton_->FindChild("FineAimButtonLabel")->Get<Text>()->fontSize = 20;
+  exitMenu_ = &Widget(canvas, "ExitMenu", {400, 230}, {480, 260});
+  Image& panel = exitMenu_->Add<Image>();
+  panel.sprite = "rounded";
+  panel.type = Image::Type::Sliced;
+  panel.color = Color::Bytes(40, 22, 12, 240);
+  Text* ask = AddText(*exitMenu_, "ExitMenuTitle", {20, 170}, {440, 60}, 34);
+  ask->text = "Leave the match?";
+  ask->bold = true;
+  Text* note = AddText(*exitMenu_, "ExitMenuNote", {20, 120}, {440, 40}, 22);
+  note->text = "Leaving counts as a loss.";
+  AddButton(*exitMenu_, "ExitConfirm", {30, 24}, "Leave", [this] {
+    if (MatchHud* hud = engine().Context<ShotInstances>().hud) hud->ExitFinal();
+  });
+  AddButton(*exitMenu_, "ExitCancel", {250, 24}, "Stay", [this] {
+    if (MatchHud* hud = engine().Context<ShotInstances>().hud) hud->CloseExitMenu();
+  });
+  exitMenu_->SetActive(false);
 }
 
 // The top bar: each side's name over the balls it has left to pot.
@@ -161,7 +229,8 @@ void MatchView::BuildPowerBar(SceneObject& canvas) {
 void MatchView::BuildSpinBall(SceneObject& canvas) {
   const Vec2 c = ScreenOf(kSpinCentre);
   const float r = ScreenOf(kSpinCentre + Vec3(kSpinRadius, 0, 0)).x - c.x;
-  Image& ball = Widget(canvas, "SpinBall", {c.x - r, c.y - r}, {2 * r, 2 * r}).Add<Image>();
+  spinBall_ = &Widget(canvas, "SpinBall", {c.x - r, c.y - r}, {2 * r, 2 * r});
+  Image& ball = spinBall_->Add<Image>();
   ball.sprite = "circle";
   ball.color = Color::Bytes(235, 235, 235);
   ball.raycastTarget = false;
@@ -202,8 +271,22 @@ void MatchView::OnFrame() {
   const Vec3 world(hit->x, 0, hit->z);
   TouchState& touch = e.Context<TouchState>();
 
+  // The exit button and its menu take their own presses, and while the menu
+  // is open the table takes none.
+  if (p.pressedThisFrame) {
+    pressOnExit_ = false;
+    for (SceneObject* o = e.Context<UiEventSystem>().Raycast(p.position); o; o = o->parent())
+      if (o == exitButton_ || o == exitMenu_ || o == fineAimButton_) pressOnExit_ = true;
+  }
+  const bool menuOpen = shot.hud && shot.hud->exitMenu;
+  if (pressOnExit_ || menuOpen) {
+    if (p.releasedThisFrame || !p.held) pressOnExit_ = false;
+    if (touch.touch.down) touch.Release();
+    return;
+  }
+
   // The spin ball takes its own touches; everything else goes to the table.
-  const Vec3 fromSpin = world - kSpinCentre;
+  const Vec3 fromSpin = world - spinCentre_;
   const float spinDistance = std::sqrt(fromSpin.x * fromSpin.x + fromSpin.z * fromSpin.z);
   if (p.pressedThisFrame && spinDistance <= kSpinRadius * 1.2f && cue.LocalToMove()) spinHeld_ = true;
   if (spinHeld_) {
@@ -233,43 +316,80 @@ void MatchView::ShowLine(SceneView& scene, const LineRenderer& line) {
   shown_.push_back(&line);
 }
 
+void MatchView::Ring(LineRenderer& line, Vec3 centre, float radius, float y) const {
+  std::vector<Vec3> points;
+  for (int k = 0; k < 24; ++k) {
+    const float a = 6.2831853f * static_cast<float>(k) / 24.0f;
+    points.push_back({centre.x + radius * std::cos(a), y, centre.z + radius * std::sin(a)});
+  }
+  line.loop = true;
+  line.SetPositions(std::move(points));
+}
+
+// The guide's pieces as the cue controller's guide laid them out this frame,
+// in every local match while the side at this device aims.
 void MatchView::DrawGuide(CueController& cue, SceneView& scene) {
   Engine& e = engine();
   const Player& player = e.Context<Player>();
   ShotInstances& shot = e.Context<ShotInstances>();
   const bool playing = shot.cueShotChecker && shot.cueShotChecker->is_playing;
-  // Guides are for practice, while the player aims.
-  if (!cue.settings.computerOpponent || !cue.started || player.win != 0 || playing || !cue.LocalToMove() ||
-      cue.BallControllers.empty() || cue.CurrentFrame.Balls.size() < cue.BallControllers.size())
+  if (!cue.started || player.win != 0 || playing || !cue.LocalToMove() || cue.BallControllers.empty() ||
+      cue.CurrentFrame.Balls.size() < cue.BallControllers.size())
     return;
   if (player.masse) {
     DrawMasse(cue, scene);
     return;
   }
-  Frame table = cue.CurrentFrame;
-  for (size_t i = 0; i < cue.BallControllers.size(); ++i) table.Balls[i].r = cue.BallControllers[i].position;
-  const Vec3 origin = cue.BallControllers[0].position;
-  const Vec3 F = cue.cuePivotForward;
-  const AimHit hit = CastAim(table, origin, F);
-  GuideState state;
-  state.guideLinesOn = e.Context<GlobalInfo>().showGuideLines;
-  state.whiteballmoving = cue.whiteballmoving;
-  state.is_firstshoot = cue.is_firstshoot;
-  state.pivPos = cue.cueBallPivot.PositionX;
-  const GuideLayout g = LayoutGuide(hit, origin, F, Vec3(-F.z, 0, F.x), state);
-  if (!g.visible) return;
+  const SCC::SmoothAimLine& g = cue.aimGuide;
+  if (!g.canDraw) return;
+  // The pieces' heights order them for a camera at an angle; seen from above
+  // they lie on the cloth at the balls' height.
   const float y = cue.ballRadius;
   auto at = [y](Vec3 p) { return Vec3{p.x, y, p.z}; };
-  guideAim_.color = {1, 1, 1, 0.8f};
-  guideAim_.SetPositions({at(origin), at(g.ghost)});
-  ShowLine(scene, guideAim_);
-  if (!g.linesVisible) return;
-  guideObject_.color = {1, 0.9f, 0.3f, 0.9f};
-  guideObject_.SetPositions({at(g.objectFrom), at(g.objectTo)});
-  guideCue_.color = {0.5f, 0.8f, 1, 0.9f};
-  guideCue_.SetPositions({at(g.cueFrom), at(g.cueTo)});
-  if (hit.kind == AimHit::kBall) ShowLine(scene, guideObject_);
-  ShowLine(scene, guideCue_);
+  auto line = [&](LineRenderer& r, Vec3 from, Vec3 to, gfx::Color color, float width) {
+    r.color = color;
+    r.width = width;
+    r.loop = false;
+    r.SetPositions({at(from), at(to)});
+    ShowLine(scene, r);
+  };
+  const gfx::Color dark{0, 0, 0, 0.45f};
+  const Vec3 origin = g.rayObject.position;
+  if (g.aimLine.active) {
+    line(guideAimBlack_, origin, g.aimObject.position, dark, 0.16f);
+    line(guideAim_, origin, g.aimObject.position, {1, 1, 1, 0.85f}, 0.08f);
+  }
+  // Without guide lines the four lines keep whatever they last held: only the
+  // aim line, the ghost ball and the marker are drawn then.
+  const bool guideLines = e.Context<GlobalInfo>().showGuideLines;
+  if (guideLines && g.LineCollision.active) {
+    line(guideObjectBlack_, g.LineCollisionBl.from, g.LineCollisionBl.to, dark, 0.16f);
+    line(guideObject_, g.LineCollision.from, g.LineCollision.to, {1, 0.9f, 0.3f, 0.95f}, 0.08f);
+  }
+  if (guideLines && g.LineReflection.active) {
+    line(guideCueBlack_, g.LineReflectionBl.from, g.LineReflectionBl.to, dark, 0.16f);
+    line(guideCue_, g.LineReflection.from, g.LineReflection.to, {0.5f, 0.8f, 1, 0.95f}, 0.08f);
+  }
+  if (g.aimObject.active) {
+    // The ghost ball: where the cue ball will touch.
+    ghost_.color = {1, 1, 1, 0.9f};
+    ghost_.width = 0.06f;
+    Ring(ghost_, g.aimObject.position, cue.ballRadius, y);
+    ShowLine(scene, ghost_);
+  }
+  if (g.wrongShot.active) {
+    // The wrong-ball marker: a red ring and cross on the ball aimed at.
+    const Vec3 c = g.wrongShot.position;
+    const float r = cue.ballRadius * 1.45f;
+    const gfx::Color red{0.95f, 0.1f, 0.1f, 1};
+    wrongRing_.color = red;
+    wrongRing_.width = 0.12f;
+    Ring(wrongRing_, c, r, y + 0.02f);
+    ShowLine(scene, wrongRing_);
+    const float d = r * 0.7071f;
+    line(wrongCross1_, c + Vec3(-d, 0, -d), c + Vec3(d, 0, d), red, 0.12f);
+    line(wrongCross2_, c + Vec3(-d, 0, d), c + Vec3(d, 0, -d), red, 0.12f);
+  }
 }
 
 void MatchView::DrawMasse(CueController& cue, SceneView& scene) {
@@ -337,15 +457,7 @@ void MatchView::DrawRings(CueController& cue, SceneView& scene) {
       ring.color = {1, 1, 1, cue.whiteballmoving ? 1.0f : 0.6f};
     else
       ring.color = idle ? gfx::Color{1, 1, 0.4f, pulse} : gfx::Color{0.4f, 0.9f, 1, 0.9f};
-    ring.loop = true;
-    const Vec3 c = cue.BallControllers[i].position;
-    const float r = cue.ballRadius * 1.35f;
-    std::vector<Vec3> points;
-    for (int k = 0; k < 24; ++k) {
-      const float a = 6.2831853f * static_cast<float>(k) / 24.0f;
-      points.push_back({c.x + r * std::cos(a), cue.ballRadius, c.z + r * std::sin(a)});
-    }
-    ring.SetPositions(std::move(points));
+    Ring(ring, cue.BallControllers[i].position, cue.ballRadius * 1.35f, cue.ballRadius);
     ShowLine(scene, ring);
   }
 }
@@ -465,8 +577,10 @@ void MatchView::Draw() {
   const char* other = practice ? "Computer" : "Player 2";
   const char* me = practice ? "Player" : "Player 1";
   const char* side = player.player_type == PLAYER_TYPE::AI ? other : me;
-  nameLeft_->text = me;
-  nameRight_->text = other;
+  MatchHud* hud = shot.hud;
+  // The top bar's names as the bar was filled at the start.
+  nameLeft_->text = hud && !hud->topBar.nickName1.empty() ? hud->topBar.nickName1 : me;
+  nameRight_->text = hud && !hud->topBar.nickName2.empty() ? hud->topBar.nickName2 : other;
   if (player.win != 0) {
     if (practice)
       turnText_->text = player.win > 0 ? "You win!" : "You lose!";
@@ -475,28 +589,78 @@ void MatchView::Draw() {
   } else {
     turnText_->text = std::string(side) + (cue.is_firstshoot ? " to break" : " to shoot");
   }
-  MatchHud* hud = shot.hud;
   const float now = e.clock().time();
-  if (hud && hud->centreMessage != lastCentre_) {
+  if (hud && (hud->centreMessage != lastCentre_ || hud->centreMessageCount != lastCentreCount_)) {
     lastCentre_ = hud->centreMessage;
+    lastCentreCount_ = hud->centreMessageCount;
     centreShownAt_ = now;
   }
   // The result screen takes the middle of the table from the messages.
   centreText_->text = now - centreShownAt_ < kMessageSeconds && !result_->activeFlag() ? lastCentre_ : "";
-  bottomText_->text = hud ? hud->bottomMessage : "";
-  // The clock of the side to move; none in the one-ball game or once decided.
-  if (player.win != 0 || cue.isOneBall || !cue.started) {
-    clockText_->text.clear();
-  } else {
-    const ClockLabel clock = TurnClockLabel(cue.LocalToMove() ? cue.clock_left : cue.clock_right);
-    clockText_->text = clock.text;
-    clockText_->color = clock.warning ? Color::Bytes(230, 40, 40) : Color::Bytes(255, 255, 255);
-  }
+  // The bottom bar slides up to show its text and down again.
+  bottomText_->text = hud ? hud->mBottomMessage.mPopupText : "";
+  const float slide = hud ? hud->mBottomMessage.y / -HandleBottomMessage::kHiddenY : -1;
+  bottomText_->object().rect().offset = {240, 8 + slide * 52};
+  waitingText_->text = cue.waitingForOpponent && player.win == 0 ? "Waiting for the opponent..." : "";
+  handHint_->text = cue.PowerBar.handTutorial && cue.powerBarVisible ? "Pull the bar down to shoot" : "";
+  DrawClocks(cue);
+  DrawExit(cue);
+  DrawLayout();
   barFill_->fillAmount = cue.isShoting ? 0 : cue.PowerBar.displacementVal;
   barObject_->SetActive(cue.powerBarVisible);
-  const Vec2 c = ScreenOf(kSpinCentre);
-  const float r = ScreenOf(kSpinCentre + Vec3(kSpinRadius, 0, 0)).x - c.x;
+  const Vec2 c = ScreenOf(spinCentre_);
+  const float r = ScreenOf(spinCentre_ + Vec3(kSpinRadius, 0, 0)).x - c.x;
   spinDot_->rect().offset = {c.x - 6 + cue.cueBallPivot.PositionX * r, c.y - 6 + cue.cueBallPivot.PositionY * r};
+  // The in-match canvases fade as the match screen asks.
+  if (shot.gameUI) inMatchFade_->alpha = shot.gameUI->canvasAlpha;
+}
+
+void MatchView::DrawClocks(CueController& cue) {
+  const MatchHud* hud = engine().Context<ShotInstances>().hud;
+  const bool running = hud && cue.started && !cue.isOneBall && engine().Context<Player>().win == 0;
+  const std::array<float, 2> left{cue.clock_left, cue.clock_right};
+  for (size_t i = 0; i < 2; ++i) {
+    // Each picture shows while the HUD shows it (the blink switches it).
+    const bool on = running && hud->clock_[i].active;
+    if (clock_[i]->activeFlag() != on) clock_[i]->SetActive(on);
+    if (!on) continue;
+    const ClockLabel label = TurnClockLabel(left[i]);
+    clockSeconds_[i]->text = label.text;
+    clockFill_[i]->fillAmount = std::clamp(hud->clock_[i].fillAmount, 0.0f, 1.0f);
+    clockFill_[i]->color = label.warning ? Color::Bytes(230, 40, 40) : Color::Bytes(60, 200, 90);
+  }
+}
+
+void MatchView::DrawExit(CueController& cue) {
+  ShotInstances& shot = engine().Context<ShotInstances>();
+  const MatchHud* hud = shot.hud;
+  const bool running = hud && cue.started && engine().Context<Player>().win == 0;
+  const bool layoutShows = !shot.screen || shot.screen->mExitButtonMobile || shot.screen->mExitButtonWide;
+  const bool menu = running && hud->exitMenu;
+  const bool button = running && layoutShows && !menu;
+  if (button && shot.screen) exitButton_->rect().offset = shot.screen->exitButton();
+  if (exitButton_->activeFlag() != button) exitButton_->SetActive(button);
+  if (exitMenu_->activeFlag() != menu) exitMenu_->SetActive(menu);
+  // The fine-aim switch sits above the exit button and is lit while on.
+  if (button && shot.screen) fineAimButton_->rect().offset = shot.screen->exitButton() + Vec2{0, 60};
+  const bool fine = running && !menu;
+  if (fineAimButton_->activeFlag() != fine) fineAimButton_->SetActive(fine);
+  fineAimButton_->Get<Image>()->color = cue.isSensitive ? Color::Bytes(120, 220, 120) : Color::Bytes(245, 184, 51);
+}
+
+void MatchView::DrawLayout() {
+  const GameScreenChanges* screen = engine().Context<ShotInstances>().screen;
+  if (!screen) return;
+  const Vec3 spin{screen->mPivotSelector.x, 0, screen->mPivotSelector.z};
+  const Vec3 bar{screen->mSideCue.x, 0, screen->mSideCue.z};
+  if (spin.x == 0 && spin.z == 0 && bar.x == 0 && bar.z == 0) return;  // not laid out yet
+  spinCentre_ = spin;
+  barCentre_ = bar;
+  const Vec2 c = ScreenOf(spinCentre_);
+  const float r = ScreenOf(spinCentre_ + Vec3(kSpinRadius, 0, 0)).x - c.x;
+  spinBall_->rect().offset = {c.x - r, c.y - r};
+  const float halfW = (kBarRight - kBarLeft) / 2, halfH = (kBarTop - kBarBottom) / 2;
+  barObject_->rect().offset = ScreenOf({barCentre_.x - halfW, 0, barCentre_.z - halfH});
 }
 
 void RegisterWindowMatchScene(Engine& engine, ShotSettings settings, Audio::Output sound) {

@@ -1,7 +1,9 @@
 #pragma once
 // The match table in the window: turns the pointer into table touches for the
 // shot control, draws the balls and the cue from the controller's views, and
-// keeps a small HUD (whose turn, the verdict, the power bar, the spin ball).
+// keeps the HUD: whose turn, the verdict texts, both clocks, the power bar, the
+// spin ball, the exit button with its menu, the aim guide with its ghost ball
+// and wrong-ball marker.
 // Headless it runs the same: the picture is plain data nobody draws.
 
 #include <array>
@@ -18,6 +20,7 @@ namespace pool {
 
 class Text;
 class Image;
+class FadeGroup;
 
 /// The turn clock as the HUD shows it: whole seconds left, rounded up, and
 /// whether it is in the warning (red) range.
@@ -49,6 +52,11 @@ class MatchView : public Component {
   static constexpr float kResultDelay = 1.5f;
   /// The ball rows of the top bar: slot size and step, in layout points.
   static constexpr float kRowBall = 30, kRowStep = 34, kRowY = 646;
+  /// The two clock pictures beside the names: lower-left corners and size, in layout points.
+  static constexpr Vec2 kPlayerClockAt{330, 668}, kOpponentClockAt{906, 668};
+  static constexpr float kClockSize = 48;
+  /// The exit button's size, in layout points (its corner comes from the screen layout).
+  static constexpr Vec2 kExitButtonSize{120, 48};
 
  protected:
   void OnCreate() override;
@@ -70,7 +78,15 @@ class MatchView : public Component {
   void BuildPowerBar(SceneObject& canvas);
   void BuildSpinBall(SceneObject& canvas);
   void BuildResultPanel(SceneObject& canvas);
+  void BuildClocks(SceneObject& canvas);
+  void BuildExit(SceneObject& canvas);
   void Draw();
+  void DrawClocks(CueController& cue);
+  void DrawExit(CueController& cue);
+  /// Places the spin ball and the bar where the screen layout puts them.
+  void DrawLayout();
+  /// A ring on the cloth around a point.
+  void Ring(LineRenderer& line, Vec3 centre, float radius, float y) const;
   void DrawRows();
   void DrawMarkers(CueController& cue);
   void DrawRings(CueController& cue, SceneView& scene);
@@ -83,17 +99,37 @@ class MatchView : public Component {
   LineRenderer kitchen_;
 
   bool spinHeld_ = false;
+  /// The press began on the exit button, its menu or the fine-aim switch: the table does not see it.
+  bool pressOnExit_ = false;
+  /// Where the spin ball is drawn and touched; the screen layout moves it.
+  Vec3 spinCentre_ = kSpinCentre;
+  Vec3 barCentre_{(kBarLeft + kBarRight) / 2, 0, (kBarBottom + kBarTop) / 2};
+  /// The in-match pieces fade together at the match end; the result panel does not.
+  SceneObject* inMatch_ = nullptr;
+  FadeGroup* inMatchFade_ = nullptr;
+  SceneObject* spinBall_ = nullptr;
+  /// The clock pictures: [0] the player's, [1] the opponent's.
+  std::array<SceneObject*, 2> clock_{};
+  std::array<Image*, 2> clockFill_{};
+  std::array<Text*, 2> clockSeconds_{};
+  SceneObject* exitButton_ = nullptr;
+  SceneObject* exitMenu_ = nullptr;
+  SceneObject* fineAimButton_ = nullptr;
+  Text* waitingText_ = nullptr;
+  Text* handHint_ = nullptr;
   std::string lastCentre_;
+  int lastCentreCount_ = 0;
   float centreShownAt_ = -100;
   Text* turnText_ = nullptr;
   Text* centreText_ = nullptr;
   Text* bottomText_ = nullptr;
-  Text* clockText_ = nullptr;
   Image* barFill_ = nullptr;
   SceneObject* barObject_ = nullptr;
   SceneObject* spinDot_ = nullptr;
-  /// The aim guide of a practice match: aim line, object-ball line, cue-ball line.
-  LineRenderer guideAim_, guideObject_, guideCue_;
+  /// The aim guide's pieces: the aim line, the object-ball and cue-ball lines
+  /// with their dark under-lines, the ghost ball and the wrong-ball marker.
+  LineRenderer guideAimBlack_, guideAim_, guideObjectBlack_, guideObject_, guideCueBlack_, guideCue_;
+  LineRenderer ghost_, wrongRing_, wrongCross1_, wrongCross2_;
   void DrawGuide(CueController& cue, SceneView& scene);
   /// The masse preview in place of the guide while the masse boost is on; it
   /// runs the simulation again only when the shot it previews changes.

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/widgets.h"
 #include "physics/table_geometry.h"
@@ -72,18 +73,36 @@ TEST(MatchView, TurnClockShowsWholeSecondsUpAndTurnsRedAtTheWarning) {
   }
 }
 
-TEST(MatchView, TheHudShowsTheClockOfTheSideToMove) {
+TEST(MatchView, EachSideHasItsClockPictureWithItsSecondsAndTheRunningOneTurnsRed) {
   WindowScene s;
-  SceneObject* clock = s.engine.Find("TurnClock");
-  ASSERT_NE(clock, nullptr);
-  Text* text = clock->Get<Text>();
-  ASSERT_NE(text, nullptr);
+  SceneObject* canvas = s.engine.Find("MatchHudCanvas");
+  ASSERT_NE(canvas, nullptr);
+  SceneObject* mine = canvas->FindChild("PlayerClock");
+  SceneObject* theirs = canvas->FindChild("OpponentClock");
+  ASSERT_NE(mine, nullptr);
+  ASSERT_NE(theirs, nullptr);
+  EXPECT_TRUE(mine->activeFlag()) << "the breaker's clock shows";
+  EXPECT_FALSE(theirs->activeFlag());
+  Text* seconds = mine->FindChild("PlayerClockSeconds")->Get<Text>();
+  Image* fill = mine->FindChild("PlayerClockFill")->Get<Image>();
+  EXPECT_EQ(seconds->text, "30");
+  EXPECT_GT(fill->color.g, fill->color.r);
   s.cue().clock_left = 8.5f;
-  s.cue().clock_right = 8.5f;
   s.Step();
-  EXPECT_FALSE(text->text.empty());
-  EXPECT_LE(std::stoi(text->text), 9);
-  EXPECT_GT(text->color.r, text->color.g) << "red in the last ten seconds";
+  EXPECT_LE(std::stoi(seconds->text), 9);
+  EXPECT_NEAR(fill->fillAmount, s.cue().clock_left / 30, 1e-4f) << "the fill empties with the turn";
+  EXPECT_GT(fill->color.r, fill->color.g) << "red in the last ten seconds";
+
+  // The other side's turn: its picture shows with its own clock.
+  MatchHud& hud = *s.engine.Context<ShotInstances>().hud;
+  s.engine.Context<Player>().player_type = PLAYER_TYPE::AI;  // the second player
+  hud.DisableBoosts();
+  hud.ShowOpponentClock();
+  s.cue().clock_right = 21.2f;
+  s.Step();
+  EXPECT_FALSE(mine->activeFlag());
+  ASSERT_TRUE(theirs->activeFlag());
+  EXPECT_EQ(theirs->FindChild("OpponentClockSeconds")->Get<Text>()->text, "22");
 }
 
 TEST(MatchView, TapSpinAndPullInTheWindowTakeAShotThatPlaysWithSound) {
@@ -149,18 +168,30 @@ TEST(MatchView, PracticeShowsTheAimGuideToTheRackWhileThePlayerAims) {
   }
   CueController& cue = *engine.Context<ShotInstances>().cueController;
   const SceneView& scene = engine.Context<WorldView>().scene;
-  // The cue faces the rack at the break: the aim line runs from the cue ball to
-  // a ghost ball in front of the apex, with the object and cue lines after it;
-  // the cue ball in hand carries its ring; the kitchen line comes last.
-  ASSERT_EQ(scene.lines.size(), 5u);
-  const auto& ring = scene.lines[3]->Points();
+  // The cue faces the rack at the break: the aim line (over its dark
+  // under-line) runs from the cue ball to the ghost ball in front of the apex,
+  // with the object and cue lines after it; the cue ball in hand carries its
+  // ring; the kitchen line comes last.
+  ASSERT_EQ(scene.lines.size(), 9u);
+  const auto& ring = scene.lines[7]->Points();
   ASSERT_FALSE(ring.empty());
   const Vec3 ball = cue.BallControllers[0].position;
   EXPECT_NEAR(std::hypot(ring[0].x - ball.x, ring[0].z - ball.z), cue.ballRadius * 1.35f, 1e-3f);
-  const auto& aim = scene.lines[0]->Points();
+  const auto& aim = scene.lines[1]->Points();
   ASSERT_EQ(aim.size(), 2u);
   EXPECT_NEAR(aim[0].x, cue.BallControllers[0].position.x, 1e-4f);
   EXPECT_GT(aim[1].x, aim[0].x) << "toward the rack";
+  // The ghost ball: a ring of the cue ball's size around the aim line's end,
+  // touching the apex ball.
+  const auto& ghost = scene.lines[6]->Points();
+  ASSERT_EQ(ghost.size(), 24u);
+  EXPECT_NEAR(std::hypot(ghost[0].x - aim[1].x, ghost[0].z - aim[1].z), cue.ballRadius, 1e-3f);
+  float nearest = 100;
+  for (size_t i = 1; i < cue.BallControllers.size(); ++i) {
+    const Vec3 b = cue.BallControllers[i].position;
+    nearest = std::min(nearest, std::hypot(aim[1].x - b.x, aim[1].z - b.z));
+  }
+  EXPECT_NEAR(nearest, 2 * cue.ballRadius, 0.02f) << "the ghost touches the apex ball";
 
   engine.Context<Player>().player_type = PLAYER_TYPE::AI;
   engine.Step(0.02f);
@@ -277,12 +308,15 @@ TEST(MatchView, PocketMarkersSitOnThePocketsWhileACallIsAskedOrMade) {
 TEST(MatchView, TheIdleHintRingsThePlayersBallsAndTheMasseBoostSwapsTheGuideForItsPreview) {
   PracticeScene s;
   const size_t guideLines = s.scene().lines.size();
-  ASSERT_EQ(guideLines, 5u) << "the guide's three lines, the ring of the cue ball in hand, the kitchen line";
+  ASSERT_EQ(guideLines, 9u) << "the guide's lines and ghost ball, the ring of the cue ball in hand, the kitchen line";
   s.hud().SetIsFullBall(true);
   s.hud().SetFullBall();
   s.hud().ShowIdleHint();
   s.Step();
-  EXPECT_EQ(s.scene().lines.size(), guideLines + 7) << "a ring on each solid";
+  int idleRings = 0;
+  for (const LineRenderer* l : s.scene().lines)
+    if (l->loop && l->color.r > 0.9f && l->color.g > 0.9f && l->color.b < 0.5f) ++idleRings;
+  EXPECT_EQ(idleRings, 7) << "a ring on each solid";
   s.hud().DeactivateBallEffect();
 
   s.engine.Context<Player>().masse = true;
@@ -298,13 +332,13 @@ TEST(MatchView, TheIdleHintRingsThePlayersBallsAndTheMasseBoostSwapsTheGuideForI
 TEST(MatchView, LeavingTheMatchSceneTakesItsLinesOutOfTheDrawnScene) {
   PracticeScene s;
   s.engine.RegisterScene("MainLobby0", [](Engine&) {});
-  ASSERT_EQ(s.scene().lines.size(), 5u) << "the guide, the ring and the kitchen line are shown";
+  ASSERT_EQ(s.scene().lines.size(), 9u) << "the guide, the ring and the kitchen line are shown";
   // A load outside a frame destroys the view at once; the new match view has
   // drawn nothing yet.
   ASSERT_TRUE(s.engine.LoadScene("Game0"));
   EXPECT_TRUE(s.scene().lines.empty());
   s.Step(2);
-  ASSERT_EQ(s.scene().lines.size(), 5u);
+  ASSERT_EQ(s.scene().lines.size(), 9u);
   ASSERT_TRUE(s.engine.LoadScene("MainLobby0"));
   EXPECT_TRUE(s.scene().lines.empty());
 }
@@ -364,6 +398,137 @@ TEST(MatchView, TheComputersCueIsSeenAimingAndPullingBackBeforeItsStrike) {
   EXPECT_EQ(cue.strikeCount, 1);
   s.Step();
   EXPECT_FALSE(s.scene().cue.visible) << "hidden while the shot plays";
+}
+
+}  // namespace
+}  // namespace pool
+
+namespace pool {
+namespace {
+
+// A red line of the scene that rings `centre` (the wrong-ball marker's ring).
+bool RedRingAround(const SceneView& scene, Vec3 centre) {
+  for (const LineRenderer* l : scene.lines) {
+    if (!l->loop || l->color.r < 0.9f || l->color.g > 0.2f || l->Points().empty()) continue;
+    Vec3 mid;
+    for (const Vec3& p : l->Points()) mid = mid + p;
+    mid = mid * (1.0f / static_cast<float>(l->Points().size()));
+    if (std::hypot(mid.x - centre.x, mid.z - centre.z) < 0.05f) return true;
+  }
+  return false;
+}
+
+TEST(MatchView, TheGuideMarksABallOfTheWrongGroupInAMatchOfTwoPlayersToo) {
+  WindowScene s;  // two players at one device: no computer, the guide still draws
+  s.engine.Context<GlobalInfo>().showGuideLines = true;
+  CueController& cue = s.cue();
+  MatchHud& hud = *s.engine.Context<ShotInstances>().hud;
+  hud.SetIsFullBall(true);
+  hud.SetFullBall();  // the first player is on solids
+  s.Step();
+  // A stripe and a solid out in the open, each faced in turn.
+  const Vec3 stripe(-3, 0, 5.5f), solid(-3, 0, -5.5f);
+  cue.BallControllers[9].position = stripe;
+  cue.BallControllers[2].position = solid;
+  cue.FacePoint(stripe);
+  s.Step();
+  const SceneView& scene = s.engine.Context<WorldView>().scene;
+  EXPECT_TRUE(cue.aimGuide.wrongShot.active);
+  EXPECT_TRUE(RedRingAround(scene, stripe)) << "the marker on the stripe";
+  EXPECT_FALSE(cue.aimGuide.LineCollision.active) << "no lines toward an illegal ball";
+
+  cue.FacePoint(solid);
+  s.Step();
+  EXPECT_FALSE(RedRingAround(scene, stripe));
+  EXPECT_FALSE(RedRingAround(scene, solid));
+  EXPECT_TRUE(cue.aimGuide.LineCollision.active) << "a legal ball gets its lines";
+}
+
+TEST(MatchView, TheExitMenuAsksFirstAndLeavingLosesTheMatchAndFadesTheTable) {
+  PracticeScene s;
+  UiEventSystem& ui = s.engine.Context<UiEventSystem>();
+  SceneObject& button = s.Object("ExitButton");
+  SceneObject& menu = s.Object("ExitMenu");
+  ASSERT_TRUE(button.activeFlag());
+  EXPECT_FALSE(menu.activeFlag());
+  ASSERT_TRUE(ui.Click(button));
+  s.Step();
+  ASSERT_TRUE(menu.activeFlag());
+  EXPECT_FALSE(button.activeFlag());
+  // While the menu asks, a tap on a ball does not aim.
+  const Vec3 forward = s.cue().cuePivotForward;
+  const Vec3 ball = s.cue().BallControllers[5].position;
+  ui.PointerDown(s.Screen(ball));
+  s.Step();
+  ui.PointerUp(s.Screen(ball));
+  s.Step();
+  EXPECT_EQ(s.cue().cuePivotForward.x, forward.x);
+  EXPECT_EQ(s.cue().cuePivotForward.z, forward.z);
+
+  ASSERT_TRUE(ui.ClickByName("ExitCancel"));
+  s.Step();
+  EXPECT_FALSE(menu.activeFlag());
+  EXPECT_EQ(s.engine.Context<Player>().win, 0) << "staying plays on";
+
+  ASSERT_TRUE(ui.Click(button));
+  s.Step();
+  ASSERT_TRUE(ui.ClickByName("ExitConfirm"));
+  s.Step();
+  EXPECT_EQ(s.engine.Context<Player>().win, -1) << "leaving is a loss";
+  EXPECT_FALSE(menu.activeFlag());
+  EXPECT_FALSE(button.activeFlag());
+  s.Step(static_cast<int>(MatchView::kResultDelay / 0.02f) + 1);
+  EXPECT_FLOAT_EQ(s.Object("InMatchCanvas").Get<FadeGroup>()->alpha, 0.0f) << "the table's pieces faded";
+  ASSERT_TRUE(s.Object("ResultPanel").activeFlag());
+  EXPECT_EQ(s.Object("ResultTitle").Get<Text>()->text, "You lose!");
+}
+
+TEST(MatchView, TheFineAimSwitchTogglesTheGridAndItsPressDoesNotAim) {
+  PracticeScene s;
+  const Vec3 forward = s.cue().cuePivotForward;
+  ASSERT_TRUE(s.engine.Context<UiEventSystem>().ClickByName("FineAimButton"));
+  s.Step();
+  EXPECT_TRUE(s.cue().isSensitive);
+  EXPECT_FALSE(s.cue().canControlled) << "the table did not take the press";
+  EXPECT_EQ(s.cue().cuePivotForward.x, forward.x);
+  ASSERT_TRUE(s.engine.Context<UiEventSystem>().ClickByName("FineAimButton"));
+  s.Step();
+  EXPECT_FALSE(s.cue().isSensitive);
+}
+
+TEST(MatchView, TheFourThreeLayoutRaisesTheSpinBallAndPutsTheExitButtonRight) {
+  Engine engine;
+  ShotSettings settings;
+  settings.hotSeat = true;
+  settings.screenType = 1;
+  RegisterWindowMatchScene(engine, settings, {});
+  ASSERT_TRUE(engine.LoadScene("Game0"));
+  for (int i = 0; i < 2; ++i) {
+    engine.Step(0.02f);
+    engine.Context<UiEventSystem>().EndFrame();
+  }
+  SceneObject* canvas = engine.Find("MatchHudCanvas");
+  ASSERT_NE(canvas, nullptr);
+  const Vec2 exit = canvas->FindChild("ExitButton")->rect().offset;
+  EXPECT_EQ(exit.x, GameScreenChanges::kMobile.exitButton.x);
+  const Vec3 spin = GameScreenChanges::kMobile.pivotSelector;
+  const Vec2 c = engine.Context<WorldView>().TableToScreen({spin.x, 0, spin.z});
+  const LayoutRect& ball = canvas->FindChild("SpinBall")->rect();
+  EXPECT_NEAR(ball.offset.x + ball.sizeAdjust.x / 2, c.x, 0.01f);
+  EXPECT_NEAR(ball.offset.y + ball.sizeAdjust.y / 2, c.y, 0.01f);
+  // A drag on the raised spin ball sets the spin.
+  UiEventSystem& ui = engine.Context<UiEventSystem>();
+  const Vec2 edge = engine.Context<WorldView>().TableToScreen({spin.x, 0, spin.z + MatchView::kSpinRadius});
+  ui.PointerDown(c);
+  engine.Step(0.02f);
+  ui.EndFrame();
+  ui.PointerMove(edge);
+  engine.Step(0.02f);
+  ui.EndFrame();
+  ui.PointerUp(edge);
+  engine.Step(0.02f);
+  ui.EndFrame();
+  EXPECT_NEAR(engine.Context<ShotInstances>().cueController->cueBallPivot.PositionY, 1.0f, 1e-3f);
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "match/window/table_view.h"
 #include "engine/sdl/window_app.h"
 #include "engine/sdl/window_test_input.h"
+#include "engine/ui/widgets.h"
 #include "match/window/match_view.h"
 #include "physics/table_geometry.h"
 #include "rules/player.h"
@@ -174,6 +176,145 @@ TEST_F(WindowMatchTest, LeavingAMatchWhileItsGuideIsDrawnDrawsNoFreedLine) {
   Frames(3);
   EXPECT_EQ(engine.Context<Player>().win, 0) << "a fresh match";
   EXPECT_EQ(cue().strikeCount, 0);
+}
+
+// The brightest or reddest pixel of a small patch: lines are a few pixels wide.
+template <class Score>
+Rgba BestAround(WindowApp& app, const Bitmap& shot, Vec2 at, Score score) {
+  Rgba best{};
+  int bestScore = -100000;
+  for (int dy = -3; dy <= 3; ++dy)
+    for (int dx = -3; dx <= 3; ++dx) {
+      const Rgba c = PixelAtLayout(app, shot, {at.x + static_cast<float>(dx), at.y + static_cast<float>(dy)});
+      if (score(c) > bestScore) {
+        bestScore = score(c);
+        best = c;
+      }
+    }
+  return best;
+}
+
+TEST_F(WindowMatchTest, TheGhostBallAndTheWrongBallMarkerShowOnTheTable) {
+  engine.Context<GlobalInfo>().showGuideLines = true;
+  MatchHud& hud = *engine.Context<ShotInstances>().hud;
+  hud.SetIsFullBall(true);
+  hud.SetFullBall();  // the first player is on solids
+  // A stripe out in the open, faced: it is not this player's ball.
+  const Vec3 stripe(-3, 0, 5.5f);
+  cue().BallControllers[9].position = stripe;
+  cue().FacePoint(stripe);
+  Frames(2);
+  ASSERT_TRUE(cue().aimGuide.wrongShot.active);
+  app->Draw();
+  const Bitmap shot = app->ReadPixels();
+  if (const char* dir = std::getenv("POOL_SCREENSHOT_DIR")) WritePng(std::string(dir) + "/wrong_ball.png", shot);
+  auto redness = [](Rgba c) { return static_cast<int>(c.r) - static_cast<int>(c.g); };
+  auto whiteness = [](Rgba c) { return std::min({static_cast<int>(c.r), static_cast<int>(c.g), static_cast<int>(c.b)}); };
+  // The marker's ring, beside the stripe.
+  const float ring = cue().ballRadius * 1.45f;
+  const Rgba red = BestAround(*app, shot, Screen(stripe + Vec3(0, 0, ring)), redness);
+  EXPECT_GT(red.r, 170);
+  EXPECT_LT(red.g, 90) << "red";
+  // The ghost ball's ring, beside the aim line where it meets the stripe.
+  const Vec3 ghost = cue().aimGuide.aimObject.position;
+  const Vec3 F = cue().cuePivotForward;
+  const Vec3 side(-F.z, 0, F.x);
+  const Rgba white = BestAround(*app, shot, Screen(ghost + side * cue().ballRadius), whiteness);
+  EXPECT_GT(white.r, 170);
+  EXPECT_GT(white.g, 170);
+  EXPECT_GT(white.b, 170);
+  // Far from every piece the cloth shows.
+  const Rgba cloth = PixelAt(shot, Screen(Vec3(-3, 0, -3)));
+  EXPECT_GT(cloth.g, cloth.r);
+}
+
+TEST_F(WindowMatchTest, EachPlayersClockShowsOnScreenInItsTurn) {
+  auto green = [](Rgba c) { return static_cast<int>(c.g) - static_cast<int>(c.r); };
+  // Below the seconds, inside each clock's disc.
+  const Vec2 mine = MatchView::kPlayerClockAt + Vec2{MatchView::kClockSize / 2, 8};
+  const Vec2 theirs = MatchView::kOpponentClockAt + Vec2{MatchView::kClockSize / 2, 8};
+  Frames(1);
+  app->Draw();
+  Bitmap shot = app->ReadPixels();
+  if (const char* dir = std::getenv("POOL_SCREENSHOT_DIR")) WritePng(std::string(dir) + "/clock_player.png", shot);
+  EXPECT_GT(green(PixelAt(shot, mine)), 60) << "the first player's clock runs";
+  EXPECT_LT(green(PixelAt(shot, theirs)), 20) << "the second player's is hidden";
+
+  // The second player's turn.
+  MatchHud& hud = *engine.Context<ShotInstances>().hud;
+  engine.Context<Player>().player_type = PLAYER_TYPE::AI;
+  hud.DisableBoosts();
+  hud.ShowOpponentClock();
+  Frames(2);
+  app->Draw();
+  shot = app->ReadPixels();
+  if (const char* dir = std::getenv("POOL_SCREENSHOT_DIR")) WritePng(std::string(dir) + "/clock_opponent.png", shot);
+  EXPECT_LT(green(PixelAt(shot, mine)), 20);
+  EXPECT_GT(green(PixelAt(shot, theirs)), 60);
+}
+
+TEST_F(WindowMatchTest, TheComputersCueShowsOnScreenWhileItPullsBack) {
+  ShotSettings& next = engine.Context<NextMatch>().settings;
+  next.hotSeat = false;
+  next.computerOpponent = true;
+  ASSERT_TRUE(engine.LoadScene("Game0"));
+  Frames(1);
+  engine.Context<Player>().player_type = PLAYER_TYPE::AI;
+  // The break waits 3 s, then the script wanders, swings and pulls back; the
+  // engine runs on its own clock and the window draws the last frame.
+  for (int i = 0; i < 800 && cue().cueDisplacement < 3.0f && cue().strikeCount == 0; ++i) engine.Step(0.02f);
+  ASSERT_GE(cue().cueDisplacement, 3.0f);
+  ASSERT_EQ(cue().strikeCount, 0);
+  app->RunFrame(0.02f);
+  app->Draw();
+  const Bitmap shot = app->ReadPixels();
+  if (const char* dir = std::getenv("POOL_SCREENSHOT_DIR")) WritePng(std::string(dir) + "/computer_cue.png", shot);
+  const CueView& drawn = app->view().scene.cue;
+  ASSERT_TRUE(drawn.visible);
+  // Along the rod, a few units behind the pulled-back tip: the cue's wood,
+  // not the cloth.
+  const Rgba rod = PixelAt(shot, Screen(drawn.tip + Vec3(drawn.direction.x, 0, drawn.direction.z) * 4.0f));
+  EXPECT_GT(rod.r, rod.g) << "the cue over the cloth";
+}
+
+TEST_F(WindowMatchTest, TheExitMenuOpensOnScreenAndLeavingEndsTheMatchAsALoss) {
+  SceneObject* canvas = engine.Find("MatchHudCanvas");
+  ASSERT_NE(canvas, nullptr);
+  SceneObject* exit = canvas->FindChild("ExitButton");
+  ASSERT_TRUE(exit != nullptr && exit->activeFlag());
+  auto click = [this](Vec2 at) {
+    SDL_Event press = MouseEventAt(*app, SDL_MOUSEBUTTONDOWN, at);
+    ASSERT_EQ(SDL_PushEvent(&press), 1);
+    Frames(1);
+    SDL_Event release = MouseEventAt(*app, SDL_MOUSEBUTTONUP, at);
+    ASSERT_EQ(SDL_PushEvent(&release), 1);
+    Frames(2);
+  };
+  click(exit->rect().offset + exit->rect().sizeAdjust * 0.5f);
+  SceneObject* menu = canvas->FindChild("ExitMenu");
+  ASSERT_TRUE(menu != nullptr && menu->activeFlag());
+  app->Draw();
+  Bitmap shot = app->ReadPixels();
+  if (const char* dir = std::getenv("POOL_SCREENSHOT_DIR")) WritePng(std::string(dir) + "/exit_menu.png", shot);
+  // The menu's brown panel over the table's middle.
+  const Rgba panel = PixelAt(shot, menu->rect().offset + Vec2{10, 120});
+  EXPECT_GT(panel.r, panel.g) << "brown, not cloth";
+  EXPECT_LT(panel.r, 90);
+
+  SceneObject* leave = menu->FindChild("ExitConfirm");
+  ASSERT_NE(leave, nullptr);
+  click(menu->rect().offset + leave->rect().offset + leave->rect().sizeAdjust * 0.5f);
+  EXPECT_EQ(engine.Context<Player>().win, -1) << "leaving is a loss";
+  Frames(static_cast<int>(MatchView::kResultDelay / 0.02f) + 2);
+  SceneObject* title = canvas->FindChild("ResultTitle");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->Get<Text>()->text, "Player 2 wins");
+  app->Draw();
+  shot = app->ReadPixels();
+  if (const char* dir = std::getenv("POOL_SCREENSHOT_DIR")) WritePng(std::string(dir) + "/exit_result.png", shot);
+  const Rgba result = PixelAt(shot, {640, 420});
+  EXPECT_LT(result.r, 60) << "the result panel";
+  EXPECT_GT(result.g, result.r);
 }
 
 }  // namespace
