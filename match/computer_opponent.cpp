@@ -45,10 +45,10 @@ void ComputerOpponent::PlaceCueBallView(const Vec3& pos) {
   if (!cue_.CurrentFrame.Balls.empty()) cue_.CurrentFrame.Balls[0].r = pos;
 }
 
-void ComputerOpponent::SetAIPocket(int hole) {
+void ComputerOpponent::SetAIPocket(int minhole) {
   if (!TakesComputerPocketCall(info_.curBet, hud_.PocketPromptWaiting())) return;
-  hud_.SetPocketId(hole);
-  pocketShown_ = hole;
+  hud_.SetPocketId(minhole);
+  pocketShown_ = minhole;
   pocketShowAt_ = now_ + kPocketCallDelay;
 }
 
@@ -61,7 +61,7 @@ void ComputerOpponent::SetCuePull(float cueDisplacement, float cueForceValue) {
   cue_.cueDisplacement = cueDisplacement;
   cue_.cueForceValue = cueForceValue;
   // The computer's side cue follows its pull-back sideways.
-  cue_.sideCueRightPosition = CueController::kComputerSideCueRest + Vec3(cueDisplacement, 0, 0);
+  cue_.sideCueRight = CueController::kComputerSideCueRest + Vec3(cueDisplacement, 0, 0);
 }
 
 void ComputerOpponent::OnShotCue(const Frame&, const Vec3& dir, float force, float X, float Y) {
@@ -79,7 +79,7 @@ void ComputerOpponent::OnShotCue(const Frame&, const Vec3& dir, float force, flo
   cue_.RefreshAllBoosts();
   cue_.is_firstshoot = false;
   cue_.moveAvailable = false;
-  cue_.sideCueRightPosition = CueController::kSideCueRest16x9;
+  cue_.sideCueRight = CueController::kSideCueRest16x9;
   isFirstShot = false;
 }
 

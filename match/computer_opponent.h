@@ -43,7 +43,7 @@ class ComputerOpponent final : public AIScriptHost {
   Vec3 CueBallViewPosition() const override;
   void PlaceCueBallView(const Vec3& pos) override;
   void PointCue(const Vec3& dir) override { cue_.cuePivotForward = dir; }
-  void SetAIPocket(int hole) override;
+  void SetAIPocket(int minhole) override;
   void SetSpinMarker(float x, float y) override;
   void SetCuePull(float cueDisplacement, float cueForceValue) override;
   void OnShotCue(const Frame& frame, const Vec3& dir, float force, float X, float Y) override;

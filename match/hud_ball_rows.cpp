@@ -52,10 +52,18 @@ void HudBallRows::RemoveUnnecessaryball() {
 }
 
 void HudBallRows::SetBallOut(int ballId) {
+  SetBallOut0(ballId);
+  removeBallFromList(ballId);
+}
+
+void HudBallRows::SetBallOut0(int ballId) {
   if (ballId >= 0 && ballId < static_cast<int>(copies.size())) {
     copies[static_cast<size_t>(ballId)] = {};
     isForPlayer[static_cast<size_t>(ballId)].clear();
   }
+}
+
+void HudBallRows::removeBallFromList(int ballId) {
   Remove(PlayerBallId, ballId);
   Remove(OpponentBallId, ballId);
   Remove(NineBallId, ballId);

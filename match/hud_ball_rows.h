@@ -35,6 +35,10 @@ class HudBallRows {
   void RemoveUnnecessaryball();
   /// A ball dropped: its copy goes out of sight, its mark and its ids go.
   void SetBallOut(int ballId);
+  /// The ball's top-bar copy leaves the row and its view loses its mark.
+  void SetBallOut0(int ballId);
+  /// The ball leaves the three id lists.
+  void removeBallFromList(int ballId);
   /// Every copy parked out of sight.
   void Init();
 };

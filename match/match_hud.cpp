@@ -60,7 +60,9 @@ void MatchHud::ShowPopupMessageBottom0(const std::string& text, bool isShouldHid
   messages.push_back("bottom|" + bottomMessage);
 }
 
-void MatchHud::HidePopupMessageBottom() { mBottomMessage.HideMessagePopup(); }
+void MatchHud::HidePopupMessageBottom() { HidePopupMessageBottom0(); }
+
+void MatchHud::HidePopupMessageBottom0() { mBottomMessage.HideMessagePopup(); }
 
 // ---------------------------------------------------------------------------
 // Pocket calling

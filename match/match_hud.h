@@ -74,6 +74,8 @@ class MatchHud : public ShotHud {
   /// Online it goes to the other device only.
   void SendBottomMessageRPC(const std::string&, bool) override {}
   void HidePopupMessageBottom();
+  /// Hides the bar (also what the other device's message does).
+  void HidePopupMessageBottom0();
   /// The names the texts put in: the local nickname and the opponent's.
   HudNames Names() const;
 

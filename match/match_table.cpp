@@ -10,6 +10,7 @@ MatchTable::MatchTable(ShotSettings settings, Audio::Output sound, HudMaker hud)
     : settings_(std::move(settings)), sound_(sound), audio_(std::move(sound)), makeHud_(std::move(hud)) {}
 
 MatchTable::~MatchTable() {
+  aiLevelButton_.reset();
   computer_.reset();
   checker_.reset();
   hud_.reset();
@@ -39,6 +40,12 @@ void MatchTable::OnCreate() {
   if (settings_.computerOpponent)
     computer_ = std::make_unique<ComputerOpponent>(*cue_, player, e.Context<GlobalInfo>(), *hud_, settings_.computer,
                                                    static_cast<uint64_t>(e.clock().micros()) + 7);
+  if (computer_) {
+    aiLevelButton_ = std::make_unique<AILevelButton>(computer_->ai.settings.ai_level, &e.log());
+    aiLevelButton_->button.position = kAILevelButtonAt;
+    aiLevelButton_->Start();
+    aiLevelButton_->label = std::string(LevelLabel(LevelName(computer_->ai.settings.ai_level)));
+  }
   // The drag-rotator reads the sensitivity at each use; a device that never
   // stored one plays with the first start's 2.7.
   cue_->sensCoef = [&e] { return e.prefs().GetFloat("SensCoef", 2.7f); };
@@ -78,6 +85,7 @@ void MatchTable::OnCreate() {
   instances.hud = hud_.get();
   instances.gameUI = &gameUI_;
   instances.screen = &screen_;
+  instances.aiLevelButton = aiLevelButton_.get();
 }
 
 void MatchTable::OnFirstFrame() {
@@ -134,6 +142,11 @@ void MatchTable::OnFrame() {
   // A release on a lit pocket marker calls that pocket.
   if (cue_->started && cue_->LocalToMove() && touch.released) hud_->TapPocketMarker(touch.world);
   cue_->Update(touch, e.clock().deltaTime(), now);
+  if (aiLevelButton_ && cue_->started) {
+    Button0::Host host;
+    host.localToMove = cue_->LocalToMove();
+    aiLevelButton_->button.Update(host, touch.world, touch.pressed, touch.released);
+  }
   RunClocks(e.clock().deltaTime());
   hud_->Update(e.clock().deltaTime(), clock_.timeWarningPlayed);
   if (hud_->canvasHideRequested) {

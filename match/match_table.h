@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "match/ai_level_button.h"
 #include "match/computer_opponent.h"
 #include "match/in_match_screens.h"
 #include "match/match_hud.h"
@@ -27,6 +28,7 @@ struct ShotInstances {
   MatchHud* hud = nullptr;
   GameUIHandler* gameUI = nullptr;
   GameScreenChanges* screen = nullptr;
+  AILevelButton* aiLevelButton = nullptr;  ///< practice only
 };
 
 /// This device's pointer, written by the window loop (or a test) before each
@@ -51,6 +53,10 @@ class MatchTable : public Component {
   MatchHud& hud() { return *hud_; }
   /// The computer of a practice match; null otherwise.
   ComputerOpponent* computer() { return computer_.get(); }
+  /// The development button that cycles the computer's level; null without a computer.
+  AILevelButton* aiLevelButton() { return aiLevelButton_.get(); }
+  /// Where that button's handle lies: beside the table, under the first player's name.
+  static constexpr Vec3 kAILevelButtonAt{-22, 0, 9};
   PhysicsContext& table() { return *table_; }
   TurnClock& clock() { return clock_; }
   GameUIHandler& gameUI() { return gameUI_; }
@@ -77,6 +83,7 @@ class MatchTable : public Component {
   std::unique_ptr<MatchHud> hud_;
   std::unique_ptr<CueShotChecker> checker_;
   std::unique_ptr<ComputerOpponent> computer_;
+  std::unique_ptr<AILevelButton> aiLevelButton_;
   TurnClock clock_;
   GameUIHandler gameUI_;
   GameScreenChanges screen_;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "physics/step.h"
 #include "physics/test_strike.h"
 #include "shot/cue_aim.h"
@@ -208,6 +210,91 @@ TEST(MatchTable, TheTurnClockSoundsItsWarningOnceAtTenSeconds) {
   EXPECT_EQ(warnings(), 1);
   s.Step(50);
   EXPECT_EQ(warnings(), 1) << "once a turn";
+}
+
+}  // namespace
+}  // namespace pool
+
+namespace pool {
+namespace {
+
+// The turn of one quarter circle of the finger around the cue ball, through
+// the match scene on the engine clock, with the sensitivity in the device's
+// preferences. `aim` is where the cue points when the drag begins.
+float TurnOfAQuarterCircle(float sensCoef, Vec3 aim, bool* slow = nullptr) {
+  Scene s(/*hotSeat=*/true);
+  s.engine.prefs().SetFloat("SensCoef", sensCoef);
+  CueController& cue = s.cue();
+  cue.moveAvailable = false;  // the cue ball's handle stays out of the drag
+  cue.cuePivotForward = aim;
+  s.Step();  // the guide sees the aim: slow on a ball, fast off one
+  if (slow) *slow = cue.smoothCue.SlowState;
+  const Vec3 ball = cue.BallControllers[0].position;
+  const float before = std::atan2(cue.cuePivotForward.z, cue.cuePivotForward.x);
+  const float r = 6;
+  s.pointer().Press(ball + Vec3(0, 0, -r));
+  s.Step();
+  for (int i = 1; i <= 40; ++i) {
+    const float a = 1.5707963f * static_cast<float>(i) / 40;
+    s.pointer().Move(ball + Vec3(r * std::sin(a), 0, -r * std::cos(a)));
+    s.Step();
+  }
+  const float after = std::atan2(cue.cuePivotForward.z, cue.cuePivotForward.x);
+  s.pointer().Release();
+  s.Step();
+  return after - before;
+}
+
+TEST(MatchTable, TheDragTurnsByTheStoredSensitivityAndSlowerWhileTheAimRestsOnABall) {
+  const Vec3 offBall = Normalized(Vec3(1, 0, -0.45f));  // the foot cushion's left, clear of the rack
+  const float none = TurnOfAQuarterCircle(0, offBall);
+  const float usual = TurnOfAQuarterCircle(2.7f, offBall);
+  const float twice = TurnOfAQuarterCircle(5.4f, offBall);
+  EXPECT_EQ(none, 0.0f) << "SensCoef 0 never turns the cue";
+  EXPECT_GT(std::fabs(usual), 0.05f);
+  EXPECT_NEAR(twice, 2 * usual, 0.05f * std::fabs(usual)) << "the turn scales with the setting";
+
+  // Aimed at the rack the guide rests on a ball: the same drag turns less.
+  bool slow = false;
+  const float onBall = TurnOfAQuarterCircle(2.7f, Vec3(1, 0, 0), &slow);
+  EXPECT_TRUE(slow);
+  EXPECT_GT(std::fabs(onBall), 0.0f);
+  EXPECT_LT(std::fabs(onBall), 0.8f * std::fabs(usual));
+}
+
+}  // namespace
+}  // namespace pool
+
+namespace pool {
+namespace {
+
+TEST(MatchTable, APracticeMatchsLevelButtonCyclesTheComputersLevelOnAPress) {
+  Engine engine;
+  ShotSettings settings;
+  settings.computerOpponent = true;
+  settings.computer.ai_level = AI_LEVEL::MEDIUM_LEVEL;
+  RegisterMatchScene(engine, settings);
+  ASSERT_TRUE(engine.LoadScene("Game0"));
+  engine.Step(kDt);
+  ShotInstances& shot = engine.Context<ShotInstances>();
+  ASSERT_NE(shot.aiLevelButton, nullptr);
+  EXPECT_EQ(shot.aiLevelButton->label, "Med");
+  TouchState& pointer = engine.Context<TouchState>();
+  pointer.Press(MatchTable::kAILevelButtonAt);
+  engine.Step(kDt);
+  pointer.Release();
+  engine.Step(kDt);
+  EXPECT_EQ(shot.aiLevelButton->label, "High");
+  EXPECT_EQ(engine.Find("CueController")->Get<MatchTable>()->computer()->ai.settings.ai_level, AI_LEVEL::HIGH_LEVEL);
+  EXPECT_EQ(shot.cueController->strikeCount, 0) << "the press did not shoot";
+
+  // Two people at one device have no computer and no level button.
+  ShotSettings hotSeat;
+  hotSeat.hotSeat = true;
+  engine.Context<NextMatch>().settings = hotSeat;
+  ASSERT_TRUE(engine.LoadScene("Game0"));
+  engine.Step(kDt);
+  EXPECT_EQ(shot.aiLevelButton, nullptr);
 }
 
 }  // namespace

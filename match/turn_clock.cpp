@@ -19,17 +19,26 @@ void TurnClock::OpponentComesBack() {
   opponentWait_ = 0;
 }
 
+void TurnClock::OpponentTimeOuts() {
+  opponentTimeOut = true;
+  opponentWait_ = 0;
+}
+
+void TurnClock::WaitSomeSeconds(const ClockFrame& f, ClockEvents& ev) {
+  const float before = opponentWait_;
+  opponentWait_ += f.dt;
+  if (before < kOpponentWaitText && opponentWait_ >= kOpponentWaitText) ev.showWaiting = true;
+  if (before < kOpponentWaitWin && opponentWait_ >= kOpponentWaitWin) {
+    ev.hideWaiting = true;
+    ev.awardMatch = !f.hasWinner;
+  }
+}
+
 ClockEvents TurnClock::Update(const ClockFrame& f) {
   ClockEvents ev;
   if (opponentTimeOut) {
     // The clocks stay frozen; the wait for the opponent runs on its own.
-    const float before = opponentWait_;
-    opponentWait_ += f.dt;
-    if (before < kOpponentWaitText && opponentWait_ >= kOpponentWaitText) ev.showWaiting = true;
-    if (before < kOpponentWaitWin && opponentWait_ >= kOpponentWaitWin) {
-      ev.hideWaiting = true;
-      ev.awardMatch = !f.hasWinner;
-    }
+    WaitSomeSeconds(f, ev);
     return ev;
   }
   if (f.shotPlaying) {
@@ -69,9 +78,8 @@ ClockEvents TurnClock::Update(const ClockFrame& f) {
   if (clock_right < 0) {
     clock_right = 0;
     ev.opponentRunOut = true;
+    OpponentTimeOuts();
     timeWarningPlayed = false;
-    opponentTimeOut = true;
-    opponentWait_ = 0;
   }
   return ev;
 }

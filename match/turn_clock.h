@@ -60,6 +60,11 @@ class TurnClock {
   ClockEvents Update(const ClockFrame& f);
   /// The opponent's strike or shot end arrived (OpponentComesBack).
   void OpponentComesBack();
+  /// The opponent's clock ran out: the clocks stop and the wait for it begins.
+  void OpponentTimeOuts();
+  /// One frame of that wait: 1 s to the waiting text, 5 s more to the match
+  /// won unless the opponent came back (or there is a result already).
+  void WaitSomeSeconds(const ClockFrame& f, ClockEvents& ev);
   /// Both clocks back to 30 (at the strike, the turn end, the opponent's shot end).
   void ResetClocks();
   /// Seconds since the opponent's clock ran out.

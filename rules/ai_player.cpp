@@ -44,9 +44,10 @@ bool TakesComputerPocketCall(const Bet& bet, bool promptWaiting) {
   return promptWaiting && (bet.callAllShots || bet.call8Ball);
 }
 
-bool AIPlayer::ball_close_to_hole(int hole, const Ball& b) {
+bool AIPlayer::ball_close_to_hole(int hole, const Ball& bhit) {
   const Vec3& aim = PocketAt(hole).aim;
-  return vec_abs(aim - b.r) < b.d && (std::fabs(aim.x) <= std::fabs(b.r.x) || std::fabs(aim.z) <= std::fabs(b.r.z));
+  return vec_abs(aim - bhit.r) < bhit.d &&
+         (std::fabs(aim.x) <= std::fabs(bhit.r.x) || std::fabs(aim.z) <= std::fabs(bhit.r.z));
 }
 
 bool AIPlayer::ball_in_way(int n, const Vec3& aim, const Frame& frame) {

@@ -67,7 +67,7 @@ class AIPlayer {
   StrikeBall ai_get_white_move_pos(const Frame& frame, const AIShotInput& in) const;
 
   /// The ball lies within one diameter of the pocket's aiming point and beyond it toward the rail.
-  static bool ball_close_to_hole(int hole, const Ball& b);
+  static bool ball_close_to_hole(int hole, const Ball& bhit);
   /// Another in-game ball (the cue ball included) blocks ball n's straight path to aim.
   static bool ball_in_way(int ballnr, const Vec3& aim, const Frame& frame);
   /// Some in-game object ball lies closer than its diameter to pos.

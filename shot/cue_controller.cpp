@@ -103,10 +103,10 @@ void CueController::Start() {
   is_firstshoot = true;
   clock_left = clock_right = 30;
   cueposItioner = settings.screenType == 1 ? kSideCueRest4x3 : kSideCueRest16x9;
-  sideCueRightPosition = sideCueLeftPosition = cueposItioner;
+  sideCueRight = sideCueLeft = cueposItioner;
   dragToPlaceBallVisible = false;
   checkCuePosition = Vec3(0, 0, -1) * ballRadius;
-  cueBallPivot.Start(cueBallPivot.ballSphereWorld);
+  cueBallPivot.Start(cueBallPivot.ballSphere.position);
   PowerBar.ResetPowerbar();
   CallSetCuePosition();
 }
@@ -263,7 +263,7 @@ void CueController::AimAndPower(const TouchInput& touch, float dt, double now, b
     if (!sideControlled && !whiteballmoving) {
       AimStep(touch);
     } else if (sideControlled && !whiteballmoving && canUpdate) {
-      SetCuePosition(sideCueRightPosition);
+      SetCuePosition(sideCueRight);
     }
   }
   const PowerStep step = ApplyPowerBar(PowerBar.displacementVal, player_.shotpower_type);
@@ -378,7 +378,7 @@ void CueController::MoveCueBackStep(double now) {
   // The cue ball's trail lights as the side cue returns (an effect cue only).
   EnableFirstBallEffect();
   const Vec3 to = cueposItioner;
-  Vec3& at = sideCueRightPosition;
+  Vec3& at = sideCueRight;
   at = at + (to - at) * std::min(1.0f, 20.0f * lastDt_);
   const Vec3 d = to - at;
   if (std::sqrt((d.x * d.x + d.y * d.y) + d.z * d.z) > 0.5f) {
@@ -440,7 +440,7 @@ void CueController::SetCuePosition(Vec3& sideCue) {
 
 void CueController::ResetCueDisplacement() {
   cueDisplacement = 0;
-  SetCuePosition(LocalToMove() ? sideCueRightPosition : sideCueLeftPosition);
+  SetCuePosition(LocalToMove() ? sideCueRight : sideCueLeft);
 }
 
 void CueController::FacePoint(Vec3 target) {

@@ -125,6 +125,8 @@ class CueController {
   Frame CurrentFrame;  ///< the frame the views mirror
   std::vector<BallController> BallControllers;  ///< table views by ball index
   std::vector<BallController> TopBarBalls;      ///< HUD copies by ball index
+  /// The cue ball's view (the same view as BallControllers[0]).
+  BallController& ballController() { return BallControllers.at(0); }
   /// The press-and-drag handle of each table view, by ball index.
   std::vector<Button0> buttons;
   /// The handle being held (of the table views or the spin ball); none when null.
@@ -143,8 +145,8 @@ class CueController {
   Vec3 cueScale = cueVisibleScale;
   bool cueVisible = true;
   float handleRadius = 1.0f;       ///< the spin ball handle's radius (bounds the vertical offset)
-  Vec3 sideCueRightPosition{0.7f, -165.0f, 0};
-  Vec3 sideCueLeftPosition{0.7f, -165.0f, 0};
+  Vec3 sideCueRight{0.7f, -165.0f, 0};
+  Vec3 sideCueLeft{0.7f, -165.0f, 0};
   Vec3 cueposItioner{0.7f, -165.0f, 0};  ///< rest position of the right side cue
   bool sideCueRightVisible = false;
   bool powerBarVisible = false;
@@ -249,7 +251,7 @@ class CueController {
   void CallSetCuePosition();
   /// The same, and slides a side cue with the pull-back.
   void SetCuePosition(Vec3& sideCue);
-  void SetCuePosition() { SetCuePosition(sideCueRightPosition); }
+  void SetCuePosition() { SetCuePosition(sideCueRight); }
   void ResetCueDisplacement();
   /// Pivot faces +x.
   void SetCueInit() { cuePivotForward = Vec3(1, 0, 0); }

@@ -82,6 +82,8 @@ class CueShotChecker {
 
   OldBuffer::Buffer& myBuffer() { return myBuffer_; }
   bool WorkerRunning() const { return generateFrames_Server.Running(); }
+  /// The cue controller it serves (the cueController of the match scene).
+  CueController& CueControl() { return cue_; }
   /// The frame time the playback advances by; the component sets it every frame.
   float deltaTime = 0.02f;
 

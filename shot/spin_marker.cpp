@@ -6,7 +6,7 @@
 namespace pool {
 
 void BallPivot::Start(Vec3 sphereWorldPosition) {
-  ballSphereWorld = sphereWorldPosition;
+  ballSphere.position = sphereWorldPosition;
   strPosition = sphereWorldPosition;
   button.ballindex = -1;
   if (subscribed_) return;
@@ -22,8 +22,8 @@ void BallPivot::HidePivot(Button0&) {
 }
 
 void BallPivot::MovePivot(Vec3 locelPosition, float radius) {
-  ballSphereLocal = Vec3(locelPosition.x, locelPosition.z, 0);
-  ballSphereWorld = strPosition + ballSphereLocal;
+  ballSphere.localPosition = Vec3(locelPosition.x, locelPosition.z, 0);
+  ballSphere.position = strPosition + ballSphere.localPosition;
   if (radius > 0) {
     PositionX = locelPosition.x / radius;
     PositionY = locelPosition.z / radius;
@@ -40,8 +40,8 @@ void BallPivot::SetInfo(float posX, float posY) {
 }
 
 void BallPivot::Reset() {
-  ballSphereWorld = strPosition;
-  ballSphereLocal = Vec3();
+  ballSphere.position = strPosition;
+  ballSphere.localPosition = Vec3();
   PositionX = PositionY = 0;
   redDot = Vec2{0, 0};
 }

@@ -17,8 +17,11 @@ class BallPivot {
   static constexpr float kRedDotScale = 35.0f;
 
   Vec3 strPosition{0, 30.46f, 0};  ///< the sphere's rest position (world)
-  Vec3 ballSphereLocal;            ///< the marker sphere's local position over the large ball
-  Vec3 ballSphereWorld{0, 30.46f, 0};  ///< the marker sphere's world position
+  /// The marker sphere over the large ball: its local and its world position.
+  struct Sphere {
+    Vec3 localPosition;
+    Vec3 position{0, 30.46f, 0};
+  } ballSphere;
   float PositionX = 0;             ///< side offset, -1..1
   float PositionY = 0;             ///< vertical offset, -1..1
   Vec2 redDot;                     ///< anchored position of the spin button's red dot

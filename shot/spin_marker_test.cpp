@@ -43,12 +43,12 @@ TEST(SpinMarker, SetInfoMovesTheRedDotButNotTheSphereAndResetCentresBoth) {
   BallPivot pivot;
   pivot.Start({1, 30.46f, 2});
   pivot.MovePivot({0.5f, 0, 0.25f}, 1.0f);
-  const Vec3 sphere = pivot.ballSphereWorld;
+  const Vec3 sphere = pivot.ballSphere.position;
   pivot.SetInfo(0.5f, -0.5f);
   EXPECT_EQ(pivot.redDot, (Vec2{17.5f, -17.5f}));
-  EXPECT_EQ(pivot.ballSphereWorld, sphere);
+  EXPECT_EQ(pivot.ballSphere.position, sphere);
   pivot.Reset();
-  EXPECT_EQ(pivot.ballSphereWorld, Vec3(1, 30.46f, 2));
+  EXPECT_EQ(pivot.ballSphere.position, Vec3(1, 30.46f, 2));
   EXPECT_EQ(pivot.redDot, (Vec2{0, 0}));
   EXPECT_EQ(pivot.PositionX, 0.0f);
   EXPECT_EQ(pivot.PositionY, 0.0f);

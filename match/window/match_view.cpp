@@ -119,8 +119,10 @@ void MatchView::BuildMessages(SceneObject& canvas) {
   bottomText_ = AddText(canvas, "BottomMessage", {240, 8}, {800, 36}, 24);
   waitingText_ = AddText(canvas, "WaitingForOpponent", {340, 270}, {600, 44}, 28);
   handHint_ = AddText(canvas, "PowerBarHint", {1000, 560}, {270, 36}, 22);
+  const Vec2 level = ScreenOf(MatchTable::kAILevelButtonAt);
+  aiLevelText_ = AddText(canvas, "AILevel", {level.x - 40, level.y - 14}, {80, 28}, 18);
   // Texts never take a touch from the table under them.
-  for (Text* t : {turnText_, centreText_, bottomText_, waitingText_, handHint_}) t->raycastTarget = false;
+  for (Text* t : {turnText_, centreText_, bottomText_, waitingText_, handHint_, aiLevelText_}) t->raycastTarget = false;
 }
 
 // The clocks: a dark disc and a fill that empties as the turn's 30 s run,
@@ -424,14 +426,14 @@ void MatchView::DrawMasse(CueController& cue, SceneView& scene) {
     for (const Vec3& p : points) out.push_back({p.x, y, p.z});
     return out;
   };
-  masse1_.color = masse3_.color = {1, 1, 1, 0.8f};
-  masse2_.color = {1, 0.9f, 0.3f, 0.9f};
-  masseCircle_.color = {1, 1, 1, 0.8f};
-  masse1_.SetPositions(flat(masseLines_.line1));
-  masse3_.SetPositions(flat(masseLines_.line3));
-  masseCircle_.SetPositions(flat(masseLines_.circle));
-  masse2_.SetPositions(masseLines_.line2Enabled ? flat(masseLines_.line2) : std::vector<Vec3>{});
-  for (const LineRenderer* l : {&masse1_, &masse2_, &masse3_, &masseCircle_})
+  line1.color = line3.color = {1, 1, 1, 0.8f};
+  line2.color = {1, 0.9f, 0.3f, 0.9f};
+  circleLine.color = {1, 1, 1, 0.8f};
+  line1.SetPositions(flat(masseLines_.line1));
+  line3.SetPositions(flat(masseLines_.line3));
+  circleLine.SetPositions(flat(masseLines_.circle));
+  line2.SetPositions(masseLines_.line2Enabled ? flat(masseLines_.line2) : std::vector<Vec3>{});
+  for (const LineRenderer* l : {&line1, &line2, &line3, &circleLine})
     if (l->PositionCount() >= 2) ShowLine(scene, *l);
 }
 
@@ -603,6 +605,7 @@ void MatchView::Draw() {
   bottomText_->object().rect().offset = {240, 8 + slide * 52};
   waitingText_->text = cue.waitingForOpponent && player.win == 0 ? "Waiting for the opponent..." : "";
   handHint_->text = cue.PowerBar.handTutorial && cue.powerBarVisible ? "Pull the bar down to shoot" : "";
+  aiLevelText_->text = shot.aiLevelButton && player.win == 0 ? "AI " + shot.aiLevelButton->label : "";
   DrawClocks(cue);
   DrawExit(cue);
   DrawLayout();

@@ -117,6 +117,8 @@ class MatchView : public Component {
   SceneObject* fineAimButton_ = nullptr;
   Text* waitingText_ = nullptr;
   Text* handHint_ = nullptr;
+  /// The computer's level on its development button ("AILevel").
+  Text* aiLevelText_ = nullptr;
   std::string lastCentre_;
   int lastCentreCount_ = 0;
   float centreShownAt_ = -100;
@@ -137,7 +139,7 @@ class MatchView : public Component {
   MassePreview masse_;
   MasseLines masseLines_;
   std::array<float, 8> masseKey_{};
-  LineRenderer masse1_, masse2_, masse3_, masseCircle_;
+  LineRenderer line1, line2, line3, circleLine;
   /// Rings on the balls the idle hint or the nine-ball highlight lights.
   std::array<LineRenderer, 16> rings_;
   /// The top bar: names and the rows of balls left to pot.
