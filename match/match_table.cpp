@@ -33,6 +33,8 @@ void MatchTable::OnCreate() {
   else if (settings_.computerOpponent || info.opponentProfile.Nickname.empty())
     info.opponentProfile.Nickname = std::string(kComputerName);
   hud_->info = &info;
+  cue_->guestPractice = info.IsPlayGuest();
+  cue_->tournamentMatch = info.IsTournament();
   hud_->prefs = &e.prefs();
   hud_->log = &e.log();
   hud_->localize = [&e](std::string_view term) { return text::Localize(e, term); };

@@ -630,7 +630,20 @@ int CueController::LowestBallInPlay() const {
 // ---------------------------------------------------------------------------
 // Furniture and match end
 
-void CueController::SetOtherElementsVisible(bool visible) { otherElementsVisible = visible; }
+void CueController::SetOtherElementsVisible(bool visible) {
+  otherElementsVisible = visible;
+  Furniture& f = furniture;
+  f.nickNames = f.CuePivot = f.SideCueLeft = visible;
+  // The 16:9 layout keeps its power bar by the right side cue; the 4:3 one on ControlCue.
+  if (settings.screenType == 0)
+    f.SideCueRight = visible;
+  else
+    f.ControlCue = visible;
+  if (settings.screenType == 1) f.boostButtons = visible;
+  f.balls = f.BundleOfCoins = visible;
+  if (guestPractice || tournamentMatch) f.topCoins = false;
+  if (tournamentMatch) f.scoreBoard = false;
+}
 
 void CueController::RemoveUnnecessaryballOther() {
   for (BallController& v : BallControllers) v.highlightEffect = false;

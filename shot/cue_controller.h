@@ -302,9 +302,26 @@ class CueController {
   int LowestBallInPlay() const;
 
   // ---- table furniture and match end --------------------------------------------------
-  /// The furniture shown or hidden around a match (SetOtherElementsVisible).
+  /// The furniture shown or hidden around a match: what the matchmaking
+  /// screen hides while it searches and shows when the match begins.
   void SetOtherElementsVisible(bool visible);
   bool otherElementsVisible = true;
+  /// The furniture as SetOtherElementsVisible left it.
+  struct Furniture {
+    bool nickNames = true;      ///< both nickname labels of the top bar
+    bool CuePivot = true;       ///< the cue
+    bool SideCueLeft = true;
+    bool SideCueRight = true;   ///< the 16:9 layout's side cue by the bar
+    bool ControlCue = true;     ///< the 4:3 layout's power bar object
+    bool boostButtons = true;   ///< the four boost buttons of the 4:3 layout
+    bool balls = true;          ///< every table ball view
+    bool BundleOfCoins = true;  ///< the top bar's coins
+    bool topCoins = true;       ///< the HUD's top coin display
+    bool scoreBoard = true;     ///< the coins' score-board pictures and "Score:"
+  } furniture;
+  /// A guest's practice match, and a tournament match: their top bar keeps its
+  /// coins (and a tournament its score board) hidden.
+  bool guestPractice = false, tournamentMatch = false;
   /// Every view's idle-hint mark cleared.
   void RemoveUnnecessaryballOther();
   /// The table side of the match end: stops playback through `onGameEnd`,

@@ -434,3 +434,49 @@ TEST(CueController, TwoLocalPlayersBothTakeTheCue) {
 
 }  // namespace
 }  // namespace pool
+
+namespace pool {
+namespace {
+
+TEST(CueController, TheFurnitureHidesAndShowsByLayoutAndKeepsTheCoinsOfGuestsAndTournamentsHidden) {
+  struct Case {
+    const char* what;
+    int screenType;
+    bool guest, tournament;
+    bool sideCueRight, controlCue, boostButtons, topCoins, scoreBoard;  // after hide then show
+  } cases[] = {
+      {"16:9: the right side cue carries the bar", 0, false, false, true, true, true, true, true},
+      {"4:3: the bar's own object and the boost buttons", 1, false, false, true, true, true, true, true},
+      {"a guest's practice keeps its top coins hidden", 0, true, false, true, true, true, false, true},
+      {"a tournament keeps its coins and score board hidden", 1, false, true, true, true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PhysicsContext ctx{TableSetup::EightBall(), 3};
+    Player player;
+    ShotSettings settings;
+    settings.screenType = c.screenType;
+    CueController cue(settings, ctx, player);
+    cue.guestPractice = c.guest;
+    cue.tournamentMatch = c.tournament;
+    cue.SetOtherElementsVisible(false);
+    const CueController::Furniture& f = cue.furniture;
+    EXPECT_FALSE(f.balls);
+    EXPECT_FALSE(f.CuePivot);
+    EXPECT_FALSE(f.nickNames);
+    EXPECT_FALSE(f.BundleOfCoins);
+    EXPECT_EQ(f.SideCueRight, c.screenType != 0) << "only the 16:9 layout hides the right side cue";
+    EXPECT_EQ(f.ControlCue, c.screenType == 0) << "only the 4:3 layout hides the bar's object";
+    EXPECT_EQ(f.boostButtons, c.screenType != 1);
+    cue.SetOtherElementsVisible(true);
+    EXPECT_TRUE(f.balls && f.CuePivot && f.nickNames && f.BundleOfCoins && f.SideCueLeft);
+    EXPECT_EQ(f.SideCueRight, c.sideCueRight);
+    EXPECT_EQ(f.ControlCue, c.controlCue);
+    EXPECT_EQ(f.boostButtons, c.boostButtons);
+    EXPECT_EQ(f.topCoins, c.topCoins);
+    EXPECT_EQ(f.scoreBoard, c.scoreBoard);
+  }
+}
+
+}  // namespace
+}  // namespace pool

@@ -562,13 +562,13 @@ void MatchView::Draw() {
     v.position = cue.BallControllers[i].position;
     v.rotation_deg = cue.BallControllers[i].meshAngles;
     v.radius = cue.ballRadius;
-    v.visible = i < cue.CurrentFrame.Balls.size() && cue.CurrentFrame.Balls[i].in_game &&
+    v.visible = cue.furniture.balls && i < cue.CurrentFrame.Balls.size() && cue.CurrentFrame.Balls[i].in_game &&
                 std::fabs(cue.BallControllers[i].position.x) <= CueController::kOffTableX;
     scene.balls.push_back(v);
   }
   // The cue shows outside a shot whoever is to move: the computer's cue is
   // seen wandering, swinging onto its line and pulling back.
-  scene.cue.visible = cue.cueVisible && cue.started && e.Context<Player>().win == 0;
+  scene.cue.visible = cue.cueVisible && cue.furniture.CuePivot && cue.started && e.Context<Player>().win == 0;
   // The tip sits a little off the ball so the rod never pokes through it.
   const Vec3 tip = cue.CueTipWorld() - cue.cuePivotForward * 0.15f + Vec3(0, 0.15f, 0);
   scene.cue.tip = tip;
@@ -583,6 +583,7 @@ void MatchView::Draw() {
   // The top bar's names as the bar was filled at the start.
   nameLeft_->text = hud && !hud->topBar.nickName1.empty() ? hud->topBar.nickName1 : me;
   nameRight_->text = hud && !hud->topBar.nickName2.empty() ? hud->topBar.nickName2 : other;
+  if (!cue.furniture.nickNames) nameLeft_->text.clear(), nameRight_->text.clear();
   if (player.win != 0) {
     if (practice)
       turnText_->text = player.win > 0 ? "You win!" : "You lose!";
@@ -610,7 +611,8 @@ void MatchView::Draw() {
   DrawExit(cue);
   DrawLayout();
   barFill_->fillAmount = cue.isShoting ? 0 : cue.PowerBar.displacementVal;
-  barObject_->SetActive(cue.powerBarVisible);
+  const bool barFurniture = cue.settings.screenType == 0 ? cue.furniture.SideCueRight : cue.furniture.ControlCue;
+  barObject_->SetActive(cue.powerBarVisible && barFurniture);
   const Vec2 c = ScreenOf(spinCentre_);
   const float r = ScreenOf(spinCentre_ + Vec3(kSpinRadius, 0, 0)).x - c.x;
   spinDot_->rect().offset = {c.x - 6 + cue.cueBallPivot.PositionX * r, c.y - 6 + cue.cueBallPivot.PositionY * r};

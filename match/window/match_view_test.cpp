@@ -533,3 +533,23 @@ TEST(MatchView, TheFourThreeLayoutRaisesTheSpinBallAndPutsTheExitButtonRight) {
 
 }  // namespace
 }  // namespace pool
+
+namespace pool {
+namespace {
+
+TEST(MatchView, HiddenFurnitureTakesTheBallsTheCueAndTheNamesOffTheScreen) {
+  PracticeScene s;
+  s.cue().SetOtherElementsVisible(false);
+  s.Step();
+  for (const BallView& b : s.scene().balls) EXPECT_FALSE(b.visible) << b.number;
+  EXPECT_FALSE(s.scene().cue.visible);
+  EXPECT_TRUE(s.Object("PlayerName").Get<Text>()->text.empty());
+  s.cue().SetOtherElementsVisible(true);
+  s.Step();
+  EXPECT_TRUE(s.scene().balls[0].visible);
+  EXPECT_TRUE(s.scene().cue.visible);
+  EXPECT_EQ(s.Object("PlayerName").Get<Text>()->text, "Player");
+}
+
+}  // namespace
+}  // namespace pool
