@@ -73,12 +73,12 @@ void GameScreenChanges::Apply(const Anchors& a) {
 void GameScreenChanges::OnEnable(int screenType, bool oneBallTutorial) {
   mExitButtonMobile = mExitButtonWide = false;
   if (screenType == 1) {
-    mCamera2dSize = 13;
-    mCamera2dZ = 1.7f;
+    mCamera2d.orthographicSize = 13;
+    mCamera2d.z = 1.7f;
     mScreenTypes = ScreenTypes::Mobile;
   } else if (screenType == 0) {
-    mCamera2dSize = 17;
-    mCamera2dZ = 0;
+    mCamera2d.orthographicSize = 17;
+    mCamera2d.z = 0;
     mScreenTypes = ScreenTypes::WideScreen;
   }
   const bool mobile = mScreenTypes == ScreenTypes::Mobile;

@@ -77,7 +77,10 @@ class GameScreenChanges {
   bool mBallHolderMobile = false, mBallHolderWide = false;
   bool mBoostCornerButton = false, mBoostCloseButton = false;
   /// The 2-D overlay camera: orthographic size and z position.
-  float mCamera2dSize = 17, mCamera2dZ = 0;
+  struct Camera2d {
+    float orthographicSize = 17;
+    float z = 0;
+  } mCamera2d;
 
   /// Enabled, with the boot's screen type (1 the 4:3 design, 0 the 16:9;
   /// any other keeps the current one) and whether the one-ball tutorial runs.

@@ -182,7 +182,9 @@ void MatchHud::DisableBoosts() {
 
 void MatchHud::HideTurnHints() {
   clockTickIndicatorP = clockTickIndicatorO = false;
-  tapToViewPorfileIndicator = tapToChapIndicator = winTheGameIndicator = false;
+  tapToViewPorfileIndicator = tapToViewPorfileIndicatoipad = false;
+  tapToChapIndicator = false;
+  winTheGameIndicator = winTheGameIndicatoripad = false;
 }
 
 void MatchHud::ShotReset(bool decided) {
@@ -257,6 +259,18 @@ void MatchHud::ExitFinal() {
   exitMenu = false;
   if (ExitingGame) ExitingGame();
   YouLose();
+}
+
+void MatchHud::Start(const HudStart& in) {
+  smallLogo = false;
+  SetBackButton(false);
+  pocketMarkers.fill(false);
+  for (Blink& b : blinkEffect) b.active = false;
+  litPocketMarkers = 0;
+  cityObj = !(in.practice || in.mobileLayout || in.tournament);
+  if (in.tutorialShown) dragToPlaceBall = false;
+  vsLbl = in.practice || in.tournament;
+  chatUiObjects = in.inGameChatOn && !in.practice;
 }
 
 void MatchHud::Init() {

@@ -39,6 +39,15 @@ struct HudPicture {
   float fillAmount = 1;
 };
 
+/// What the match screen's start reads of the match and the device.
+struct HudStart {
+  bool practice = false;       ///< against the computer from the practice picker
+  bool mobileLayout = false;   ///< the 4:3 design
+  bool tournament = false;
+  bool tutorialShown = true;   ///< the first tutorial was shown on this device
+  bool inGameChatOn = false;   ///< the in-match chat setting
+};
+
 /// A result effect: shown at a local position.
 struct HudEffect {
   bool active = false;
@@ -138,6 +147,9 @@ class MatchHud : public ShotHud {
   void CloseExitMenu();
   /// The menu's confirm button: leaving counts as a loss.
   void ExitFinal();
+  /// When the match screen starts: the decor and the chat by the kind of
+  /// match, the back button locked, every pocket marker off.
+  void Start(const HudStart& in);
   /// Hides the result effects.
   void Init();
   void SetBackButton(bool state) { backButton = state; }
@@ -186,6 +198,12 @@ class MatchHud : public ShotHud {
   bool clockTickIndicatorP = false, clockTickIndicatorO = false;
   bool tapToViewPorfileIndicator = false, tapToChapIndicator = false, winTheGameIndicator = false;
   bool dragToPlaceBall = false;
+  /// The 4:3 twins of the hints.
+  bool tapToViewPorfileIndicatoipad = false, winTheGameIndicatoripad = false;
+  /// Decor of the match screen: the city picture, the versus label, the small logo.
+  bool cityObj = true, vsLbl = false, smallLogo = true;
+  /// The chat's objects (the chat itself is the online match's).
+  bool chatUiObjects = false;
   /// Each side's eight-ball marker: its group is cleared, the 8 is next.
   bool mEightBallPlayer = false, mEightBallOpponent = false;
   /// The 12 star pictures, by star index.

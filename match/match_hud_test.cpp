@@ -170,3 +170,39 @@ TEST(MatchHud, NineBallShowsItsRowFromTheStart) {
 
 }  // namespace
 }  // namespace pool
+
+namespace pool {
+namespace {
+
+TEST(MatchHud, TheScreensStartShowsTheDecorAndTheChatByTheKindOfMatch) {
+  struct Case {
+    const char* what;
+    HudStart in;
+    bool cityObj, vsLbl, chat;
+  } cases[] = {
+      {"practice: the versus label, no city, no chat", {true, false, false, true, true}, false, true, false},
+      {"a stake match in 16:9 with chat on", {false, false, false, true, true}, true, false, true},
+      {"the 4:3 design has no city", {false, true, false, true, false}, false, false, false},
+      {"a tournament: the versus label, no city", {false, false, true, true, false}, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PhysicsContext ctx{TableSetup::EightBall(), 3};
+    Player player;
+    CueController cue{ShotSettings{}, ctx, player};
+    MatchHud hud{cue};
+    hud.backButton = true;
+    hud.pocketMarkers.fill(true);
+    hud.litPocketMarkers = 6;
+    hud.Start(c.in);
+    EXPECT_EQ(hud.cityObj, c.cityObj);
+    EXPECT_EQ(hud.vsLbl, c.vsLbl);
+    EXPECT_EQ(hud.chatUiObjects, c.chat);
+    EXPECT_FALSE(hud.smallLogo);
+    EXPECT_FALSE(hud.backButton);
+    EXPECT_FALSE(hud.checkActive()) << "every marker off";
+  }
+}
+
+}  // namespace
+}  // namespace pool

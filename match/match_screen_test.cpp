@@ -232,7 +232,7 @@ TEST(MatchScreen, TheTwoLayoutsPlaceTheSpinBallTheBarAndTheExitButton) {
     EXPECT_EQ(screen.exitButton(), a.exitButton);
     EXPECT_EQ(screen.mExitButtonMobile, mobile);
     EXPECT_EQ(screen.mExitButtonWide, !mobile);
-    EXPECT_EQ(screen.mCamera2dSize, mobile ? 13.0f : 17.0f);
+    EXPECT_EQ(screen.mCamera2d.orthographicSize, mobile ? 13.0f : 17.0f);
     EXPECT_EQ(cue.PowerBar.rectPosToReset, mobile ? PowerBarCue::kRest4x3 : PowerBarCue::kRest16x9);
     EXPECT_EQ(cue.cueposItioner, mobile ? CueController::kSideCueRest4x3 : CueController::kSideCueRest16x9);
   }

@@ -106,6 +106,13 @@ void MatchTable::OnFirstFrame() {
   if (settings_.setup.isNineBallGame) hud_->SetTopBalls();
   gameUI_.OnEnable(cue_->isOneBall);
   screen_.OnEnable(settings_.screenType, cue_->isOneBall);
+  HudStart start;
+  start.practice = settings_.computerOpponent;
+  start.mobileLayout = settings_.screenType == 1;
+  start.tournament = e.Context<GlobalInfo>().IsTournament();
+  // The completed first tutorial leaves this key (the app shell's "OneBallTutorial").
+  start.tutorialShown = e.prefs().GetInt("OneBallTutorial") > 0;
+  hud_->Start(start);
   hud_->Init();
   TopBarInput bar;
   bar.nineBall = settings_.setup.isNineBallGame;

@@ -76,7 +76,7 @@ void CueShotChecker::OnShotCue(Frame* frame, Vec3 orient, float force, float X, 
   start.ballballcollisionvolume = start.ballwallcollisionvolume = start.ballpocketvolume = 0;
   myBuffer_.StartPlaying(std::move(start));
   playStartTime_ = myBuffer_.time_elapsed();
-  generateFrames_Server.Start([this](std::stop_token stop) { myBuffer_.GenerateFrames(true, stop); });
+  generateFrames_Server.Start([this](std::stop_token stop) { GenerateFrames_Server(stop); });
 
   is_playing = true;
   audio_player.PlayAudio("cue", 1);

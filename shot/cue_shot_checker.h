@@ -89,6 +89,9 @@ class CueShotChecker {
 
  private:
   void StopWorker() { generateFrames_Server.StopAndJoin(); }
+  /// The shooting device's worker body: the buffer's frame generation as the
+  /// shooter, until the balls rest or the worker is asked to stop.
+  void GenerateFrames_Server(std::stop_token stop) { myBuffer_.GenerateFrames(true, stop); }
   // Playback never runs ahead of the simulation: a frame not made yet is waited
   // for (briefly; the worker is far faster than real time).
   void WaitForFrames(float playbackTime);
