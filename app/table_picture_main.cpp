@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
   if (!app.Open(opts)) return 1;
   app.renderer()->SetTable(pool::TableShapeOfGame());
   pool::WorldView& view = app.view();
+  view.scene.show_table = true;
   view.scene.balls = pool::RackedBallViews(pool::RackGame::EightBall, 7);
   view.scene.cue.visible = true;
   view.scene.cue.tip = {-8.628126f - 0.8f, 0.1f, 0};

@@ -86,6 +86,17 @@ class Renderer {
 
   /// Starts a frame: clears the window and sets the 16:9 viewport.
   void BeginFrame(int drawable_width, int drawable_height);
+
+  // A frame composed before it is drawn, so an unchanged one need not be:
+  // StartComposing sets the viewport and batches the interface without
+  // drawing; EndComposing appends what the batches would draw. The caller
+  // then draws (BeginFrame, DrawScene, FlushUi) or drops them (DiscardUi).
+  void StartComposing(int drawable_width, int drawable_height);
+  /// Appends the drawable size, the looks' version and the batched interface.
+  /// False when the batches could not be kept (the glyph atlas started over
+  /// meanwhile): drop them and draw the frame afresh.
+  bool EndComposing(std::vector<float>& out);
+  void DiscardUi();
   PixelRect viewport() const { return viewport_; }
   Vec2 ScreenSize() const { return {kLayoutWidth, kLayoutHeight}; }
 
@@ -157,6 +168,11 @@ class Renderer {
   PixelRect viewport_;
   int drawable_w_ = 0, drawable_h_ = 0;
   size_t triangles_ = 0;
+  // Bumped whenever a look changes (table, textures, sprites), so a composed
+  // frame over the same batches still reads differently.
+  uint64_t looks_version_ = 0;
+  bool composing_ = false;
+  bool compose_broken_ = false;
 
   // Interface batching.
   std::vector<UiVertex> ui_vertices_;

@@ -292,6 +292,7 @@ void Renderer::SetTable(const TableShape& shape) {
   gl_->holes.Upload(t.holes);
   gl_->frame.Upload(t.frame);
   gl_->has_table = true;
+  ++looks_version_;
 }
 
 void Renderer::SetBallTexture(int number, const Bitmap& image) {
@@ -300,16 +301,56 @@ void Renderer::SetBallTexture(int number, const Bitmap& image) {
     return;
   }
   gl_->balls[number].Upload(image, true, true);
+  ++looks_version_;
 }
 
 void Renderer::SetClothTexture(const Bitmap& image) {
-  if (!image.Empty()) gl_->cloth_tex.Upload(image, true, true);
+  if (image.Empty()) return;
+  gl_->cloth_tex.Upload(image, true, true);
+  ++looks_version_;
 }
 void Renderer::SetFrameTexture(const Bitmap& image) {
-  if (!image.Empty()) gl_->frame_tex.Upload(image, true, true);
+  if (image.Empty()) return;
+  gl_->frame_tex.Upload(image, true, true);
+  ++looks_version_;
 }
 void Renderer::SetCueTexture(const Bitmap& image) {
-  if (!image.Empty()) gl_->cue_tex.Upload(image, false, true);
+  if (image.Empty()) return;
+  gl_->cue_tex.Upload(image, false, true);
+  ++looks_version_;
+}
+
+void Renderer::StartComposing(int w, int h) {
+  DiscardUi();
+  drawable_w_ = w;
+  drawable_h_ = h;
+  viewport_ = LayoutViewport(w, h);
+  composing_ = true;
+  compose_broken_ = false;
+}
+
+bool Renderer::EndComposing(std::vector<float>& out) {
+  composing_ = false;
+  if (compose_broken_) {
+    DiscardUi();
+    return false;
+  }
+  out.insert(out.end(), {static_cast<float>(drawable_w_), static_cast<float>(drawable_h_),
+                         static_cast<float>(looks_version_ & 0xffffff), static_cast<float>(looks_version_ >> 24)});
+  out.push_back(static_cast<float>(ui_batches_.size()));
+  for (const UiBatch& b : ui_batches_)
+    out.insert(out.end(), {static_cast<float>(b.texture), b.clipped ? 1.0f : 0.0f, b.clip.x, b.clip.y, b.clip.width,
+                           b.clip.height, static_cast<float>(b.first), static_cast<float>(b.count)});
+  static_assert(sizeof(UiVertex) == 8 * sizeof(float));
+  const float* v = reinterpret_cast<const float*>(ui_vertices_.data());
+  out.insert(out.end(), v, v + ui_vertices_.size() * 8);
+  return true;
+}
+
+void Renderer::DiscardUi() {
+  ui_vertices_.clear();
+  ui_batches_.clear();
+  clips_.clear();
 }
 
 void Renderer::BeginFrame(int w, int h) {
@@ -317,6 +358,7 @@ void Renderer::BeginFrame(int w, int h) {
   drawable_h_ = h;
   viewport_ = LayoutViewport(w, h);
   triangles_ = 0;
+  composing_ = false;
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, w, h);
   glClearColor(0, 0, 0, 1);

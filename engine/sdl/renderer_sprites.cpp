@@ -98,6 +98,7 @@ bool Renderer::PackSprite(const std::string& name, const Bitmap& img, int border
       sprite_atlas_.Set(x0 + x, y0 + y, img.At(std::clamp(x, 0, img.width - 1), std::clamp(y, 0, img.height - 1)));
     }
   sprites_[name] = {x0, y0, img.width, img.height, border};
+  ++looks_version_;
   shelf_x_ += img.width + pad;
   shelf_h_ = std::max(shelf_h_, img.height + pad);
   sprites_dirty_ = true;
@@ -275,6 +276,14 @@ void Renderer::DrawColoredTriangles(const std::vector<ColoredVertex>& vertices,
 }
 
 void Renderer::FlushUi() {
+  if (composing_) {
+    // Nothing may be drawn before the frame starts: the composed batches are
+    // dropped and the frame is drawn afresh.
+    compose_broken_ = true;
+    ui_vertices_.clear();
+    ui_batches_.clear();
+    return;
+  }
   if (ui_vertices_.empty()) {
     ui_batches_.clear();
     return;

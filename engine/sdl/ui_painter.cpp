@@ -98,11 +98,15 @@ float FontMetrics::Width(const std::string& text, float size, bool bold) const {
   return f ? f->PreferredWidth(text, size) : static_cast<float>(text.size()) * size * 0.55f;
 }
 
-void PaintUi(Engine& engine, Renderer& renderer, float time) {
+void BatchUi(Engine& engine, Renderer& renderer, float time) {
   for (Canvas* c : CanvasesBottomUp(engine)) {
     if (!c->object().isActive()) continue;
     Paint(c->object(), renderer, time);
   }
+}
+
+void PaintUi(Engine& engine, Renderer& renderer, float time) {
+  BatchUi(engine, renderer, time);
   renderer.FlushUi();
 }
 

@@ -21,5 +21,8 @@ class FontMetrics : public TextMetrics {
 
 /// Draws the UI tree; `time` (seconds) blinks input carets.
 void PaintUi(Engine& engine, Renderer& renderer, float time);
+/// Batches the UI tree as PaintUi draws it, leaving the batches to the caller
+/// (Renderer::FlushUi draws them).
+void BatchUi(Engine& engine, Renderer& renderer, float time);
 
 }  // namespace pool

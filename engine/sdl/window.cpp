@@ -173,8 +173,17 @@ void Window::HandleEvent(const SDL_Event& e) {
           SetPaused(true);
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+          SetPaused(false);
+          break;
         case SDL_WINDOWEVENT_RESTORED:
           SetPaused(false);
+          if (handlers_.on_expose) handlers_.on_expose();
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          if (handlers_.on_expose) handlers_.on_expose();
           break;
         default:
           break;
@@ -185,6 +194,8 @@ void Window::HandleEvent(const SDL_Event& e) {
       break;
     case SDL_APP_DIDENTERFOREGROUND:
       SetPaused(false);
+      // A phone may have dropped the picture while the app was away.
+      if (handlers_.on_expose) handlers_.on_expose();
       break;
     // Touch arrives as mouse events too (SDL's default), so the mouse is the
     // one primary pointer for both.

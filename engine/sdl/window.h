@@ -53,6 +53,7 @@ class Window {
     std::function<void(const PointerEvent&)> on_pointer;
     std::function<void(const KeyEvent&)> on_key;
     std::function<void(const std::string&)> on_text;  // UTF-8 typed text
+    std::function<void()> on_expose;  // the picture on screen was lost (shown, uncovered, resized)
   };
 
   /// Opens the window with an OpenGL 3.3 core context (OpenGL ES 3.0 where

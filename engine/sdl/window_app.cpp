@@ -56,6 +56,7 @@ bool WindowApp::Open(const WindowOptions& options) {
   };
   h.on_text = [this](const std::string& t) { engine_.Context<UiEventSystem>().TypeText(t); };
   h.on_key = [this](const KeyEvent& e) { OnKey(e); };
+  h.on_expose = [this] { redraw_ = true; };
   engine_.SetTargetFrameRate(50);
   return true;
 }
@@ -111,6 +112,34 @@ void WindowApp::Draw() {
   PaintUi(engine_, *renderer_, time_);
 }
 
+bool WindowApp::DrawIfChanged() {
+  if (!window_ || !renderer_) return false;
+  int w = 0, h = 0;
+  window_->DrawableSize(&w, &h);
+  composed_.clear();
+  renderer_->StartComposing(w, h);
+  BatchUi(engine_, *renderer_, time_);
+  const bool kept = renderer_->EndComposing(composed_);
+  WorldView& v = view();
+  v.AppendRecord(composed_);
+  if (kept && !redraw_ && composed_ == shown_) {
+    renderer_->DiscardUi();
+    return false;
+  }
+  if (kept) {
+    renderer_->BeginFrame(w, h);
+    renderer_->DrawScene(v.camera, v.scene);
+    renderer_->FlushUi();
+  } else {
+    Draw();
+  }
+  window_->Swap();
+  shown_.swap(composed_);
+  redraw_ = false;
+  ++frames_drawn_;
+  return true;
+}
+
 void WindowApp::RunFrame(float dt) {
   PumpEvents();
   engine_.Step(dt);
@@ -118,9 +147,11 @@ void WindowApp::RunFrame(float dt) {
   engine_.Context<UiEventSystem>().EndFrame();
   if (before_draw) before_draw();
   if (!window_) return;
-  if (SDL_GetWindowFlags(window_->sdl()) & SDL_WINDOW_MINIMIZED) return;  // nothing to show
-  Draw();
-  window_->Swap();
+  if (SDL_GetWindowFlags(window_->sdl()) & SDL_WINDOW_MINIMIZED) {
+    redraw_ = true;  // nothing to show now, and the picture is gone when it comes back
+    return;
+  }
+  DrawIfChanged();
 }
 
 int WindowApp::Run() {

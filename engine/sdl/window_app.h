@@ -1,7 +1,8 @@
 #pragma once
 // The window loop: SDL events into the engine (pointer and text into the UI
 // tree, focus and minimise as the application's pause and resume, closing as
-// quit), Engine::Step at 50 frames a second, then the table and the UI drawn.
+// quit), Engine::Step at 50 frames a second, then the table and the UI drawn
+// when the picture changed (an idle screen is left as it stands).
 //
 //   Engine engine;
 //   WindowApp app(engine);
@@ -13,9 +14,11 @@
 // cue, lines, particles, camera) and the pointer through
 // engine.Context<UiEventSystem>().
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/log.h"
 #include "engine/sdl/bitmap.h"
@@ -43,12 +46,18 @@ class WindowApp {
   SoundPlayer& sounds() { return sounds_; }
   WorldView& view();
 
-  /// Handles waiting events, steps the engine by dt and draws one frame.
+  /// Handles waiting events, steps the engine by dt and draws the frame when
+  /// its picture differs from the one on screen (the last picture stays).
   void RunFrame(float dt);
   /// Handles waiting events only.
   void PumpEvents();
   /// Draws the current state (scene and UI) into the back buffer, without swapping.
   void Draw();
+  /// Draws and swaps only when the picture would differ from the last one
+  /// shown (or the window lost it); true when a frame was drawn.
+  bool DrawIfChanged();
+  /// Frames drawn and swapped by RunFrame since the window opened.
+  int64_t FramesDrawn() const { return frames_drawn_; }
   /// The loop: frames at the engine's target rate until the window closes. Returns 0.
   int Run();
   void RequestQuit() { quit_ = true; }
@@ -75,6 +84,11 @@ class WindowApp {
   bool quit_ = false;
   bool text_input_ = false;
   float time_ = 0;
+  // What the picture on screen records, the next frame's record, and whether
+  // the screen must be drawn again whatever the record says.
+  std::vector<float> shown_, composed_;
+  bool redraw_ = true;
+  int64_t frames_drawn_ = 0;
 };
 
 }  // namespace pool

@@ -5,6 +5,52 @@
 
 namespace pool {
 
+namespace {
+
+void Put(std::vector<float>& out, Vec3 v) { out.insert(out.end(), {v.x, v.y, v.z}); }
+void Put(std::vector<float>& out, gfx::Color c) { out.insert(out.end(), {c.r, c.g, c.b, c.a}); }
+
+}  // namespace
+
+void AppendSceneRecord(const SceneView& scene, std::vector<float>& out) {
+  // Each part starts with its count, so items moving from one part to the
+  // next never read the same.
+  out.push_back(scene.show_table ? 1.0f : 0.0f);
+  out.push_back(static_cast<float>(scene.balls.size()));
+  for (const BallView& b : scene.balls) {
+    if (!b.visible) continue;
+    out.insert(out.end(), {static_cast<float>(b.number), b.radius});
+    Put(out, b.position);
+    Put(out, b.rotation_deg);
+  }
+  out.push_back(scene.cue.visible ? 1.0f : 0.0f);
+  if (scene.cue.visible) {
+    const CueView& c = scene.cue;
+    Put(out, c.tip);
+    Put(out, c.direction);
+    out.insert(out.end(), {c.length, c.tip_radius, c.butt_radius});
+  }
+  out.push_back(static_cast<float>(scene.lines.size()));
+  for (const LineRenderer* line : scene.lines) {
+    if (!line->enabled || line->PositionCount() < 2) {
+      out.push_back(0);
+      continue;
+    }
+    out.insert(out.end(), {static_cast<float>(line->PositionCount()), line->width, line->loop ? 1.0f : 0.0f});
+    Put(out, line->color);
+    for (const Vec3& p : line->Points()) Put(out, p);
+  }
+  out.push_back(static_cast<float>(scene.particles.size()));
+  for (const ParticleSystem* ps : scene.particles) {
+    out.push_back(static_cast<float>(ps->Particles().size()));
+    for (const Particle& p : ps->Particles()) {
+      Put(out, p.position);
+      Put(out, p.color);
+      out.push_back(p.size);
+    }
+  }
+}
+
 
 void ParticleSystem::Spawn(Vec3 at, Vec3 velocity) {
   if (particles_.size() >= max_particles) particles_.erase(particles_.begin());

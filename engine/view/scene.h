@@ -201,7 +201,14 @@ struct SceneView {
   CueView cue;
   DrawList<LineRenderer> lines;  // drawn when enabled, with 2 or more points
   DrawList<ParticleSystem> particles;
-  bool show_table = true;
+  /// The table (and the balls' shadows on it) only where a scene shows it:
+  /// under a screen that covers it, it is not drawn at all.
+  bool show_table = false;
 };
+
+/// Appends what the 3D pass would draw of `scene` as plain numbers (the table's
+/// flag, the shown balls, the cue, the drawn lines and the live particles): two
+/// scenes with equal records draw the same picture under the same camera.
+void AppendSceneRecord(const SceneView& scene, std::vector<float>& out);
 
 }  // namespace pool

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace pool {
 namespace {
@@ -123,6 +124,76 @@ TEST(ParticleSystemTest, ParticlesReadOutAndWrittenBackKeepTheirChanges) {
   Particle many[8];
   s.SetParticles(many, 8);  // more records than particles: the extra ones are ignored
   EXPECT_EQ(s.Particles().size(), 5u);
+}
+
+// A frame that records the same is not drawn again, so every change that
+// shows must change the record, and what is not drawn must not.
+TEST(SceneRecordTest, EveryDrawnChangeReadsDifferentlyAndHiddenOnesDoNot) {
+  struct Parts {
+    SceneView scene;
+    LineRenderer line;
+    ParticleSystem sparks{5};
+    Parts() {
+      scene.show_table = true;
+      BallView cue, three;
+      cue.position = {1, 0, 2};
+      three.number = 3;
+      three.position = {4, 0, 5};
+      scene.balls = {cue, three};
+      scene.cue.visible = true;
+      line.SetPositions({{0, 0, 0}, {1, 0, 1}});
+      scene.lines.push_back(&line);
+      sparks.Burst({0, 0, 0}, 3);
+      scene.particles.push_back(&sparks);
+    }
+    std::vector<float> Record() const {
+      std::vector<float> out;
+      AppendSceneRecord(scene, out);
+      return out;
+    }
+  };
+  const std::vector<float> base = Parts().Record();
+  EXPECT_EQ(Parts().Record(), base) << "the same scene reads the same";
+
+  struct Case {
+    const char* what;
+    void (*change)(Parts&);
+    bool shows;
+  };
+  const Case cases[] = {
+      {"the table hidden", [](Parts& p) { p.scene.show_table = false; }, true},
+      {"a ball moved", [](Parts& p) { p.scene.balls[1].position.x += 0.01f; }, true},
+      {"a ball turned", [](Parts& p) { p.scene.balls[0].rotation_deg.z = 5; }, true},
+      {"a ball potted", [](Parts& p) { p.scene.balls[1].visible = false; }, true},
+      {"the cue moved", [](Parts& p) { p.scene.cue.tip.z = 1; }, true},
+      {"the cue put away", [](Parts& p) { p.scene.cue.visible = false; }, true},
+      {"a line point moved", [](Parts& p) { p.line.SetPosition(1, {1, 0, 2}); }, true},
+      {"a line recoloured", [](Parts& p) { p.line.color.a = 0.5f; }, true},
+      {"a line switched off", [](Parts& p) { p.line.enabled = false; }, true},
+      {"a particle more", [](Parts& p) { p.sparks.Burst({0, 0, 0}, 1); }, true},
+      {"the particles moved on", [](Parts& p) { p.sparks.Update(0.02f); }, true},
+      {"a hidden ball moved", [](Parts& p) {
+         p.scene.balls[1].visible = false;
+         p.scene.balls[1].position.x = 9;
+       }, false},
+      {"a put-away cue moved", [](Parts& p) {
+         p.scene.cue.visible = false;
+         p.scene.cue.tip.x = 9;
+       }, false},
+  };
+  for (const Case& c : cases) {
+    Parts p;
+    c.change(p);
+    if (!c.shows) {
+      // Compared with the same scene hidden the plain way.
+      Parts q;
+      q.scene.balls[1].visible = p.scene.balls[1].visible;
+      q.scene.cue.visible = p.scene.cue.visible;
+      EXPECT_EQ(p.Record(), q.Record()) << c.what;
+    } else {
+      EXPECT_NE(p.Record(), base) << c.what;
+    }
+  }
 }
 
 }  // namespace

@@ -96,6 +96,7 @@ SceneObject* MatchView::AddButton(SceneObject& parent, const std::string& name, 
 void MatchView::OnCreate() {
   Engine& e = engine();
   e.Context<WorldView>().camera = Camera::TopDown(kCameraHalfHeight);
+  e.Context<WorldView>().scene.show_table = true;
   SceneObject& canvas = e.CreateObject("MatchHudCanvas");
   canvas.Add<Canvas>().drawOrder = 1;
   // The in-match pieces sit in one group that the match end fades out; the
@@ -111,6 +112,15 @@ void MatchView::OnCreate() {
   BuildClocks(*inMatch_);
   BuildExit(*inMatch_);
   BuildResultPanel(canvas);
+}
+
+void MatchView::OnRemove() {
+  // The next scene (the lobby) covers the table: nothing of the match stays drawn.
+  SceneView& scene = engine().Context<WorldView>().scene;
+  RemoveOwnLines(scene);
+  scene.balls.clear();
+  scene.cue.visible = false;
+  scene.show_table = false;
 }
 
 void MatchView::BuildMessages(SceneObject& canvas) {

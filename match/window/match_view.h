@@ -62,6 +62,7 @@ class MatchView : public Component {
   void OnCreate() override;
   void OnFrame() override;
   void OnFrameEnd() override;
+  void OnRemove() override;
 
  private:
   SceneObject& Widget(SceneObject& parent, const std::string& name, Vec2 at, Vec2 size);

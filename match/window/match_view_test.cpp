@@ -329,18 +329,25 @@ TEST(MatchView, TheIdleHintRingsThePlayersBallsAndTheMasseBoostSwapsTheGuideForI
   EXPECT_GT(path.back().x, path[0].x) << "toward the rack";
 }
 
-TEST(MatchView, LeavingTheMatchSceneTakesItsLinesOutOfTheDrawnScene) {
+TEST(MatchView, LeavingTheMatchSceneTakesItsTableBallsAndLinesOutOfTheDrawnScene) {
   PracticeScene s;
   s.engine.RegisterScene("MainLobby0", [](Engine&) {});
   ASSERT_EQ(s.scene().lines.size(), 9u) << "the guide, the ring and the kitchen line are shown";
+  EXPECT_TRUE(s.scene().show_table);
+  EXPECT_FALSE(s.scene().balls.empty());
   // A load outside a frame destroys the view at once; the new match view has
-  // drawn nothing yet.
+  // drawn nothing yet, but shows the table.
   ASSERT_TRUE(s.engine.LoadScene("Game0"));
   EXPECT_TRUE(s.scene().lines.empty());
+  EXPECT_TRUE(s.scene().show_table);
   s.Step(2);
   ASSERT_EQ(s.scene().lines.size(), 9u);
+  // The lobby's screens cover the table: none of it is drawn under them.
   ASSERT_TRUE(s.engine.LoadScene("MainLobby0"));
   EXPECT_TRUE(s.scene().lines.empty());
+  EXPECT_FALSE(s.scene().show_table);
+  EXPECT_TRUE(s.scene().balls.empty());
+  EXPECT_FALSE(s.scene().cue.visible);
 }
 
 TEST(MatchView, TheResultScreenFollowsTheDecidingShotAndPlayAgainStartsAFreshMatch) {

@@ -75,6 +75,7 @@ class WindowTest : public ::testing::Test {
 
   Bitmap DrawTable(const Frame& frame, const Camera& camera) {
     SceneView scene;
+    scene.show_table = true;
     scene.balls = BallViewsFromFrame(frame);
     int w = 0, h = 0;
     window->DrawableSize(&w, &h);

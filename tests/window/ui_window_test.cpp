@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 #include "engine/engine.h"
 #include "match/window/table_view.h"
 #include "engine/sdl/textures.h"
+#include "engine/sdl/ui_painter.h"
 #include "engine/sdl/window_app.h"
 #include "engine/sdl/window_test_input.h"
 #include "engine/ui/event_system.h"
@@ -25,6 +28,7 @@ class WindowLoopTest : public ::testing::Test {
     UseOnlyTestPointer();
     KeepGlDriverLoaded();
     app->renderer()->SetTable(TableShapeOfGame());
+    app->view().scene.show_table = true;
     app->view().scene.balls = RackedBallViews(RackGame::EightBall, 5);
   }
   void TearDown() override { app.reset(); }
@@ -223,6 +227,144 @@ TEST_F(WindowLoopTest, TypedTextReachesTheFocusedField) {
   SDL_PushEvent(&e);
   app->RunFrame(0.02f);
   EXPECT_FALSE(field.isFocused());
+}
+
+// The window draws a frame only when its picture would differ from the one on
+// screen; the engine steps on every frame all the same.
+class RedrawTest : public WindowLoopTest {
+ protected:
+  void SetUp() override {
+    WindowLoopTest::SetUp();
+    if (IsSkipped()) return;
+    SceneObject& canvas = engine.CreateObject("Canvas");
+    canvas.Add<Canvas>().drawOrder = 1;
+    SceneObject& panel = engine.CreateObject("Panel", &canvas);
+    panel.rect().anchorFrom = panel.rect().anchorTo = panel.rect().pivot = {0, 0};
+    panel.rect().offset = {100, 500};
+    panel.rect().sizeAdjust = {400, 120};
+    image = &panel.Add<Image>();
+    image->color = Color::Bytes(30, 60, 120);
+    SceneObject& label = engine.CreateObject("Label", &panel);
+    label.rect().anchorFrom = {0, 0};
+    label.rect().anchorTo = {1, 1};
+    label.rect().sizeAdjust = {0, 0};
+    text = &label.Add<Text>();
+    text->text = "Coins 1'000";
+    text->fontSize = 30;
+  }
+  // Frames until the window's own start-up events have been drawn.
+  void Settle() {
+    for (int i = 0; i < 5; ++i) app->RunFrame(0.02f);
+    SDL_Delay(20);
+    app->RunFrame(0.02f);
+  }
+  void PushWindowEvent(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(app->window()->sdl());
+    e.window.event = event;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  }
+  Image* image = nullptr;
+  Text* text = nullptr;
+};
+
+TEST_F(RedrawTest, AnUnchangedFrameIsNotDrawnAgainAndEachChangeThatShowsIsDrawnOnce) {
+  Settle();
+  const int64_t settled = app->FramesDrawn();
+  EXPECT_GE(settled, 1);
+  const int steps = engine.clock().frameCount();
+  for (int i = 0; i < 20; ++i) app->RunFrame(0.02f);
+  EXPECT_EQ(app->FramesDrawn(), settled) << "nothing moved, so nothing was drawn";
+  EXPECT_EQ(engine.clock().frameCount(), steps + 20) << "the engine stepped on";
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"a text changed", [&] { text->text = "Coins 1'010"; }},
+      {"a picture recoloured", [&] { image->color = Color::Bytes(30, 60, 121); }},
+      {"a panel moved", [&] { image->object().rect().offset.x += 1; }},
+      {"a panel hidden", [&] { image->object().SetActive(false); }},
+      {"a ball moved", [&] { app->view().scene.balls[3].position.x += 0.01f; }},
+      {"the table hidden", [&] { app->view().scene.show_table = false; }},
+      {"the camera moved", [&] { app->view().camera = Camera::TopDown(13); }},
+      {"a look changed", [&] { app->renderer()->AddSprite("extra", Bitmap(4, 4, {1, 2, 3, 255})); }},
+      {"the window uncovered", [&] { PushWindowEvent(SDL_WINDOWEVENT_EXPOSED); }},
+      {"the window resized", [&] { PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED); }},
+  };
+  for (const Case& c : cases) {
+    const int64_t before = app->FramesDrawn();
+    c.change();
+    app->RunFrame(0.02f);
+    EXPECT_EQ(app->FramesDrawn(), before + 1) << c.what;
+    app->RunFrame(0.02f);
+    EXPECT_EQ(app->FramesDrawn(), before + 1) << c.what << ", drawn once";
+  }
+  // A hidden ball's move shows nothing.
+  app->view().scene.balls[4].visible = false;
+  app->RunFrame(0.02f);
+  const int64_t hidden = app->FramesDrawn();
+  app->view().scene.balls[4].position.x += 1;
+  app->RunFrame(0.02f);
+  EXPECT_EQ(app->FramesDrawn(), hidden);
+}
+
+TEST_F(RedrawTest, AFocusedFieldsCaretBlinksTwiceASecond) {
+  SceneObject& go = engine.CreateObject("Name", engine.Find("Canvas"));
+  go.rect().offset = {0, 0};
+  go.rect().sizeAdjust = {300, 60};
+  go.Add<Image>();
+  InputField& field = go.Add<InputField>();
+  SceneObject& label = engine.CreateObject("NameText", &go);
+  label.rect().sizeAdjust = {300, 60};
+  field.textComponent = &label.Add<Text>();
+  field.textComponent->color = {0, 0, 0, 1};
+  PushMouse(SDL_MOUSEBUTTONDOWN, {640, 360});
+  PushMouse(SDL_MOUSEBUTTONUP, {640, 360});
+  Settle();
+  ASSERT_TRUE(field.isFocused());
+  const int64_t before = app->FramesDrawn();
+  for (int i = 0; i < 100; ++i) app->RunFrame(0.02f);  // two seconds
+  EXPECT_EQ(app->FramesDrawn(), before + 4) << "shown and gone twice, nothing else";
+}
+
+TEST_F(RedrawTest, AComposedFrameDrawsTheSamePictureAsAPlainOne) {
+  app->Draw();
+  const Bitmap plain = app->ReadPixels();
+  Renderer& r = *app->renderer();
+  int w = 0, h = 0;
+  app->window()->DrawableSize(&w, &h);
+  std::vector<float> record;
+  r.StartComposing(w, h);
+  BatchUi(engine, r, 0);
+  ASSERT_TRUE(r.EndComposing(record));
+  EXPECT_FALSE(record.empty());
+  r.BeginFrame(w, h);
+  r.DrawScene(app->view().camera, app->view().scene);
+  r.FlushUi();
+  const Bitmap composed = app->ReadPixels();
+  EXPECT_TRUE(composed.pixels == plain.pixels);
+}
+
+TEST_F(RedrawTest, TextThatFillsTheGlyphAtlasMidFrameIsStillDrawnWhole) {
+  // Large letters of many kinds start the glyph atlas over while the frame is
+  // composed; the frame is then drawn the plain way, every time.
+  text->object().rect().sizeAdjust = {1200, 600};
+  text->text = "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789";
+  text->fontSize = 250;
+  Renderer& r = *app->renderer();
+  int w = 0, h = 0;
+  app->window()->DrawableSize(&w, &h);
+  std::vector<float> record;
+  r.StartComposing(w, h);
+  BatchUi(engine, r, 0);
+  EXPECT_FALSE(r.EndComposing(record)) << "the atlas started over";
+  Settle();
+  const int64_t before = app->FramesDrawn();
+  app->RunFrame(0.02f);
+  EXPECT_EQ(app->FramesDrawn(), before + 1);
 }
 
 }  // namespace
