@@ -84,7 +84,7 @@ struct Thread {
   }
   void OnMessage(Peer& p, const ServerMessage& m) {
     if (std::holds_alternative<msg::Welcome>(m)) {
-      Send(p, msg::JoinOrCreateRoom{"bench_" + std::to_string(p.index / 2), RoomOptions{2, true, false}});
+      Send(p, msg::JoinOrCreateRoom{"bench_" + std::to_string(p.index / 2), RoomSetup{2, true, false}});
     } else if (const auto* e = std::get_if<msg::EnteredRoom>(&m)) {
       p.playersInRoom = static_cast<int>(e->room.players.size());
       if (p.playersInRoom == 2) ++ready;

@@ -48,10 +48,10 @@ void RoomManager::Update(double now) {
     Check(now);
   }
   if (pending_ && now + 1e-9 >= pending_->nextLook) {
-    if (client_.InLobby()) {
+    if (client_.ReadyForRoom()) {
       PendingJoin join = std::move(*pending_);
       pending_.reset();
-      if (!client_.JoinOrCreateRoom(join.name, room::RoomOptions{join.players, true, true}))
+      if (!client_.JoinOrCreateRoom(join.name, room::RoomSetup{join.players, true, true}))
         log_.Warning("room: join or create of " + join.name + " could not be asked");
     } else {
       pending_->nextLook = now + kLobbyPoll;
@@ -89,7 +89,7 @@ void RoomManager::JoinOrCreateRoom(const std::string& roomName, int playerCnt) {
 }
 
 void RoomManager::JoinGameRoom(const std::string& roomName, int playerCnt) {
-  client_.JoinOrCreateRoom(roomName, room::RoomOptions{playerCnt, true, true});
+  client_.JoinOrCreateRoom(roomName, room::RoomSetup{playerCnt, true, true});
 }
 
 void RoomManager::JoinRoom(const std::string& roomName) {
@@ -98,7 +98,7 @@ void RoomManager::JoinRoom(const std::string& roomName) {
 }
 
 void RoomManager::CreateRoom(const std::string& roomName, int playerCnt) {
-  if (!client_.CreateRoom(roomName, room::RoomOptions{playerCnt, true, true}))
+  if (!client_.CreateRoom(roomName, room::RoomSetup{playerCnt, true, true}))
     log_.Warning("room: creation of " + roomName + " could not be asked");
   player_.player_type = PLAYER_TYPE::MASTER;
 }
@@ -146,7 +146,7 @@ bool RoomManager::OnOpponentProfile(const room::RemoteCall& call) {
   o.table = *look;
   log_.Info("Friend Challenge or Tournament Real Match " + o.Nickname);
   if (TournamentMatch()) {
-    const room::RoomInfo* r = client_.room();
+    const room::RoomState* r = client_.room();
     if (r && !r->IsMaster()) SetOpponentProfile();
     if (hooks.setFound) hooks.setFound();
   } else if (hooks.loadScene) {
@@ -170,7 +170,7 @@ void RoomManager::OnJoinedRoom() {
 }
 
 void RoomManager::CloseWhenFull() {
-  const room::RoomInfo* r = client_.room();
+  const room::RoomState* r = client_.room();
   // Only the master may change the room; the joiner that fills it cannot, so the
   // master does it when the second player enters.
   if (r && r->playerCount() >= 2 && r->IsMaster() && (r->open || r->visible)) {
@@ -194,7 +194,7 @@ void RoomManager::OnPlayerEntered() {
     return;
   }
   CloseWhenFull();
-  const room::RoomInfo* r = client_.room();
+  const room::RoomState* r = client_.room();
   if (r && r->IsMaster()) {
     if (hooks.syncFrame) hooks.syncFrame();
     else log_.Info("null reference cuecontroller");
@@ -242,7 +242,7 @@ void RoomManager::OnEvent(const room::RoomEvent& e) {
       break;
     case RoomEventKind::MasterSwitched:
       if (hooks.OnMasterClient) {
-        const room::RoomInfo* r = client_.room();
+        const room::RoomState* r = client_.room();
         hooks.OnMasterClient(r && e.player.actor == r->localActor);
       }
       break;

@@ -57,7 +57,7 @@ class RoomManagerTest : public ::testing::Test {
     s->info.bet_index = 3;
     s->manager.Start(now);
     Run({s.get()}, 0.1);
-    EXPECT_TRUE(s->client.InLobby());
+    EXPECT_TRUE(s->client.ReadyForRoom());
     return s;
   }
   /// Frames of 20 ms on every side for `seconds`.
@@ -203,8 +203,8 @@ TEST_F(RoomManagerTest, DropsGoToTheWatchdogOrTheChartAndTheCheckConnectsAgain) 
   EXPECT_TRUE(a->manager.connectFailed);
   hub.SetReachable(true);
   Run({a.get(), b.get()}, 11);
-  EXPECT_TRUE(a->client.InLobby());
-  EXPECT_TRUE(b->client.InLobby());
+  EXPECT_TRUE(a->client.ReadyForRoom());
+  EXPECT_TRUE(b->client.ReadyForRoom());
 }
 
 TEST(RoomManagerComponent, ASecondManagerRemovesItselfAndTheFirstOutlivesSceneLoads) {

@@ -83,7 +83,7 @@ class RoomFacility : public ::testing::Test {
     d->SetIdentity(userId, nickname);
     EXPECT_TRUE(d->Connect("1.0"));
     // The lobby's list follows the welcome; once it is in, the device has settled.
-    EXPECT_TRUE(PollUntil({&d}, [&] { return d->InLobby() && d.Saw(RoomEventKind::RoomListChanged); }))
+    EXPECT_TRUE(PollUntil({&d}, [&] { return d->ReadyForRoom() && d.Saw(RoomEventKind::RoomListChanged); }))
         << nickname << " did not reach the lobby";
     d.events.clear();
     return d;
@@ -91,7 +91,7 @@ class RoomFacility : public ::testing::Test {
   /// A device in the room `name`, which it created with `limit` players.
   Device Creator(const std::string& name, int limit, const std::string& nickname = "Ann") {
     Device d = Connected("1" + nickname, nickname);
-    EXPECT_TRUE(d->CreateRoom(name, RoomOptions{limit, true, true}));
+    EXPECT_TRUE(d->CreateRoom(name, RoomSetup{limit, true, true}));
     EXPECT_TRUE(PollUntil({&d}, [&] { return d->room() != nullptr; })) << nickname << " did not make " << name;
     return d;
   }
@@ -120,12 +120,12 @@ TYPED_TEST(RoomFacility, ConnectsWithTheGameVersionAndListsTheRoomsInTheLobby) {
   ASSERT_TRUE(ann->Connect("1.0"));
   EXPECT_EQ(ann->state(), ConnectionState::Connecting);
   ASSERT_TRUE(PollUntil({&ann}, [&] { return ann.Saw(K::RoomListChanged); }));
-  EXPECT_TRUE(ann->InLobby());
+  EXPECT_TRUE(ann->ReadyForRoom());
   EXPECT_EQ(ann.Kinds(), (std::vector<K>{K::Connected, K::JoinedLobby, K::RoomListChanged}));
 
   Device bob = this->Connected("2", "Bob");
-  ASSERT_TRUE(ann->CreateRoom("room3_abc", RoomOptions{2, true, true}));
-  EXPECT_FALSE(ann->InLobby());  // on the way into the room
+  ASSERT_TRUE(ann->CreateRoom("room3_abc", RoomSetup{2, true, true}));
+  EXPECT_FALSE(ann->ReadyForRoom());  // on the way into the room
   ASSERT_TRUE(PollUntil({&ann, &bob}, [&] { return bob->roomList().size() == 1 && ann->room(); }));
   EXPECT_EQ(bob->roomList()[0], (RoomListing{"room3_abc", 1, 2, true}));
   auto kinds = ann.Kinds();
@@ -157,11 +157,11 @@ TYPED_TEST(RoomFacility, CreatingAnExistingNameFails) {
   Device ann = this->Creator("Challenge1", 2);
   Device bob = this->Connected("2", "Bob");
   ann->SetVisible(false);  // a hidden room's name is taken all the same
-  ASSERT_TRUE(bob->CreateRoom("Challenge1", RoomOptions{2, true, true}));
+  ASSERT_TRUE(bob->CreateRoom("Challenge1", RoomSetup{2, true, true}));
   ASSERT_TRUE(PollUntil({&ann, &bob}, [&] { return bob.Saw(K::CreateFailed); }));
   EXPECT_EQ(bob.Of(K::CreateFailed)[0].roomName, "Challenge1");
   EXPECT_EQ(bob.Of(K::CreateFailed)[0].text, "a room of that name exists");
-  EXPECT_TRUE(bob->InLobby());
+  EXPECT_TRUE(bob->ReadyForRoom());
   EXPECT_EQ(bob->room(), nullptr);
 }
 
@@ -186,7 +186,7 @@ TYPED_TEST(RoomFacility, JoinFailsForAFullAClosedOrAMissingRoom) {
     ASSERT_TRUE(PollUntil({&solo, &shut, &bob}, [&] { return bob.Saw(K::JoinFailed); })) << c.room;
     EXPECT_EQ(bob.Of(K::JoinFailed)[0].roomName, c.room);
     EXPECT_EQ(bob.Of(K::JoinFailed)[0].text, c.reason) << c.room;
-    EXPECT_TRUE(bob->InLobby()) << c.room;
+    EXPECT_TRUE(bob->ReadyForRoom()) << c.room;
   }
   // Reopened, the closed room takes the player.
   ASSERT_TRUE(shut->SetOpen(true));
@@ -197,16 +197,16 @@ TYPED_TEST(RoomFacility, JoinFailsForAFullAClosedOrAMissingRoom) {
 
 TYPED_TEST(RoomFacility, JoinOrCreateMakesTheRoomOnceThenJoinsItUntilFull) {
   Device a = this->Connected("1", "Ann"), b = this->Connected("2", "Bob"), c = this->Connected("3", "Cid");
-  ASSERT_TRUE(a->JoinOrCreateRoom("TRoom5", RoomOptions{2, true, true}));
+  ASSERT_TRUE(a->JoinOrCreateRoom("TRoom5", RoomSetup{2, true, true}));
   ASSERT_TRUE(PollUntil({&a}, [&] { return a->room() != nullptr; }));
   EXPECT_TRUE(a.Saw(K::CreatedRoom));
-  ASSERT_TRUE(b->JoinOrCreateRoom("TRoom5", RoomOptions{2, true, true}));
+  ASSERT_TRUE(b->JoinOrCreateRoom("TRoom5", RoomSetup{2, true, true}));
   ASSERT_TRUE(PollUntil({&a, &b}, [&] { return b->room() != nullptr && a.Saw(K::PlayerEntered); }));
   EXPECT_FALSE(b.Saw(K::CreatedRoom));
   EXPECT_EQ(b->room()->localActor, 2);
   EXPECT_EQ(b->room()->masterActor, 1);
   EXPECT_EQ(a.Of(K::PlayerEntered)[0].player, (RoomPlayer{2, "2", "Bob"}));
-  ASSERT_TRUE(c->JoinOrCreateRoom("TRoom5", RoomOptions{2, true, true}));
+  ASSERT_TRUE(c->JoinOrCreateRoom("TRoom5", RoomSetup{2, true, true}));
   ASSERT_TRUE(PollUntil({&a, &b, &c}, [&] { return c.Saw(K::JoinFailed); }));
   EXPECT_EQ(c.Of(K::JoinFailed)[0].text, "the room is full");
 }
@@ -293,7 +293,7 @@ TYPED_TEST(RoomFacility, TheMasterRoleGoesToTheLowestActorWhenTheMasterLeaves) {
   ASSERT_NE(left, kinds.end());
   ASSERT_NE(left + 1, kinds.end());
   EXPECT_EQ(left[1], K::JoinedLobby);
-  EXPECT_TRUE(a->InLobby());
+  EXPECT_TRUE(a->ReadyForRoom());
 }
 
 TYPED_TEST(RoomFacility, APlayerBecomesMasterOnRequest) {
@@ -319,7 +319,7 @@ TYPED_TEST(RoomFacility, TheMasterLowersTheLimitAndHidesTheRoom) {
   EXPECT_NE(a.Of(K::RequestRefused)[0].text.find("below the players"), std::string::npos);
   ASSERT_TRUE(a->SetPlayerLimit(7));
   ASSERT_TRUE(PollUntil({&a, &b, &watcher}, [&] {
-    return b->room()->maxPlayers == 7 && !watcher->roomList().empty() && watcher->roomList()[0].maxPlayers == 7;
+    return b->room()->playerLimit == 7 && !watcher->roomList().empty() && watcher->roomList()[0].playerLimit == 7;
   }));
   EXPECT_TRUE(b.Saw(K::RoomStateChanged));
   ASSERT_TRUE(a->SetVisible(false));
@@ -362,10 +362,10 @@ TYPED_TEST(RoomFacility, ALostConnectionIsReportedAndConnectedAgain) {
   // Attempts while the service is away fail and are made again.
   ASSERT_TRUE(PollUntil({&a}, [&] { return a.Of(K::ConnectFailed).size() >= 2; }));
   this->bed.Restore();
-  ASSERT_TRUE(PollUntil({&a, &b}, [&] { return a->InLobby() && b->InLobby(); }));
+  ASSERT_TRUE(PollUntil({&a, &b}, [&] { return a->ReadyForRoom() && b->ReadyForRoom(); }));
   EXPECT_EQ(a.Of(K::Connected).size(), 1u);  // the first connect was before this test's events
   // Back in the lobby, rooms work again (the old room went with the service).
-  ASSERT_TRUE(a->CreateRoom("room2_lost", RoomOptions{2, true, true}));
+  ASSERT_TRUE(a->CreateRoom("room2_lost", RoomSetup{2, true, true}));
   ASSERT_TRUE(PollUntil({&a}, [&] { return a->room() != nullptr; }));
 }
 
@@ -389,7 +389,7 @@ TYPED_TEST(RoomFacility, DisconnectingStopsTheReconnects) {
   EXPECT_EQ(a->state(), ConnectionState::Disconnected);
   EXPECT_EQ(a.Kinds(), std::vector<K>{K::Disconnected});
   ASSERT_TRUE(a->Connect("1.0"));
-  ASSERT_TRUE(PollUntil({&a}, [&] { return a->InLobby(); }));
+  ASSERT_TRUE(PollUntil({&a}, [&] { return a->ReadyForRoom(); }));
 }
 
 }  // namespace

@@ -103,8 +103,8 @@ class RoomServerTest : public ::testing::Test {
   }
   /// Two devices in one room.
   void Pair(Device& a, Device& b, const std::string& name) {
-    ASSERT_TRUE(PollUntil({&a, &b}, [&] { return a->InLobby() && b->InLobby(); }));
-    ASSERT_TRUE(a->CreateRoom(name, room::RoomOptions{4, true, true}));
+    ASSERT_TRUE(PollUntil({&a, &b}, [&] { return a->ReadyForRoom() && b->ReadyForRoom(); }));
+    ASSERT_TRUE(a->CreateRoom(name, room::RoomSetup{4, true, true}));
     ASSERT_TRUE(PollUntil({&a}, [&] { return a->room() != nullptr; }));
     ASSERT_TRUE(b->JoinRoom(name));
     ASSERT_TRUE(PollUntil({&a, &b}, [&] { return b->room() != nullptr && a.Saw(K::PlayerEntered); }));
@@ -179,8 +179,8 @@ TEST_F(RoomServerTest, AClientThatDoesNotReadIsDroppedPastItsQueueBound) {
   Start(s);
   clientLog.SetSink([](LogLevel, const std::string&) {});
   Device a = NewDevice("Ann");
-  ASSERT_TRUE(PollUntil({&a}, [&] { return a->InLobby(); }));
-  ASSERT_TRUE(a->CreateRoom("room1_flood", room::RoomOptions{2, true, true}));
+  ASSERT_TRUE(PollUntil({&a}, [&] { return a->ReadyForRoom(); }));
+  ASSERT_TRUE(a->CreateRoom("room1_flood", room::RoomSetup{2, true, true}));
   ASSERT_TRUE(PollUntil({&a}, [&] { return a->room() != nullptr; }));
   RawPeer sleeper(port);
   sleeper.Send(1, room::msg::Hello{"1.0", "", "Sleeper"});
@@ -211,11 +211,11 @@ TEST_F(RoomServerTest, OneConnectionPastTheLimitIsRefused) {
   Start(s);
   clientLog.SetSink([](LogLevel, const std::string&) {});
   Device a = NewDevice("Ann"), b = NewDevice("Bob");
-  ASSERT_TRUE(PollUntil({&a, &b}, [&] { return a->InLobby() && b->InLobby(); }));
+  ASSERT_TRUE(PollUntil({&a, &b}, [&] { return a->ReadyForRoom() && b->ReadyForRoom(); }));
   Device c = NewDevice("Cid");
   ASSERT_TRUE(PollUntil({&a, &b, &c}, [&] { return c.Saw(K::ConnectFailed); }));
   EXPECT_NE(c.Of(K::ConnectFailed)[0].text.find("the room service is full"), std::string::npos);
-  EXPECT_TRUE(a->InLobby());
+  EXPECT_TRUE(a->ReadyForRoom());
 }
 
 }  // namespace

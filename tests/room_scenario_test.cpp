@@ -100,8 +100,8 @@ TEST_F(RoomScenario, ATableLookCrossesAsType84AndAMalformedOneIsDropped) {
   ann->RegisterCustomType(Profile::TableInfo::kTypeCode, "Profile.TableInfo", {});
   ann->Connect("1.0");
   bob->Connect("1.0");
-  ASSERT_TRUE(PollUntil({&ann, &bob}, [&] { return ann->InLobby() && bob->InLobby(); }));
-  ASSERT_TRUE(ann->CreateRoom("Challenge_Ann_Bob", room::RoomOptions{2, true, true}));
+  ASSERT_TRUE(PollUntil({&ann, &bob}, [&] { return ann->ReadyForRoom() && bob->ReadyForRoom(); }));
+  ASSERT_TRUE(ann->CreateRoom("Challenge_Ann_Bob", room::RoomSetup{2, true, true}));
   ASSERT_TRUE(PollUntil({&ann}, [&] { return ann->room() != nullptr; }));
 
   const Profile::TableInfo look(3, 5, -1);

@@ -65,11 +65,11 @@ struct RoomEvent {
 };
 
 /// The room this client is in, as far as the events handed out so far tell.
-struct RoomInfo {
+struct RoomState {
   std::string name;
   int32_t localActor = 0;
   int32_t masterActor = 0;
-  int maxPlayers = 0;
+  int playerLimit = 0;
   bool open = true;
   bool visible = true;
   std::vector<RoomPlayer> players;  ///< in actor order, the local player included
@@ -104,7 +104,8 @@ struct RoomClientOptions {
   size_t maxInboxBytes = 32u << 20;
   /// Where the client writes; null: a log of its own on stderr.
   Log* log = nullptr;
-  /// Seconds on a steady clock; empty: the system's steady clock.
+  /// Seconds on a steady clock; empty: the system's steady clock. The TCP client
+  /// also reads it on its I/O thread, so it must be safe to call from there.
   std::function<double()> clock;
 };
 
@@ -121,7 +122,7 @@ class RoomClient {
   virtual void Disconnect() = 0;
   virtual ConnectionState state() const = 0;
   /// Connected, in no room and not on the way into or out of one.
-  virtual bool InLobby() const = 0;
+  virtual bool ReadyForRoom() const = 0;
   /// Who this is to the other players; sent with every later call. False for an id or
   /// nickname the service would refuse (control characters, too long).
   virtual bool SetIdentity(const std::string& userId, const std::string& nickname) = 0;
@@ -135,15 +136,15 @@ class RoomClient {
   virtual const std::vector<RoomListing>& roomList() const = 0;
 
   // ---- rooms: each answers with an event; false when it cannot be asked now ----
-  virtual bool CreateRoom(const std::string& name, const RoomOptions& options) = 0;
+  virtual bool CreateRoom(const std::string& name, const RoomSetup& options) = 0;
   virtual bool JoinRoom(const std::string& name) = 0;
-  virtual bool JoinOrCreateRoom(const std::string& name, const RoomOptions& options) = 0;
+  virtual bool JoinOrCreateRoom(const std::string& name, const RoomSetup& options) = 0;
   virtual bool LeaveRoom() = 0;
   /// The current room; null outside one.
-  virtual const RoomInfo* room() const = 0;
+  virtual const RoomState* room() const = 0;
   virtual bool SetRoomProperties(const RoomProperties& values) = 0;
   /// The master's changes of the room; the service refuses them from anyone else.
-  virtual bool SetPlayerLimit(int maxPlayers) = 0;
+  virtual bool SetPlayerLimit(int playerLimit) = 0;
   virtual bool SetOpen(bool open) = 0;
   virtual bool SetVisible(bool visible) = 0;
   /// Asks to become the room's master; MasterSwitched follows.

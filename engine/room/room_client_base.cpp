@@ -44,13 +44,13 @@ const char* EventKindName(RoomEventKind kind) {
   return "?";
 }
 
-const RoomPlayer* RoomInfo::Find(int32_t actor) const {
+const RoomPlayer* RoomState::Find(int32_t actor) const {
   for (const auto& p : players)
     if (p.actor == actor) return &p;
   return nullptr;
 }
 
-const RoomValue* RoomInfo::Property(const std::string& key) const {
+const RoomValue* RoomState::Property(const std::string& key) const {
   auto it = properties.find(key);
   return it == properties.end() ? nullptr : &it->second;
 }
@@ -138,7 +138,7 @@ void RoomClientBase::Disconnect() {
   localEvents_.push_back(std::move(e));
 }
 
-bool RoomClientBase::InLobby() const {
+bool RoomClientBase::ReadyForRoom() const {
   return state_ == ConnectionState::Connected && !room_ && !roomOpPending_;
 }
 
@@ -161,7 +161,7 @@ void RoomClientBase::SetBackgroundTimeout(double seconds) {
 }
 
 bool RoomClientBase::RoomRequestAllowed(const std::string& name, const char* what) const {
-  if (!InLobby()) {
+  if (!ReadyForRoom()) {
     log_->Warning(std::string("room client: ") + what + " " + name + " asked outside the lobby");
     return false;
   }
@@ -172,10 +172,10 @@ bool RoomClientBase::RoomRequestAllowed(const std::string& name, const char* wha
   return true;
 }
 
-bool RoomClientBase::CreateRoom(const std::string& name, const RoomOptions& options) {
+bool RoomClientBase::CreateRoom(const std::string& name, const RoomSetup& options) {
   if (!RoomRequestAllowed(name, "CreateRoom")) return false;
-  if (options.maxPlayers < 0 || options.maxPlayers > kMaxPlayersPerRoom) {
-    log_->Error("room client: CreateRoom: player limit " + std::to_string(options.maxPlayers) + " out of range");
+  if (options.playerLimit < 0 || options.playerLimit > kMaxPlayersPerRoom) {
+    log_->Error("room client: CreateRoom: player limit " + std::to_string(options.playerLimit) + " out of range");
     return false;
   }
   if (!Queue(msg::CreateRoom{name, options}, "CreateRoom")) return false;
@@ -190,9 +190,9 @@ bool RoomClientBase::JoinRoom(const std::string& name) {
   return true;
 }
 
-bool RoomClientBase::JoinOrCreateRoom(const std::string& name, const RoomOptions& options) {
+bool RoomClientBase::JoinOrCreateRoom(const std::string& name, const RoomSetup& options) {
   if (!RoomRequestAllowed(name, "JoinOrCreateRoom")) return false;
-  if (options.maxPlayers < 0 || options.maxPlayers > kMaxPlayersPerRoom) {
+  if (options.playerLimit < 0 || options.playerLimit > kMaxPlayersPerRoom) {
     log_->Error("room client: JoinOrCreateRoom: player limit out of range");
     return false;
   }
@@ -226,10 +226,10 @@ bool RoomClientBase::SetRoomProperties(const RoomProperties& values) {
   return Queue(msg::SetProperties{values}, "SetRoomProperties");
 }
 
-bool RoomClientBase::SetPlayerLimit(int maxPlayers) {
-  if (!room_ || !room_->IsMaster() || maxPlayers < 1 || maxPlayers > kMaxPlayersPerRoom) return false;
+bool RoomClientBase::SetPlayerLimit(int playerLimit) {
+  if (!room_ || !room_->IsMaster() || playerLimit < 1 || playerLimit > kMaxPlayersPerRoom) return false;
   msg::SetRoomState m;
-  m.maxPlayers = maxPlayers;
+  m.playerLimit = playerLimit;
   return Queue(m, "SetPlayerLimit");
 }
 
@@ -407,7 +407,7 @@ void RoomClientBase::Apply(const ServerMessage& message, const EventHandler& han
           [&](const msg::EnteredRoom& m) {
             if (room_) return drop("entered a room while in one");
             const auto& s = m.room;
-            RoomInfo info{s.name, s.localActor, s.masterActor, s.maxPlayers, s.open, s.visible, s.players,
+            RoomState info{s.name, s.localActor, s.masterActor, s.playerLimit, s.open, s.visible, s.players,
                           s.properties};
             if (!info.Find(s.localActor) || !info.Find(s.masterActor)) {
               return drop("the local player or the master is not among the players");
@@ -499,7 +499,7 @@ void RoomClientBase::Apply(const ServerMessage& message, const EventHandler& han
           },
           [&](const msg::RoomStateChanged& m) {
             if (!room_) return drop("outside a room");
-            room_->maxPlayers = m.maxPlayers;
+            room_->playerLimit = m.playerLimit;
             room_->open = m.open;
             room_->visible = m.visible;
             RoomEvent e = event(RoomEventKind::RoomStateChanged);
@@ -540,11 +540,11 @@ std::string RoomClientBase::StateText() const {
   out << "state " << kStates[static_cast<int>(state_)] << " pending " << roomOpPending_ << " user " << userId_
       << " nick " << nickname_ << "\n";
   for (const auto& l : roomList_) {
-    out << "listing " << l.name << " " << l.players << "/" << l.maxPlayers << " open " << l.open << "\n";
+    out << "listing " << l.name << " " << l.players << "/" << l.playerLimit << " open " << l.open << "\n";
   }
   if (room_) {
     const auto& r = *room_;
-    out << "room " << r.name << " local " << r.localActor << " master " << r.masterActor << " max " << r.maxPlayers
+    out << "room " << r.name << " local " << r.localActor << " master " << r.masterActor << " max " << r.playerLimit
         << " open " << r.open << " visible " << r.visible << "\n";
     for (const auto& p : r.players) out << "  player " << p.actor << " " << p.userId << " " << p.nickname << "\n";
     for (const auto& [k, v] : r.properties) out << "  property " << k << " = " << ValueText(v) << "\n";

@@ -59,7 +59,7 @@ class RoomClientBase : public RoomClient {
   bool Connect(const std::string& gameVersion) override;
   void Disconnect() override;
   ConnectionState state() const override { return state_; }
-  bool InLobby() const override;
+  bool ReadyForRoom() const override;
   bool SetIdentity(const std::string& userId, const std::string& nickname) override;
   const std::string& userId() const override { return userId_; }
   const std::string& nickname() const override { return nickname_; }
@@ -67,13 +67,13 @@ class RoomClientBase : public RoomClient {
 
   const std::vector<RoomListing>& roomList() const override { return roomList_; }
 
-  bool CreateRoom(const std::string& name, const RoomOptions& options) override;
+  bool CreateRoom(const std::string& name, const RoomSetup& options) override;
   bool JoinRoom(const std::string& name) override;
-  bool JoinOrCreateRoom(const std::string& name, const RoomOptions& options) override;
+  bool JoinOrCreateRoom(const std::string& name, const RoomSetup& options) override;
   bool LeaveRoom() override;
-  const RoomInfo* room() const override { return room_ ? &*room_ : nullptr; }
+  const RoomState* room() const override { return room_ ? &*room_ : nullptr; }
   bool SetRoomProperties(const RoomProperties& values) override;
-  bool SetPlayerLimit(int maxPlayers) override;
+  bool SetPlayerLimit(int playerLimit) override;
   bool SetOpen(bool open) override;
   bool SetVisible(bool visible) override;
   bool MakeMeMaster() override;
@@ -133,7 +133,7 @@ class RoomClientBase : public RoomClient {
   std::string gameVersion_;
   std::string userId_, nickname_;
   std::vector<RoomListing> roomList_;
-  std::optional<RoomInfo> room_;
+  std::optional<RoomState> room_;
   std::vector<ClientMessage> outbox_;
   std::vector<RoomEvent> localEvents_;
   struct CustomType {

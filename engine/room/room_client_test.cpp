@@ -27,7 +27,7 @@ class RoomClientTest : public ::testing::Test {
     d->SetIdentity("", nickname);
     d->Connect("1.0");
     d.Poll();
-    d->JoinOrCreateRoom(room, RoomOptions{4, true, true});
+    d->JoinOrCreateRoom(room, RoomSetup{4, true, true});
     d->Flush();
     d.Poll();
     EXPECT_NE(d->room(), nullptr);
@@ -64,7 +64,7 @@ TEST_F(RoomClientTest, ALostConnectionIsTriedAgainEveryFiveSeconds) {
   Device a = NewDevice();
   a->Connect("1.0");
   a.Poll();
-  ASSERT_TRUE(a->InLobby());
+  ASSERT_TRUE(a->ReadyForRoom());
   hub.SetReachable(false);
   now = 100;
   a.Poll();
@@ -96,7 +96,7 @@ TEST_F(RoomClientTest, ALostConnectionIsTriedAgainEveryFiveSeconds) {
   now = 115;
   a.Poll();  // the attempt starts here
   a.Poll();  // and its welcome is handed out here
-  EXPECT_TRUE(a->InLobby());
+  EXPECT_TRUE(a->ReadyForRoom());
 }
 
 TEST_F(RoomClientTest, ADeviceNotPolledForFortyFiveSecondsIsDropped) {
@@ -156,7 +156,7 @@ TEST_F(RoomClientTest, RequestsThatCannotBeMadeNowAreRefusedAtOnce) {
   a.Poll();
   EXPECT_FALSE(a->JoinRoom(""));
   EXPECT_FALSE(a->JoinRoom(std::string(129, 'x')));
-  EXPECT_FALSE(a->CreateRoom("r", RoomOptions{256, true, true}));
+  EXPECT_FALSE(a->CreateRoom("r", RoomSetup{256, true, true}));
   EXPECT_FALSE(a->LeaveRoom());
   EXPECT_FALSE(a->SetRoomProperties({{"k", true}}));
   EXPECT_FALSE(a->MakeMeMaster());

@@ -28,7 +28,7 @@ class MirrorOnlyClient final : public RoomClientBase {
 
   /// The local player and the master are players of the room; actors in order.
   std::string CheckInvariants() const {
-    const RoomInfo* r = room();
+    const RoomState* r = room();
     if (!r) return {};
     if (!r->Find(r->localActor)) return "the local player is not in the room";
     if (!r->Find(r->masterActor)) return "the master is not in the room";

@@ -34,7 +34,7 @@ RoomValue Value(Rng& rng) {
   }
 }
 
-RoomOptions Options(Rng& rng) { return RoomOptions{Pick(rng, 5), Pick(rng, 4) != 0, Pick(rng, 4) != 0}; }
+RoomSetup Options(Rng& rng) { return RoomSetup{Pick(rng, 5), Pick(rng, 4) != 0, Pick(rng, 4) != 0}; }
 
 ClientMessage RandomClientMessage(Rng& rng) {
   switch (Pick(rng, 12)) {
@@ -51,8 +51,8 @@ ClientMessage RandomClientMessage(Rng& rng) {
     }
     case 7: {
       msg::SetRoomState m;
-      if (Pick(rng, 2)) m.maxPlayers = 1 + Pick(rng, 4);
-      if (Pick(rng, 2) || !m.maxPlayers) m.open = Pick(rng, 2) == 1;
+      if (Pick(rng, 2)) m.playerLimit = 1 + Pick(rng, 4);
+      if (Pick(rng, 2) || !m.playerLimit) m.open = Pick(rng, 2) == 1;
       if (Pick(rng, 2)) m.visible = Pick(rng, 2) == 1;
       return m;
     }
@@ -81,7 +81,7 @@ ServerMessage RandomServerMessage(Rng& rng) {
       m.room.name = Name(rng);
       m.room.localActor = 1 + Pick(rng, 3);
       m.room.masterActor = 1 + Pick(rng, 3);
-      m.room.maxPlayers = 1 + Pick(rng, 4);
+      m.room.playerLimit = 1 + Pick(rng, 4);
       for (int a = 1; a <= 3; ++a)
         if (Pick(rng, 3)) m.room.players.push_back({a, "", ""});
       return m;

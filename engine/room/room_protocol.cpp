@@ -77,7 +77,7 @@ class Writer {
     for (const auto& [k, v] : p) Text(k), Value(v);
   }
   void Player(const RoomPlayer& p) { I32(p.actor), Text(p.userId), Text(p.nickname); }
-  void Options(const RoomOptions& o) { U8(static_cast<uint8_t>(o.maxPlayers)), Bool(o.open), Bool(o.visible); }
+  void Options(const RoomSetup& o) { U8(static_cast<uint8_t>(o.playerLimit)), Bool(o.open), Bool(o.visible); }
 
  private:
   std::vector<uint8_t>& out_;
@@ -249,7 +249,7 @@ class Reader {
     *limit = n;
     return true;
   }
-  bool Options(RoomOptions* o) { return Limit(&o->maxPlayers, true) && Bool(&o->open) && Bool(&o->visible); }
+  bool Options(RoomSetup* o) { return Limit(&o->playerLimit, true) && Bool(&o->open) && Bool(&o->visible); }
   bool RoomName(std::string* s) { return Name(s, kMaxRoomNameBytes, false, "a room name"); }
   bool Reason(std::string* s) {
     if (!Text(s)) return false;
@@ -257,7 +257,7 @@ class Reader {
     return true;
   }
   bool Listing(RoomListing* l) {
-    return RoomName(&l->name) && Limit(&l->players, true) && Limit(&l->maxPlayers, false) && Bool(&l->open);
+    return RoomName(&l->name) && Limit(&l->players, true) && Limit(&l->playerLimit, false) && Bool(&l->open);
   }
 
   /// The body is read whole: nothing may follow its last field.
@@ -299,9 +299,9 @@ void WriteBody(Writer& w, const ClientMessage& m) {
                  [&](const msg::LeaveRoom&) {},
                  [&](const msg::SetProperties& x) { w.Properties(x.values); },
                  [&](const msg::SetRoomState& x) {
-                   uint8_t flags = (x.maxPlayers ? kHasLimit : 0) | (x.open ? kHasOpen : 0) | (x.visible ? kHasVisible : 0);
+                   uint8_t flags = (x.playerLimit ? kHasLimit : 0) | (x.open ? kHasOpen : 0) | (x.visible ? kHasVisible : 0);
                    w.U8(flags);
-                   if (x.maxPlayers) w.U8(static_cast<uint8_t>(*x.maxPlayers));
+                   if (x.playerLimit) w.U8(static_cast<uint8_t>(*x.playerLimit));
                    if (x.open) w.Bool(*x.open);
                    if (x.visible) w.Bool(*x.visible);
                  },
@@ -323,7 +323,7 @@ void WriteBody(Writer& w, const ServerMessage& m) {
                    w.Bool(x.replace);
                    w.U16(static_cast<uint16_t>(x.rooms.size()));
                    for (const auto& r : x.rooms) {
-                     w.Text(r.name), w.U8(static_cast<uint8_t>(r.players)), w.U8(static_cast<uint8_t>(r.maxPlayers)),
+                     w.Text(r.name), w.U8(static_cast<uint8_t>(r.players)), w.U8(static_cast<uint8_t>(r.playerLimit)),
                          w.Bool(r.open);
                    }
                    w.U16(static_cast<uint16_t>(x.removed.size()));
@@ -332,7 +332,7 @@ void WriteBody(Writer& w, const ServerMessage& m) {
                  [&](const msg::EnteredRoom& x) {
                    const auto& r = x.room;
                    w.Bool(x.created), w.Text(r.name), w.I32(r.localActor), w.I32(r.masterActor);
-                   w.U8(static_cast<uint8_t>(r.maxPlayers)), w.Bool(r.open), w.Bool(r.visible);
+                   w.U8(static_cast<uint8_t>(r.playerLimit)), w.Bool(r.open), w.Bool(r.visible);
                    w.U8(static_cast<uint8_t>(r.players.size()));
                    for (const auto& p : r.players) w.Player(p);
                    w.Properties(r.properties);
@@ -345,7 +345,7 @@ void WriteBody(Writer& w, const ServerMessage& m) {
                  [&](const msg::MasterSwitched& x) { w.I32(x.actor); },
                  [&](const msg::PropertiesChanged& x) { w.I32(x.byActor), w.Properties(x.values); },
                  [&](const msg::RoomStateChanged& x) {
-                   w.U8(static_cast<uint8_t>(x.maxPlayers)), w.Bool(x.open), w.Bool(x.visible);
+                   w.U8(static_cast<uint8_t>(x.playerLimit)), w.Bool(x.open), w.Bool(x.visible);
                  },
                  [&](const msg::CallDelivered& x) {
                    w.Player(x.call.sender), w.I32(x.call.viewId), w.Text(x.call.name), w.Args(x.call.args);
@@ -563,7 +563,7 @@ std::optional<ClientMessage> DecodeClientBody(MessageType type, std::span<const 
       if (ok && (flags & kHasLimit)) {
         int limit = 0;
         ok = r.Limit(&limit, false);
-        m.maxPlayers = limit;
+        m.playerLimit = limit;
       }
       if (ok && (flags & kHasOpen)) {
         bool v = false;
@@ -641,7 +641,7 @@ std::optional<ServerMessage> DecodeServerBody(MessageType type, std::span<const 
       auto& s = m.room;
       uint8_t n = 0;
       ok = r.Bool(&m.created) && r.RoomName(&s.name) && r.Actor(&s.localActor) && r.Actor(&s.masterActor) &&
-           r.Limit(&s.maxPlayers, false) && r.Bool(&s.open) && r.Bool(&s.visible) && r.U8(&n);
+           r.Limit(&s.playerLimit, false) && r.Bool(&s.open) && r.Bool(&s.visible) && r.U8(&n);
       for (int i = 0; ok && i < n; ++i) {
         RoomPlayer p;
         ok = r.Player(&p);
@@ -696,7 +696,7 @@ std::optional<ServerMessage> DecodeServerBody(MessageType type, std::span<const 
     }
     case MessageType::RoomStateChanged: {
       msg::RoomStateChanged m;
-      ok = r.Limit(&m.maxPlayers, false) && r.Bool(&m.open) && r.Bool(&m.visible);
+      ok = r.Limit(&m.playerLimit, false) && r.Bool(&m.open) && r.Bool(&m.visible);
       out = m;
       break;
     }

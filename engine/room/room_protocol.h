@@ -93,7 +93,7 @@ struct SetIdentity {
 };
 struct CreateRoom {
   std::string name;
-  RoomOptions options;
+  RoomSetup options;
   bool operator==(const CreateRoom&) const = default;
 };
 struct JoinRoom {
@@ -102,7 +102,7 @@ struct JoinRoom {
 };
 struct JoinOrCreateRoom {
   std::string name;
-  RoomOptions options;
+  RoomSetup options;
   bool operator==(const JoinOrCreateRoom&) const = default;
 };
 struct LeaveRoom {
@@ -115,7 +115,7 @@ struct SetProperties {
 };
 /// The master changes the player limit, the open or the visible flag.
 struct SetRoomState {
-  std::optional<int> maxPlayers;
+  std::optional<int> playerLimit;
   std::optional<bool> open, visible;
   bool operator==(const SetRoomState&) const = default;
 };
@@ -159,7 +159,7 @@ struct RoomSnapshot {
   std::string name;
   int32_t localActor = 0;
   int32_t masterActor = 0;
-  int maxPlayers = 0;
+  int playerLimit = 0;
   bool open = true;
   bool visible = true;
   std::vector<RoomPlayer> players;  ///< in order of actor number
@@ -203,7 +203,7 @@ struct PropertiesChanged {
   bool operator==(const PropertiesChanged&) const = default;
 };
 struct RoomStateChanged {
-  int maxPlayers = 0;
+  int playerLimit = 0;
   bool open = true;
   bool visible = true;
   bool operator==(const RoomStateChanged&) const = default;

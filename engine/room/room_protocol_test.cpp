@@ -20,16 +20,16 @@ const std::vector<RoomValue> kEveryValue = {
 
 std::vector<ClientMessage> EveryClientMessage() {
   msg::SetRoomState limitOnly;
-  limitOnly.maxPlayers = 3;
+  limitOnly.playerLimit = 3;
   msg::SetRoomState flags;
   flags.open = false;
   flags.visible = true;
   return {
       msg::Hello{"1.0", "1234", "Ann"},
       msg::SetIdentity{"", "Bob"},
-      msg::CreateRoom{"room3_a", RoomOptions{2, true, false}},
+      msg::CreateRoom{"room3_a", RoomSetup{2, true, false}},
       msg::JoinRoom{"Challenge x"},
-      msg::JoinOrCreateRoom{"TRoom7", RoomOptions{0, false, true}},
+      msg::JoinOrCreateRoom{"TRoom7", RoomSetup{0, false, true}},
       msg::LeaveRoom{},
       msg::SetProperties{{{"MasterActive", true}, {"t", int64_t{5}}}},
       limitOnly,

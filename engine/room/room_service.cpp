@@ -110,13 +110,13 @@ void RoomService::Greet(PeerId id, Peer& peer, const msg::Hello& hello) {
   EnterLobby(id);
 }
 
-void RoomService::Create(PeerId id, Peer& peer, const std::string& name, const RoomOptions& options) {
+void RoomService::Create(PeerId id, Peer& peer, const std::string& name, const RoomSetup& options) {
   std::string why;
   if (rooms_.count(name)) {
     why = "a room of that name exists";
   } else if (rooms_.size() >= static_cast<size_t>(limits_.maxRooms)) {
     why = "the service holds its most rooms";
-  } else if (options.maxPlayers > limits_.maxPlayersPerRoom) {
+  } else if (options.playerLimit > limits_.maxPlayersPerRoom) {
     why = "the player limit is above " + std::to_string(limits_.maxPlayersPerRoom);
   }
   if (!why.empty()) {
@@ -126,7 +126,7 @@ void RoomService::Create(PeerId id, Peer& peer, const std::string& name, const R
   auto room = std::make_unique<Room>();
   room->name = name;
   room->order = nextOrder_++;
-  room->maxPlayers = options.maxPlayers == 0 ? limits_.maxPlayersPerRoom : options.maxPlayers;
+  room->playerLimit = options.playerLimit == 0 ? limits_.maxPlayersPerRoom : options.playerLimit;
   room->open = options.open;
   room->visible = options.visible;
   Room& r = *room;
@@ -145,7 +145,7 @@ void RoomService::Join(PeerId id, Peer& peer, const std::string& name) {
     why = "no room of that name";
   } else if (!it->second->open) {
     why = "the room is closed";
-  } else if (it->second->members.size() >= static_cast<size_t>(it->second->maxPlayers)) {
+  } else if (it->second->members.size() >= static_cast<size_t>(it->second->playerLimit)) {
     why = "the room is full";
   }
   if (!why.empty()) {
@@ -171,7 +171,7 @@ void RoomService::Enter(PeerId id, Peer& peer, Room& room, bool created) {
   s.name = room.name;
   s.localActor = peer.actor;
   s.masterActor = room.master;
-  s.maxPlayers = room.maxPlayers;
+  s.playerLimit = room.playerLimit;
   s.open = room.open;
   s.visible = room.visible;
   for (const auto& m : room.members) s.players.push_back(PlayerOf(m));
@@ -231,20 +231,20 @@ void RoomService::SetRoomState(PeerId id, Peer& peer, const msg::SetRoomState& m
   if (!peer.room) return Refuse(id, MessageType::SetRoomState, "not in a room");
   Room& room = *peer.room;
   if (room.master != peer.actor) return Refuse(id, MessageType::SetRoomState, "only the master changes the room");
-  if (m.maxPlayers) {
-    if (*m.maxPlayers > limits_.maxPlayersPerRoom) {
+  if (m.playerLimit) {
+    if (*m.playerLimit > limits_.maxPlayersPerRoom) {
       return Refuse(id, MessageType::SetRoomState,
                     "the player limit is above " + std::to_string(limits_.maxPlayersPerRoom));
     }
-    if (static_cast<size_t>(*m.maxPlayers) < room.members.size()) {
+    if (static_cast<size_t>(*m.playerLimit) < room.members.size()) {
       return Refuse(id, MessageType::SetRoomState, "the player limit is below the players in the room");
     }
-    room.maxPlayers = *m.maxPlayers;
+    room.playerLimit = *m.playerLimit;
   }
   if (m.open) room.open = *m.open;
   if (m.visible) room.visible = *m.visible;
   changedListings_.insert(room.name);
-  Broadcast(room, msg::RoomStateChanged{room.maxPlayers, room.open, room.visible});
+  Broadcast(room, msg::RoomStateChanged{room.playerLimit, room.open, room.visible});
 }
 
 void RoomService::MakeMaster(Peer& peer) {
@@ -358,7 +358,7 @@ RoomPlayer RoomService::PlayerOf(const Member& m) const {
 }
 
 RoomListing RoomService::ListingOf(const Room& room) const {
-  return RoomListing{room.name, static_cast<int>(room.members.size()), room.maxPlayers, room.open};
+  return RoomListing{room.name, static_cast<int>(room.members.size()), room.playerLimit, room.open};
 }
 
 std::string RoomService::StateText() const {
@@ -371,7 +371,7 @@ std::string RoomService::StateText() const {
         << (lobby_.count(id) ? " lobby" : "") << "\n";
   }
   for (const auto& [name, r] : rooms_) {
-    out << "room " << name << " order=" << r->order << " max=" << r->maxPlayers << " open=" << r->open
+    out << "room " << name << " order=" << r->order << " max=" << r->playerLimit << " open=" << r->open
         << " visible=" << r->visible << " master=" << r->master << " next=" << r->nextActor << "\n";
     for (const auto& m : r->members) out << "  member " << m.actor << " peer " << m.peer << "\n";
     for (const auto& [k, v] : r->properties) out << "  property " << k << " = " << ValueText(v) << "\n";
@@ -388,7 +388,7 @@ std::string RoomService::CheckInvariants() const {
   if (rooms_.size() != roomsInOrder_.size()) return "the two room indexes differ";
   for (const auto& [name, r] : rooms_) {
     if (r->members.empty()) return "room " + name + " is empty";
-    if (r->members.size() > static_cast<size_t>(r->maxPlayers)) return "room " + name + " is over its limit";
+    if (r->members.size() > static_cast<size_t>(r->playerLimit)) return "room " + name + " is over its limit";
     bool masterThere = false;
     int32_t last = 0;
     for (const auto& m : r->members) {

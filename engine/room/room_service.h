@@ -92,7 +92,7 @@ class RoomService {
   struct Room {
     std::string name;
     uint64_t order = 0;  ///< creation order: the lobby lists rooms in it
-    int maxPlayers = 0;
+    int playerLimit = 0;
     bool open = true;
     bool visible = true;
     int32_t nextActor = 1;
@@ -112,7 +112,7 @@ class RoomService {
   };
 
   void Greet(PeerId id, Peer& peer, const msg::Hello& hello);
-  void Create(PeerId id, Peer& peer, const std::string& name, const RoomOptions& options);
+  void Create(PeerId id, Peer& peer, const std::string& name, const RoomSetup& options);
   void Join(PeerId id, Peer& peer, const std::string& name);
   void Enter(PeerId id, Peer& peer, Room& room, bool created);
   void Leave(Peer& peer, double now);

@@ -103,14 +103,14 @@ TEST_F(RoomServiceTest, OnlyTheMasterChangesTheRoomAndWithinItsBounds) {
   Greet(1);
   Greet(2);
   Send(1, msg::CreateRoom{"r", {0, true, true}});
-  EXPECT_EQ(out.Of<msg::EnteredRoom>(1)[0].room.maxPlayers, 8);  // 0 asks for the largest room
+  EXPECT_EQ(out.Of<msg::EnteredRoom>(1)[0].room.playerLimit, 8);  // 0 asks for the largest room
   Send(2, msg::JoinRoom{"r"});
   msg::SetRoomState close;
   close.open = false;
   Send(2, close);
   EXPECT_EQ(Refusal(2), "only the master changes the room");
   msg::SetRoomState big;
-  big.maxPlayers = 9;
+  big.playerLimit = 9;
   Send(1, big);
   EXPECT_EQ(Refusal(1), "the player limit is above 8");
   Send(2, msg::CreateRoom{"s", {9, true, true}});

@@ -52,18 +52,18 @@ struct RoomPlayer {
 struct RoomListing {
   std::string name;
   int players = 0;
-  int maxPlayers = 0;
+  int playerLimit = 0;
   bool open = true;
   bool operator==(const RoomListing&) const = default;
 };
 
 /// How a room is made.
-struct RoomOptions {
+struct RoomSetup {
   /// Most players at once; 0 asks for the service's largest room.
-  int maxPlayers = 0;
+  int playerLimit = 0;
   bool open = true;     ///< others may join
   bool visible = true;  ///< the lobby lists it
-  bool operator==(const RoomOptions&) const = default;
+  bool operator==(const RoomSetup&) const = default;
 };
 
 /// One remote call as it arrives: addressed by the networked view's id and the

@@ -104,9 +104,9 @@ TEST(RoomLoad, TwoThousandClientsLoseAndReorderNothing) {
     };
   };
 
-  ASSERT_TRUE(waitFor(all([](const Peer& p) { return p.client->InLobby(); }), 60)) << "not every client connected";
+  ASSERT_TRUE(waitFor(all([](const Peer& p) { return p.client->ReadyForRoom(); }), 60)) << "not every client connected";
   for (int i = 0; i < kClients; i += 2) {
-    ASSERT_TRUE(peers[i].client->CreateRoom("load_" + std::to_string(i / 2), room::RoomOptions{2, true, false}));
+    ASSERT_TRUE(peers[i].client->CreateRoom("load_" + std::to_string(i / 2), room::RoomSetup{2, true, false}));
   }
   ASSERT_TRUE(waitFor([&] {
     for (int i = 0; i < kClients; i += 2)
