@@ -161,6 +161,7 @@ void MatchHud::EnableHighlighter() {
   int id = cue_.LowestBallInPlay();
   if (!rows.NineBallId.empty()) id = *std::min_element(rows.NineBallId.begin(), rows.NineBallId.end());
   cue_.EnableHighlighter(id);
+  cue_.SendToOther("OnEnableHighlighter", {std::to_string(id)});
 }
 
 void MatchHud::CenterNinethBall() { cue_.CenterNinethBall(); }

@@ -135,6 +135,22 @@ void Buffer::SetLastFrame(const Frame& frame) {
   FrameList.back() = frame;
 }
 
+void Buffer::InstallFinalFrame(const Frame& frame) {
+  StopWorker();
+  std::lock_guard lock(myLock);
+  Frame installed = frame;
+  installed.is_playing = true;
+  if (FrameList.empty()) {
+    installed.time = time_elapsed_;
+    FrameList.push_back(std::move(installed));
+    current_Index_ = 0;
+  } else {
+    installed.time = FrameList.back().time;
+    FrameList.back() = std::move(installed);
+  }
+  allBuffered_.store(true, std::memory_order_release);
+}
+
 void Buffer::EndPlaying(const Frame* frame) {
   if (!frame) return;
   std::lock_guard lock(myLock);

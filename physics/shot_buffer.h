@@ -61,6 +61,10 @@ class Buffer {
   void PushFrame(const Frame* frame, bool is_current);
   /// Replaces the newest frame (the shooter's final table); nothing when empty.
   void SetLastFrame(const Frame& frame);
+  /// The other device's final table, once no worker runs: it replaces the newest
+  /// frame (or is the first), keeps that frame's time and ends the shot there, so
+  /// playback runs on to it and stops.
+  void InstallFinalFrame(const Frame& frame);
   /// Gives the newest frame the time of the old one, installs frame and makes it current.
   void EndPlaying(const Frame* frame);
 

@@ -118,6 +118,7 @@ void CueController::RunTimedSteps(double now) {
   if (resetPivotAt_ >= 0 && now + 1e-6 >= resetPivotAt_) {
     resetPivotAt_ = -1;
     RessetBallPivot();
+    SendToOther("RessetBallPivot");
   }
   if (movingCueBack_ && now + 1e-6 >= nextCueBackAt_) MoveCueBackStep(now);
   if (settleAt_ >= 0 && now + 1e-6 >= settleAt_) {
@@ -145,8 +146,11 @@ void CueController::Update(const TouchInput& touch, float dt, double now) {
   powerBarVisible = local && !isOneBall;
   sideCueRightVisible = local;
 
-  // 5. The cue sync runs on the MASTER only (online).
-  if (player_.player_type == PLAYER_TYPE::MASTER) ++send_rate;
+  // 5. The cue sync runs on the MASTER only (online), on every 6th frame.
+  if (player_.player_type == PLAYER_TYPE::MASTER) {
+    if (send_rate % kCueSyncEvery == 0 && sendCueSync) sendCueSync(whiteballmoving);
+    ++send_rate;
+  }
 
   // 6. The cue sits on the cue ball, and the frame follows the cue-ball view.
   if (!BallControllers.empty()) {
@@ -163,7 +167,9 @@ void CueController::Update(const TouchInput& touch, float dt, double now) {
     return;
   }
 
-  // 8. The cue shows, takes the spin offset and sits on the ball.
+  // 8. The watcher's cue follows the shooter's; the cue shows, takes the spin
+  // offset and sits on the ball.
+  if (player_.player_type == PLAYER_TYPE::SLAVE) SyncedMovement(dt);
   cueScale = cueVisibleScale;
   cueVisible = true;
   rotationDisplacement = Vec2{cueBallPivot.PositionX, cueBallPivot.PositionY};
@@ -376,6 +382,8 @@ void CueController::ShootHandler() {
 void CueController::MoveCueBackStep(double now) {
   PowerBar.canDrag = false;
   // The cue ball's trail lights as the side cue returns (an effect cue only).
+  if (!BallControllers.empty() && BallControllers[0].hasTrailEffect && settings.particleEffects)
+    SendToOther("EnableFirstBallEffect");
   EnableFirstBallEffect();
   const Vec3 to = cueposItioner;
   Vec3& at = sideCueRight;
@@ -602,6 +610,7 @@ void CueController::CenterWhiteBall(bool kitchen) {
 
 void CueController::CenterNinethBall() {
   CenterNinethBallRPC();
+  SendToOther("CenterNinethBallRPC");
   player_.isNinthBallPotted = false;
 }
 
@@ -657,6 +666,44 @@ void CueController::GameEnd() {
 
 void CueController::Init() {
   for (BallController& v : TopBarBalls) v.position = Vec3(1000, 0, 0);
+  cue_localpos = startcue_localpos = ball_pos = startball_pos = cue_rot = startcue_rot = Vec3();
+  cue_locald = Vec2();
+  syncStarted = false;
+  lastSynchronizationTime = syncDelay = syncTime = 0;
+}
+
+// ---------------------------------------------------------------------------
+// The other device's cue
+
+namespace {
+constexpr float kDegrees = 57.29577951308232f;
+Vec3 LerpVec(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+}  // namespace
+
+Vec3 CueController::PivotAngles() const {
+  float yaw = std::atan2(cuePivotForward.z, cuePivotForward.x) * kDegrees;
+  if (yaw < 0) yaw += 360;
+  return Vec3(0, yaw, 0);
+}
+
+void CueController::SetPivotAngles(Vec3 degrees) {
+  const float yaw = degrees.y / kDegrees;
+  cuePivotForward = Vec3(std::cos(yaw), 0, std::sin(yaw));
+}
+
+void CueController::SyncedMovement(float dt) {
+  if (!syncStarted) return;
+  syncTime += dt;
+  // Two messages in one frame leave no delay to spread over: the cue jumps.
+  float t = syncDelay > 0 ? static_cast<float>(syncTime / syncDelay) : 1.0f;
+  t = std::clamp(t, 0.0f, 1.0f);
+  cueLocalPosition = LerpVec(startcue_localpos, cue_localpos, t);
+  if (whiteballmoving && !BallControllers.empty()) {
+    BallControllers[0].position = LerpVec(startball_pos, ball_pos, t);
+    cuePivotPosition = BallControllers[0].position;
+  }
+  if (player_.isNinthBallPotted) CenterNinethBall();
+  SetPivotAngles(LerpVec(startcue_rot, cue_rot, t));
 }
 
 }  // namespace pool

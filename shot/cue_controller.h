@@ -73,6 +73,15 @@ class CueController {
   RefreshAndReturnFrameDelegate RefreshAndReturnFrame;
   std::vector<ProcessCurrentFrameDelegate> ProcessCurrentFrame;
   GetPlayingStatusDelegate GetPlayingStatus;
+  /// Online, on the MASTER's every 6th frame and at the touch up of a ball-in-hand
+  /// drag: the cue sync's send test (true: with the cue ball in hand).
+  std::function<void(bool withBall)> sendCueSync;
+  /// Online: a table message for the other device (name, string arguments). The
+  /// controller and the executor raise it where the other table must follow.
+  std::function<void(const std::string& name, const std::vector<std::string>& args)> sendToOther;
+  void SendToOther(const std::string& name, const std::vector<std::string>& args = {}) {
+    if (sendToOther) sendToOther(name, args);
+  }
   /// True while the HUD waits for a pocket to be called (more than one marker lit).
   std::function<bool()> pocketPromptWaiting;
 
@@ -110,6 +119,8 @@ class CueController {
   /// The cue's grab area: half its width across the rod, and its length from the tip.
   static constexpr float kCueGrabHalfWidth = 0.5f;
   static constexpr float kCueLength = 15.5f;
+  /// Frames of the MASTER's count between two cue-sync send tests.
+  static constexpr int kCueSyncEvery = 6;
   /// Seconds the re-spotted cue ball is left to settle before the cue turns to the next ball.
   static constexpr double kSettleSeconds = 0.01;
 
@@ -209,6 +220,18 @@ class CueController {
   /// Strikes raised so far (for tests and the HUD).
   int strikeCount = 0;
 
+  // ---- the other device's cue (online) ------------------------------------------------
+  // On the shooter the last values sent, on the watcher the last received.
+  Vec3 cue_localpos;
+  Vec2 cue_locald;
+  Vec3 ball_pos;
+  Vec3 cue_rot;  ///< the pivot's angles, degrees (only y turns)
+  Vec3 startcue_localpos, startball_pos, startcue_rot;
+  bool syncStarted = false;
+  double lastSynchronizationTime = 0;
+  double syncDelay = 0;
+  double syncTime = 0;
+
   // ---- operations ---------------------------------------------------------------------
   /// The match scene starts: break pending, clocks full, side cue at rest.
   void Start();
@@ -280,6 +303,13 @@ class CueController {
   bool OnCue(Vec3 world) const;
   bool InBackZone(Vec3 world) const;
   bool InFrontZone(Vec3 world) const;
+  /// The pivot's local angles in degrees: (0, turn about y in 0..360, 0).
+  Vec3 PivotAngles() const;
+  void SetPivotAngles(Vec3 degrees);
+  /// The watcher's step outside a shot: the remote cue (and a cue ball in hand)
+  /// moves toward the last received values at the pace the messages came. A delay
+  /// of 0 or less (two messages in one frame) goes all the way at once.
+  void SyncedMovement(float dt);
 
   // ---- ball in hand -------------------------------------------------------------------
   bool penetrated(Vec3 whiteball_pos) const;
@@ -292,7 +322,9 @@ class CueController {
   /// The other device's re-spot of the 9: the view moves, nothing is sent or cleared.
   void CenterNinethBallRPC();
   /// The final place of a ball-in-hand drag goes to the other device (online only).
-  void WhiteBallLastSynchronise() {}
+  void WhiteBallLastSynchronise() {
+    if (sendCueSync) sendCueSync(true);
+  }
   /// Hides the cue-ball view's placement marker.
   void HideBallHelpers();
   void setFirstShot(bool state) { is_firstshoot = state; }

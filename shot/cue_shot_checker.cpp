@@ -1,6 +1,7 @@
 #include "shot/cue_shot_checker.h"
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "shot/strike_model.h"
@@ -55,6 +56,7 @@ void CueShotChecker::OnShotCue(Frame* frame, Vec3 orient, float force, float X, 
   if (!table_->setup.isOneBall)
     SendBallEffectCue(player_.IsPlayer() ? info_.myProfile.cue_id : info_.opponentProfile.cue_id);
   cue_.DisableHighlightsFromBall();
+  cue_.SendToOther("OnDisableHighlightsFromBall");
   hud_.ShowBlink(false, -1);
 
   // The worker of an earlier shot (still running when a strike comes early) is
@@ -74,6 +76,7 @@ void CueShotChecker::OnShotCue(Frame* frame, Vec3 orient, float force, float X, 
   start.is_playing = true;
   // The frame the table showed still carries the last shot's contact sounds.
   start.ballballcollisionvolume = start.ballwallcollisionvolume = start.ballpocketvolume = 0;
+  if (onStrike && player_.IsNet()) onStrike(start);
   myBuffer_.StartPlaying(std::move(start));
   playStartTime_ = myBuffer_.time_elapsed();
   generateFrames_Server.Start([this](std::stop_token stop) { GenerateFrames_Server(stop); });
@@ -93,7 +96,7 @@ void CueShotChecker::WaitForFrames(float playbackTime) {
   const float due = (playbackTime - playStartTime_) / Frame::timeFrame;
   const size_t needed = static_cast<size_t>(due < 0 ? 0 : due) + 2;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (myBuffer_.FrameCount() < needed && !myBuffer_.allBuffered() && generateFrames_Server.Running()) {
+  while (myBuffer_.FrameCount() < needed && !myBuffer_.allBuffered() && WorkerRunning()) {
     if (std::chrono::steady_clock::now() > deadline) {
       if (log_) log_->Warning("shot playback: the simulation is late; showing what there is");
       return;
@@ -139,6 +142,20 @@ void CueShotChecker::SendBallEffectCue(int cue_id_AI) {
     return;
   }
   effectCueId = cue_id_AI;
+  // The other table shows the striker's cue effects too.
+  cue_.SendToOther("DisableBallEffects");
+  cue_.SendToOther("SendBallEffectCueRPC");
+}
+
+void CueShotChecker::DisableBallEffects() {
+  effectCueId = -1;
+  cue_.DisableEffectForBall();
+}
+
+void CueShotChecker::SendBallEffectCueRPC() {
+  const int id = info_.opponentProfile.cue_id;
+  if (id == -1 || (id >= 0 && static_cast<size_t>(id) < info_.cue_List.size())) effectCueId = id;
+  else if (log_) log_->Warning("the opponent's cue id " + std::to_string(id) + " is not in the cue list; effects unchanged");
 }
 
 void CueShotChecker::onPlayingEnded(Frame& currentFrame) {
@@ -207,8 +224,16 @@ void CueShotChecker::onPlayingEnded(Frame& currentFrame) {
     cue_.lowest_ball = cue_.LowestBallInPlay();
     cue_.GetMyNextLegalBallToShoot();
     cue_.DisableEffectForBall();
-    // 7. Offline nothing is sent.
+    cue_.SendToOther("DisableAllBallEffects");
+    // 7. Online the verdict goes to the other device with the frame the table
+    // now shows (the new rack after a re-rack).
+    if (player_.IsNet() && onVerdict) {
+      if (player_.rebreak) onVerdict(cue_.CurrentFrame);
+      else onVerdict(currentFrame);
+    }
     is_playing = false;
+  } else if (playend_received) {
+    EndPlaying(turn_change_temp, str_balltype_temp, win_or_lose_temp, foul_temp, state_temp);
   }
 
   // 9. Per-shot reset, every role.
@@ -219,10 +244,106 @@ void CueShotChecker::onPlayingEnded(Frame& currentFrame) {
   is_playing = false;
   cue_.isShoting = false;
   cue_.cueReleased = false;
+  cue_.syncStarted = false;
+  cue_.lastSynchronizationTime = now_;
   cue_.clock_left = cue_.clock_right = 30;
   hud_.hitbyplayer = false;
   hud_.ShotReset(player_.win != 0);
   if (onTurnEnded) onTurnEnded(cue_.CurrentFrame);
+}
+
+void CueShotChecker::MarkOutOfPlay(Frame& frame) const {
+  // More than one ball diameter beyond the long cushion line: in a pocket.
+  constexpr float kPocketedZ = 9.678461f;
+  for (size_t i = 0; i < frame.Balls.size(); ++i) {
+    if (table_->setup.isNineBallGame && i == 9) continue;
+    if (std::fabs(frame.Balls[i].r.z) > kPocketedZ) frame.Balls[i].in_game = false;
+  }
+}
+
+void CueShotChecker::OnPlayStarted(Frame start) {
+  StopWorker();
+  start.is_playing = true;
+  start.ballballcollisionvolume = start.ballwallcollisionvolume = start.ballpocketvolume = 0;
+  myBuffer_.StartPlaying(std::move(start));
+  playStartTime_ = myBuffer_.time_elapsed();
+  generateFrames_Client.Start([this](std::stop_token stop) { myBuffer_.GenerateFrames(false, stop); });
+  is_playing = true;
+  playend_received = false;
+  cue_.cueDisplacement = 0;
+  cue_.cueForceValue = 0;
+  cue_.syncStarted = false;
+  audio_player.PlayAudio("cue", 1);
+}
+
+void CueShotChecker::PushFrame(Frame frame, int frame_num) {
+  frame.is_playing = true;
+  frame.frame_num = frame_num;
+  myBuffer_.PushSyncFrame(std::move(frame));
+}
+
+void CueShotChecker::PlayingEndedRPC(Frame final_frame, bool turn_change, BALL_TYPE ball_type, int win_or_lose,
+                                     PLAYER_FOUL foul, PLAYER_STATE player_state) {
+  turn_change_temp = turn_change;
+  str_balltype_temp = ball_type;
+  win_or_lose_temp = win_or_lose;
+  foul_temp = foul;
+  state_temp = player_state;
+  MarkOutOfPlay(final_frame);
+  playend_received = true;
+  if (is_playing) {
+    // The worker may still be simulating into the buffer: it is stopped and
+    // joined before its newest frame is replaced.
+    StopWorker();
+    myBuffer_.InstallFinalFrame(final_frame);
+  } else {
+    final_frame.is_playing = false;
+    cue_.ShowFrame(&final_frame, false);
+    EndPlaying(turn_change, ball_type, win_or_lose, foul, player_state);
+  }
+  cue_.clock_left = cue_.clock_right = 30;
+  for (BallController& v : cue_.BallControllers) v.trailActive = false;
+}
+
+void CueShotChecker::EndPlaying(bool turn_change, BALL_TYPE ball_type, int win_or_lose, PLAYER_FOUL foul,
+                                PLAYER_STATE state) {
+  ++verdictsApplied;
+  playend_received = false;
+  if (!cue_.BallControllers.empty()) cue_.BallControllers[0].trailActive = false;
+  if (turn_change) {
+    player_.player_type = PLAYER_TYPE::MASTER;
+    cue_.cueDisplacement = 0;
+    if (win_or_lose != 0 || foul == PLAYER_FOUL::FOUL_NONE) {
+      cue_.is_firstshoot = false;
+      cue_.moveAvailable = false;
+    } else {
+      cue_.CenterWhiteBall(foul == PLAYER_FOUL::FOUL_ON_FIRST);
+      if (player_.isNinthBallPotted) cue_.CenterNinethBall();
+      if (foul == PLAYER_FOUL::FOUL_ON_FIRST) {
+        cue_.is_firstshoot = true;
+      } else {
+        cue_.is_firstshoot = false;
+        cue_.ShowHand();
+      }
+      cue_.moveAvailable = true;
+      cue_.ResetCueDisplacement();
+    }
+  }
+  player_.masse = player_.is_longline = player_.show_wallline = false;
+  player_.player_state = state;
+  player_.ball_type = ball_type;
+  player_.win = -win_or_lose;
+  player_.foul = foul;
+  player_.turn_change = turn_change;
+  is_playing = false;
+  cue_.isShoting = false;
+  cue_.clock_left = cue_.clock_right = 30;
+  hud_.isMyTurn = player_.IsPlayer();
+  if (hud_.isMyTurn) {
+    if (player_.win == 0) hud_.ShowPopupMessage("YOUR TURN");
+    cue_.lowest_ball = cue_.LowestBallInPlay();
+    cue_.GetMyNextLegalBallToShoot();
+  }
 }
 
 }  // namespace pool

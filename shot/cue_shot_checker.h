@@ -62,9 +62,42 @@ class CueShotChecker {
   /// The turn end on this device (the last frame of a shot, or a clock run-out).
   void onPlayingEnded(Frame& currentFrame);
 
+  // ---- the watching device (online) ---------------------------------------------------
+  /// The shooter's strike: the same shot starts here from its frame, simulated by
+  /// this device's own worker, which adopts the shooter's sync frames.
+  void OnPlayStarted(Frame start);
+  /// One of the shooter's sync frames, for simulated frame frame_num.
+  void PushFrame(Frame frame, int frame_num);
+  /// The shooter's final frame and verdict. While the shot still plays here the
+  /// worker is stopped and joined first, then the frame becomes the shot's last
+  /// and the verdict waits for it; otherwise both are applied at once.
+  void PlayingEndedRPC(Frame final_frame, bool turn_change, BALL_TYPE ball_type, int win_or_lose, PLAYER_FOUL foul,
+                       PLAYER_STATE player_state);
+  /// Applies a received verdict on the watching device.
+  void EndPlaying(bool turn_change, BALL_TYPE ball_type, int win_or_lose, PLAYER_FOUL foul, PLAYER_STATE state);
+  /// A frame from the other device: balls beyond the long cushions by more than a
+  /// ball (pocketed) are out of play, the 9 of nine-ball excepted.
+  void MarkOutOfPlay(Frame& frame) const;
+
+  /// Online: the strike's frame, for the other device.
+  std::function<void(const Frame&)> onStrike;
+  /// Online, after the rules ran on the shooter: the frame the shot ended with
+  /// (the new rack after a re-rack) and the verdict. The frame may be changed:
+  /// it is what this device shows afterwards.
+  std::function<void(Frame&)> onVerdict;
+
+  bool turn_change_temp = false;
+  BALL_TYPE str_balltype_temp = BALL_ANY;
+  int win_or_lose_temp = 0;
+  PLAYER_FOUL foul_temp = PLAYER_FOUL::FOUL_NONE;
+  PLAYER_STATE state_temp = PLAYER_STATE::FIRST_SHOT;
+
   /// Switches the trail effects to the striker's cue (offline). A cue id out of
   /// range of the cue catalogue is logged and ignored.
   void SendBallEffectCue(int cue_id_AI);
+  /// The other device's striker: the table's effects cleared, then its cue's loaded.
+  void DisableBallEffects();
+  void SendBallEffectCueRPC();
 
   // ---- state --------------------------------------------------------------------------
   static constexpr float kCueBallMaxSpeed = CUEBALL_MAXSPEED;
@@ -77,18 +110,23 @@ class CueShotChecker {
   int effectCueId = -1;
   /// Turn ends run so far.
   int turnEndCount = 0;
+  /// Verdicts of the other device applied so far (EndPlaying).
+  int verdictsApplied = 0;
   /// Called after every turn end with the frame the table now shows.
   std::function<void(const Frame&)> onTurnEnded;
 
   OldBuffer::Buffer& myBuffer() { return myBuffer_; }
-  bool WorkerRunning() const { return generateFrames_Server.Running(); }
+  bool WorkerRunning() const { return generateFrames_Server.Running() || generateFrames_Client.Running(); }
   /// The cue controller it serves (the cueController of the match scene).
   CueController& CueControl() { return cue_; }
   /// The frame time the playback advances by; the component sets it every frame.
   float deltaTime = 0.02f;
 
  private:
-  void StopWorker() { generateFrames_Server.StopAndJoin(); }
+  void StopWorker() {
+    generateFrames_Server.StopAndJoin();
+    generateFrames_Client.StopAndJoin();
+  }
   /// The shooting device's worker body: the buffer's frame generation as the
   /// shooter, until the balls rest or the worker is asked to stop.
   void GenerateFrames_Server(std::stop_token stop) { myBuffer_.GenerateFrames(true, stop); }
@@ -107,6 +145,7 @@ class CueShotChecker {
   // destructor joins the worker before any member goes.
   OldBuffer::Buffer myBuffer_;
   Worker generateFrames_Server;
+  Worker generateFrames_Client;
   double now_ = 0;
   float playStartTime_ = 0;
   double enablePlayAt_ = -1;
