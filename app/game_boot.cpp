@@ -7,7 +7,10 @@
 #include "app/progress.h"
 #include "app/remote_config_pool.h"
 #include "app/screen_parts.h"
+#include "engine/room/tcp_room_client.h"
 #include "engine/ui/widgets.h"
+#include "match/match_table.h"
+#include "match/room_manager.h"
 #include "rules/data/user_data.h"
 #include "server/global_info.h"
 #include "server/net_settings.h"
@@ -25,6 +28,26 @@ EngineOptions GameEngineOptions(const std::string& configPath) {
 
 namespace {
 
+// The device's one connection to the room service; it outlives every object.
+struct RoomServiceLink {
+  std::unique_ptr<room::RoomClient> client;
+};
+
+// The room manager on its object kept across scenes, when a room service is set.
+void StartRoomManager(Engine& engine, const NetSettings& settings) {
+  if (settings.roomHost.empty()) {
+    engine.log().Info("boot: no room service set (room_host); online play is off");
+    return;
+  }
+  room::RoomClientOptions options;
+  options.log = &engine.log();
+  RoomServiceLink& link = engine.Context<RoomServiceLink>();
+  link.client = std::make_unique<room::TcpRoomClient>(room::RoomAddress{settings.roomHost, settings.roomPort}, options);
+  engine.CreateObject("RoomManager").Add<RoomManagerComponent>(*link.client);
+  if (RoomManager* manager = RoomManagerComponent::Find(engine))
+    manager->hooks.loadScene = [&engine](const std::string& scene) { engine.Context<MatchExit>().Load(engine, scene); };
+}
+
 // The launcher's steps before the first scene, the same on every road.
 bool PrepareDevice(Engine& engine, const std::string& configPath) {
   std::optional<NetSettings> settings = LoadNetSettings(configPath, engine.log());
@@ -40,6 +63,7 @@ bool PrepareDevice(Engine& engine, const std::string& configPath) {
     accounts.bundleid = BuildSettings::Current().appId;
     accounts.bundlever = BuildSettings::Current().appVersion;
     StartAccountServices(engine, *settings, std::move(accounts));
+    StartRoomManager(engine, *settings);
   } else {
     engine.log().Error("boot: no game server settings (set POOL_CONFIG or the POOL_* variables); logins are off");
   }

@@ -73,7 +73,7 @@ class MatchHud : public ShotHud {
   /// verdicts name it in place of "You".
   void ShowPopupMessage(const std::string& text) override;
   /// Shown here only while there is no result and the local player shoots.
-  void ShowPopupMessageLocal(const std::string& text);
+  void ShowPopupMessageLocal(const std::string& text) override;
   /// Online it goes to the other device only; here nothing shows.
   void ShowShowPopupMessageRPC(const std::string&) {}
   /// The centre message (also what the other device's message shows).

@@ -2,6 +2,7 @@
 
 #include "engine/text/localization.h"
 #include "match/in_match_panels.h"
+#include "match/online_match_component.h"
 #include "server/global_info.h"
 
 namespace pool {
@@ -235,6 +236,8 @@ void RegisterMatchScene(Engine& engine, ShotSettings settings, Audio::Output sou
   engine.RegisterScene("Game0", [sound, hud](Engine& e) {
     SceneObject& object = e.CreateObject("CueController");
     object.Add<MatchTable>(e.Context<NextMatch>().settings, sound, hud);
+    // Online the table follows the other device through the room manager.
+    object.Add<OnlineMatchComponent>();
   });
 }
 

@@ -163,5 +163,108 @@ TEST_F(OnlineMatchTest, MessagesOfTheWrongShapeRoleOrSenderAreDroppedAndChangeNo
   EXPECT_EQ(b->player.player_type, PLAYER_TYPE::SLAVE);
 }
 
+TEST_F(OnlineMatchTest, BallsMoreThanADiameterBeyondTheLongCushionAreOutOfPlayInTheFinalFrame) {
+  struct Case {
+    float z;
+    int ball;
+    bool nineBall;
+    bool inPlay;
+  };
+  const Case kCases[] = {
+      {9.678461f, 3, false, true},  {-9.678461f, 3, false, true}, {9.7f, 3, false, false},
+      {-9.7f, 3, false, false},     {9.7f, 9, true, true},        {9.7f, 8, true, false},
+  };
+  for (const Case& c : kCases) {
+    b->table->setup.isNineBallGame = c.nineBall;
+    Frame f = a->cue->CurrentFrame;
+    f.Balls[static_cast<size_t>(c.ball)].r.z = c.z;
+    b->checker->MarkOutOfPlay(f);
+    EXPECT_EQ(f.Balls[static_cast<size_t>(c.ball)].in_game, c.inPlay) << "ball " << c.ball << " at z " << c.z;
+  }
+}
+
+TEST_F(OnlineMatchTest, AVerdictAfterThePlaybackIsAppliedAtOnceAndHandsTheTurnAsTheShooterDecided) {
+  struct Case {
+    const char* what;
+    bool turnChange;
+    int32_t win, foul;
+    PLAYER_TYPE role;
+    bool hand, moveAvailable, firstShoot, myTurn;
+  };
+  const Case kCases[] = {
+      {"a pot without a foul keeps the watcher watching", false, 0, 0, PLAYER_TYPE::SLAVE, false, true, true, false},
+      {"a miss hands over the turn", true, 0, 0, PLAYER_TYPE::MASTER, false, false, false, true},
+      {"a foul in the game gives ball in hand anywhere", true, 0, 2, PLAYER_TYPE::MASTER, true, true, false, true},
+      {"a foul on the break gives the kitchen", true, 0, 1, PLAYER_TYPE::MASTER, false, true, true, true},
+  };
+  const std::string table = a->cue->CurrentFrame.GetString();
+  for (const Case& c : kCases) {
+    b->player.player_type = PLAYER_TYPE::SLAVE;
+    b->cue->handVisible = false;
+    b->cue->moveAvailable = true;
+    b->cue->is_firstshoot = true;
+    b->hud->isMyTurn = false;
+    const int applied = b->checker->verdictsApplied;
+    ASSERT_TRUE(b->online->Receive(ToWatcher("PlayingEndedRPC", {table, c.turnChange, std::string("BALL_FULL"), c.win,
+                                                                 c.foul, int32_t{2}})))
+        << c.what;
+    EXPECT_EQ(b->checker->verdictsApplied, applied + 1) << c.what;
+    EXPECT_EQ(b->player.player_type, c.role) << c.what;
+    EXPECT_EQ(b->cue->handVisible, c.hand) << c.what;
+    EXPECT_EQ(b->cue->moveAvailable, c.moveAvailable) << c.what;
+    EXPECT_EQ(b->cue->is_firstshoot, c.firstShoot) << c.what;
+    EXPECT_EQ(b->hud->isMyTurn, c.myTurn) << c.what;
+    EXPECT_EQ(b->player.ball_type, BALL_FULL) << c.what;
+    EXPECT_EQ(b->player.player_state, PLAYER_STATE::BALL_DEFINED) << c.what;
+    EXPECT_EQ(b->cue->clock_left, 30) << c.what;
+  }
+  // The sender's result, turned to this side.
+  b->player.player_type = PLAYER_TYPE::SLAVE;
+  ASSERT_TRUE(b->online->Receive(
+      ToWatcher("PlayingEndedRPC", {table, false, std::string("BALL_HALF"), int32_t{1}, int32_t{0}, int32_t{2}})));
+  EXPECT_EQ(b->player.win, -1);
+}
+
+TEST_F(OnlineMatchTest, APlayerWhoJoinsLateGetsTheHeldTablesInOrderAndPlaysOnTheLastOne) {
+  ASSERT_TRUE(a->client->SetPlayerLimit(3));
+  Frame moved = a->cue->CurrentFrame;
+  moved.Balls[0].r.x += 1.5f;
+  a->cue->ShowFrame(&moved, false);
+  a->online->SyncFrame();
+  pair.Step();
+  std::unique_ptr<OnlineDevice> c = NewDevice("Cy", 3);
+  c->client->Connect("1.0");
+  auto stepAll = [&] {
+    pair.Step();
+    c->Step(pair.now, OnlinePair::kDt);
+  };
+  for (int i = 0; i < 200 && !c->client->ReadyForRoom(); ++i) stepAll();
+  c->player.player_type = PLAYER_TYPE::SLAVE;
+  ASSERT_TRUE(c->client->JoinRoom("Challenge_ab"));
+  for (int i = 0; i < 200 && c->received["SyncFrame"] < 2; ++i) stepAll();
+  EXPECT_EQ(c->received["SyncFrame"], 2) << "both held tables arrive";
+  EXPECT_EQ(c->cue->CurrentFrame.GetString(), a->cue->CurrentFrame.GetString()) << "the last one counts";
+  EXPECT_EQ(c->online->dropped(), 0);
+  c.reset();
+}
+
+TEST_F(OnlineMatchTest, TheTablesSmallMessagesReachTheOtherTableAndBadOnesAreDropped) {
+  // Sent by the shooter's own operations.
+  a->cue->CenterNinethBall();
+  a->checker->SendBallEffectCue(-1);
+  ASSERT_TRUE(pair.StepUntil([&] { return b->received["SendBallEffectCueRPC"] == 1; }, 20));
+  EXPECT_EQ(b->received["CenterNinethBallRPC"], 1);
+  EXPECT_EQ(b->received["DisableBallEffects"], 1);
+  // Received: the highlight of one ball, and all of them off.
+  ASSERT_TRUE(b->online->Receive(ToWatcher("OnEnableHighlighter", {std::string("3")}, 1)));
+  EXPECT_TRUE(b->cue->BallControllers[3].highlightEffectNineBall);
+  ASSERT_TRUE(b->online->Receive(ToWatcher("OnDisableHighlightsFromBall", {}, 1)));
+  EXPECT_FALSE(b->cue->BallControllers[3].highlightEffectNineBall);
+  for (const char* bad : {"x", "40", "-1", ""})
+    EXPECT_FALSE(b->online->Receive(ToWatcher("OnEnableHighlighter", {std::string(bad)}, 1))) << bad;
+  EXPECT_FALSE(b->online->Receive(ToWatcher("RessetBallPivot", {int32_t{1}}, 1)));
+  EXPECT_EQ(b->online->dropped(), 5);
+}
+
 }  // namespace
 }  // namespace pool

@@ -329,7 +329,10 @@ void CueShotChecker::EndPlaying(bool turn_change, BALL_TYPE ball_type, int win_o
       cue_.ResetCueDisplacement();
     }
   }
+  // 3, 4. The boosts open for the local turn; the turn's boosts and the masse lines go.
+  if (player_.IsPlayer()) hud_.EnableBoosts();
   player_.masse = player_.is_longline = player_.show_wallline = false;
+  if (cue_.hideMassePreview) cue_.hideMassePreview();
   player_.player_state = state;
   player_.ball_type = ball_type;
   player_.win = -win_or_lose;
@@ -337,13 +340,16 @@ void CueShotChecker::EndPlaying(bool turn_change, BALL_TYPE ball_type, int win_o
   player_.turn_change = turn_change;
   is_playing = false;
   cue_.isShoting = false;
+  cue_.cueReleased = false;
   cue_.clock_left = cue_.clock_right = 30;
   hud_.isMyTurn = player_.IsPlayer();
   if (hud_.isMyTurn) {
-    if (player_.win == 0) hud_.ShowPopupMessage("YOUR TURN");
+    hud_.ShowPopupMessageLocal("YOUR TURN");
     cue_.lowest_ball = cue_.LowestBallInPlay();
     cue_.GetMyNextLegalBallToShoot();
   }
+  // 8. The eight-ball markers of a side with no balls left.
+  hud_.ShotReset(player_.win != 0);
 }
 
 }  // namespace pool

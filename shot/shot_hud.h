@@ -5,6 +5,8 @@
 // the match end. The match scene's HUD implements it, so cue control never
 // needs the concrete screen.
 
+#include <string>
+
 #include "rules/rules_view.h"
 
 namespace pool {
@@ -25,6 +27,8 @@ class ShotHud : public RulesView {
   virtual void ShowOpponentClock() {}
   /// A turn end's housekeeping: the turn's hints are hidden.
   virtual void HideTurnHints() {}
+  /// A centre message for this device only (no result yet, the local side to shoot).
+  virtual void ShowPopupMessageLocal(const std::string& /*text*/) {}
   /// The per-shot reset: with a result both clock pictures hide; once the
   /// groups show, the eight-ball marker of a side whose list is empty shows.
   virtual void ShotReset(bool /*decided*/) {}
