@@ -57,6 +57,7 @@ void RoomManager::Update(double now) {
       pending_->nextLook = now + kLobbyPoll;
     }
   }
+  if (lobbySearch_ && now + 1e-9 >= *lobbySearch_) LobbySearchStep(now);
   lastNow_ = now;
 }
 
@@ -82,6 +83,44 @@ void RoomManager::Room1vs1() {
     }
   }
   JoinOrCreateRoom(prefix + net::NewGuid(), 2);
+}
+
+void RoomManager::Room1vs1_V() {
+  joinFailed = false;
+  aiConnected = false;
+  lobbySearch_ = lastNow_;
+}
+
+std::optional<int> RoomManager::RandomRoomTier(const std::string& name) {
+  // "room" + tier + "_" + GUID: the tier is every digit up to the separator.
+  constexpr std::string_view kRoom = "room";
+  if (name.compare(0, kRoom.size(), kRoom) != 0) return std::nullopt;
+  const size_t sep = name.find('_', kRoom.size());
+  if (sep == std::string::npos || sep == kRoom.size() || sep - kRoom.size() > 3) return std::nullopt;
+  int tier = 0;
+  for (size_t i = kRoom.size(); i < sep; ++i) {
+    if (name[i] < '0' || name[i] > '9') return std::nullopt;
+    tier = tier * 10 + (name[i] - '0');
+  }
+  return tier;
+}
+
+void RoomManager::LobbySearchStep(double now) {
+  if (!client_.ReadyForRoom()) {
+    lobbySearch_ = now + 1;
+    return;
+  }
+  for (const room::RoomListing& r : client_.roomList()) {
+    const std::optional<int> tier = RandomRoomTier(r.name);
+    if (tier && r.players < 2 && r.open) {
+      info_.bet_index = *tier;
+      lobbySearch_.reset();
+      JoinRoom(r.name);
+      return;
+    }
+  }
+  // No open random room of any tier yet: look again in a second, for as long as it takes.
+  lobbySearch_ = now + 1;
 }
 
 void RoomManager::JoinOrCreateRoom(const std::string& roomName, int playerCnt) {

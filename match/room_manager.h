@@ -81,6 +81,14 @@ class RoomManager {
   /// Sends the local profile to the other players, held for later joiners, and flushes.
   void SetOpponentProfile();
   bool IsJoinFailed() const { return joinFailed; }
+  /// The search over every tier: joins the first random room of any tier with a
+  /// free seat and takes its tier as the stake; with none it looks again every
+  /// second until one appears. No screen starts it.
+  void Room1vs1_V();
+  /// A lobby-wide search is running.
+  bool LobbySearching() const { return lobbySearch_.has_value(); }
+  /// The tier of a random room's name ("room" + tier + "_" + GUID); none for other names.
+  static std::optional<int> RandomRoomTier(const std::string& name);
 
   // ---- receiving ----
   /// One event of the service (Update hands them here; tests may too).
@@ -123,6 +131,9 @@ class RoomManager {
   double nextCheck_ = -1;
   double lastNow_ = 0;
   std::optional<PendingJoin> pending_;
+  // When the lobby-wide search looks next; none when it does not run.
+  std::optional<double> lobbySearch_;
+  void LobbySearchStep(double now);
 };
 
 /// The room manager on an object kept across scenes: one per app. A second copy

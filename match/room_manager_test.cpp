@@ -115,6 +115,32 @@ TEST_F(RoomManagerTest, ASearchJoinsOnlyARoomOfItsOwnTierWithASeat) {
   EXPECT_FALSE(s->manager.IsJoinFailed());
 }
 
+TEST_F(RoomManagerTest, TheLobbyWideSearchWaitsForAnOpenRandomRoomAndTakesItsTier) {
+  struct Case {
+    const char* name;
+    std::optional<int> tier;
+  };
+  const Case kCases[] = {{"room1_ab", 1},         {"room12_ab", 12},        {"room0_x", 0},   {"room_x", std::nullopt},
+                         {"roomx_1", std::nullopt}, {"room1234_x", std::nullopt}, {"Challenge_1", std::nullopt},
+                         {"room7", std::nullopt}};
+  for (const Case& c : kCases) EXPECT_EQ(RoomManager::RandomRoomTier(c.name), c.tier) << c.name;
+
+  auto seeker = NewSide("Sam", 31), host = NewSide("Hal", 32), other = NewSide("Oli", 33);
+  seeker->info.bet_index = 1;
+  seeker->manager.Room1vs1_V();
+  other->manager.JoinOrCreateRoom("Challenge_33_34", 2);
+  Run({seeker.get(), host.get(), other.get()}, 3.0);
+  EXPECT_EQ(seeker->client.room(), nullptr) << "a room that is not a random one is passed over";
+  EXPECT_TRUE(seeker->manager.LobbySearching());
+  host->manager.JoinOrCreateRoom("room12_0f3c", 2);
+  Run({seeker.get(), host.get(), other.get()}, 2.0);
+  ASSERT_NE(seeker->client.room(), nullptr);
+  EXPECT_EQ(seeker->client.room()->name, "room12_0f3c");
+  EXPECT_EQ(seeker->info.bet_index, 12) << "the two-digit tier is read up to the separator";
+  EXPECT_EQ(seeker->player.player_type, PLAYER_TYPE::SLAVE);
+  EXPECT_FALSE(seeker->manager.LobbySearching());
+}
+
 TEST_F(RoomManagerTest, AFriendChallengeLoadsTheMatchOnBothDevicesWithTheOthersProfile) {
   auto a = NewSide("Ann", 11, GameType::FriendMatch), b = NewSide("Bob", 12, GameType::FriendMatch);
   a->manager.CreateRoom("Challenge_11_12", 2);

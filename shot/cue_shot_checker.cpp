@@ -267,7 +267,7 @@ void CueShotChecker::OnPlayStarted(Frame start) {
   start.ballballcollisionvolume = start.ballwallcollisionvolume = start.ballpocketvolume = 0;
   myBuffer_.StartPlaying(std::move(start));
   playStartTime_ = myBuffer_.time_elapsed();
-  generateFrames_Client.Start([this](std::stop_token stop) { myBuffer_.GenerateFrames(false, stop); });
+  generateFrames_Client.Start([this](std::stop_token stop) { GenerateFrames_Client(stop); });
   is_playing = true;
   playend_received = false;
   cue_.cueDisplacement = 0;
@@ -275,6 +275,8 @@ void CueShotChecker::OnPlayStarted(Frame start) {
   cue_.syncStarted = false;
   audio_player.PlayAudio("cue", 1);
 }
+
+void CueShotChecker::GenerateFrames_Client(std::stop_token stop) { myBuffer_.GenerateFrames(false, stop); }
 
 void CueShotChecker::PushFrame(Frame frame, int frame_num) {
   frame.is_playing = true;

@@ -123,6 +123,8 @@ class CueShotChecker {
   float deltaTime = 0.02f;
 
  private:
+  // The watcher's worker: simulates the shot, taking the shooter's sync frames.
+  void GenerateFrames_Client(std::stop_token stop);
   void StopWorker() {
     generateFrames_Server.StopAndJoin();
     generateFrames_Client.StopAndJoin();
