@@ -74,6 +74,12 @@ void MatchTable::OnCreate() {
     clock_.OpponentComesBack();
     cue_->waitingForOpponent = false;
   });
+  // Online the opponent's strike and verdict show it is still there.
+  checker_->OpponentComesBack = [this](bool verdict) {
+    clock_.OpponentComesBack();
+    if (verdict) clock_.timeWarningPlayed = false;
+    cue_->waitingForOpponent = false;
+  };
   cue_->onGameEnd = [this] {
     checker_->GameEnd();
     // The in-game screens show their canvas again and switch their canvas group off.

@@ -274,6 +274,7 @@ void CueShotChecker::OnPlayStarted(Frame start) {
   cue_.cueForceValue = 0;
   cue_.syncStarted = false;
   audio_player.PlayAudio("cue", 1);
+  if (OpponentComesBack) OpponentComesBack(false);
 }
 
 void CueShotChecker::GenerateFrames_Client(std::stop_token stop) { myBuffer_.GenerateFrames(false, stop); }
@@ -304,7 +305,8 @@ void CueShotChecker::PlayingEndedRPC(Frame final_frame, bool turn_change, BALL_T
     EndPlaying(turn_change, ball_type, win_or_lose, foul, player_state);
   }
   cue_.clock_left = cue_.clock_right = 30;
-  for (BallController& v : cue_.BallControllers) v.trailActive = false;
+  if (OpponentComesBack) OpponentComesBack(true);
+  if (!cue_.BallControllers.empty()) cue_.BallControllers[0].trailActive = false;
 }
 
 void CueShotChecker::EndPlaying(bool turn_change, BALL_TYPE ball_type, int win_or_lose, PLAYER_FOUL foul,

@@ -79,6 +79,9 @@ class CueShotChecker {
   /// ball (pocketed) are out of play, the 9 of nine-ball excepted.
   void MarkOutOfPlay(Frame& frame) const;
 
+  /// Online, on the watcher: the opponent's strike (false) or verdict (true)
+  /// arrived, so its clock stops waiting for it.
+  std::function<void(bool verdict)> OpponentComesBack;
   /// Online: the strike's frame, for the other device.
   std::function<void(const Frame&)> onStrike;
   /// Online, after the rules ran on the shooter: the frame the shot ended with
