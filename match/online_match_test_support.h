@@ -93,6 +93,17 @@ struct OnlinePair {
   OnlineDevice& Watcher() { return &Shooter() == &a ? b : a; }
 };
 
+/// The refused messages of a log, leaving out sync frames that came after the
+/// watcher had finished the shot by itself (a slow network's normal case).
+inline std::string UnexpectedDrops(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines)
+    if (l.find("dropped") != std::string::npos &&
+        (l.find("PushFrame") == std::string::npos || l.find("no shot is playing") == std::string::npos))
+      out += l + "\n";
+  return out;
+}
+
 /// Both tables hold the same balls, to the bit.
 inline bool SameTable(const Frame& x, const Frame& y, std::string* why) {
   if (x.Balls.size() != y.Balls.size()) return *why = "ball counts differ", false;

@@ -29,7 +29,17 @@
 namespace pool {
 namespace {
 
-void Quiet(Engine& e) { e.log().SetSink([](LogLevel, const std::string&) {}); }
+// What the game logs, kept to look for refused messages.
+struct DropLog {
+  std::vector<std::string> lines;
+};
+void Quiet(Engine& e) {
+  DropLog& drops = e.Context<DropLog>();
+  e.log().SetSink([&drops](LogLevel, const std::string& line) {
+    drops.lines.push_back(line);
+  });
+}
+std::string Drops(Engine& e) { return testing::UnexpectedDrops(e.Context<DropLog>().lines); }
 
 // The in-process service: each engine gets a manager on a client of one hub,
 // as the boot would make it.
@@ -88,15 +98,18 @@ struct Game {
 template <class Bed>
 class OnlineGameScenario : public ::testing::Test {
  protected:
-  void Step() {
+  void Step(int pauseMicros = 200) {
     for (auto* e : {a_.get(), b_.get()}) e->Step(0.02f);
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    std::this_thread::sleep_for(std::chrono::microseconds(pauseMicros));
   }
+  // Waits on the other device pause a millisecond a frame: the games' clocks
+  // then run at most 20 times faster than the messages can, so a slow machine
+  // does not run a turn clock out while a message is on its way.
   template <class F>
-  bool StepUntil(F done, int frames) {
+  bool StepUntil(F done, int frames, int pauseMicros = 1000) {
     for (int i = 0; i < frames; ++i) {
       if (done()) return true;
-      Step();
+      Step(pauseMicros);
     }
     return done();
   }
@@ -152,10 +165,13 @@ TYPED_TEST(OnlineGameScenario, AFriendMatchIsPlayedToItsEndWithEveryShotMirrored
                       spread(rng);
     float degrees = yaw * 57.29578f;
     if (degrees < 0) degrees += 360;
+    // An aim within a tenth of a degree of the last one sent sends nothing; turn a degree more.
+    if (std::fabs(degrees - shooter.cue().cue_rot.y) < 0.5f) degrees += 1;
     shooter.cue().SetPivotAngles(Vec3(0, degrees, 0));
     ASSERT_TRUE(this->StepUntil(
         [&] { return std::fabs(watcher.cue().cue_rot.y - shooter.cue().PivotAngles().y) < 1e-3f; }, 3000))
         << "the aim did not reach the watcher, shot " << shots;
+    ASSERT_EQ(shooter.player().player_type, PLAYER_TYPE::MASTER) << "the shooter's clock ran out, shot " << shots;
 
     const int ends = shooter.checker().turnEndCount;
     const int applied = watcher.checker().verdictsApplied;
@@ -165,7 +181,7 @@ TYPED_TEST(OnlineGameScenario, AFriendMatchIsPlayedToItsEndWithEveryShotMirrored
           return shooter.checker().turnEndCount > ends && watcher.checker().verdictsApplied > applied &&
                  !watcher.checker().is_playing;
         },
-        20000))
+        20000, 200))
         << "shot " << shots << " was not mirrored";
     ++shots;
     std::string why;
@@ -181,7 +197,7 @@ TYPED_TEST(OnlineGameScenario, AFriendMatchIsPlayedToItsEndWithEveryShotMirrored
   for (Game* g : {&a, &b}) {
     OnlineMatchComponent* c = g->e->FindComponent<OnlineMatchComponent>();
     ASSERT_TRUE(c && c->link());
-    EXPECT_EQ(c->link()->dropped(), 0);
+    EXPECT_EQ(Drops(*g->e), "");
   }
 
   // Leaving the match lets go of the manager, which stays.

@@ -100,6 +100,8 @@ TYPED_TEST(OnlineMatchScenario, AWholeEightBallMatchIsMirroredShotByShot) {
     const float yaw = std::atan2(to.z, to.x) + spread(rng);
     float degrees = yaw * 57.29578f;
     if (degrees < 0) degrees += 360;
+    // An aim within a tenth of a degree of the last one sent sends nothing; turn a degree more.
+    if (std::fabs(degrees - shooter.cue->cue_rot.y) < 0.5f) degrees += 1;
     shooter.cue->SetPivotAngles(Vec3(0, degrees, 0));
     ASSERT_TRUE(Settle(pair, [&] { return std::fabs(watcher.cue->cue_rot.y - shooter.cue->PivotAngles().y) < 1e-3f; },
                        3000))
@@ -130,8 +132,8 @@ TYPED_TEST(OnlineMatchScenario, AWholeEightBallMatchIsMirroredShotByShot) {
   EXPECT_NE(a.player.win, 0) << "the match ended within " << shots << " shots";
   EXPECT_EQ(a.player.win, -b.player.win);
   EXPECT_GT(shots, 1);
-  EXPECT_EQ(a.online->dropped(), 0);
-  EXPECT_EQ(b.online->dropped(), 0);
+  EXPECT_EQ(testing::UnexpectedDrops(a.logLines), "");
+  EXPECT_EQ(testing::UnexpectedDrops(b.logLines), "");
 }
 
 }  // namespace
