@@ -1,51 +1,252 @@
-// poolserver under load on loopback: 200 game clients, each sending signed
-// credits on its own connection for 20 s (POOL_BENCH_SECONDS overrides).
-// Reports requests per second and the 50th and 99th percentile latencies.
+// poolserver under load on loopback, beside a bare cpp-httplib server with
+// the same settings answering a fixed JSON of the same size (the baseline: what
+// the HTTP layer alone costs). For an unsigned read ("GetSpin") and a signed
+// credit ("AddCoin") at 1, 50 and 200 game clients, each on its own keep-alive
+// connection sending one request at a time. The two servers are measured in
+// interleaved rounds in one run, so the machine's load falls on both alike.
+//
+// Rows: requests_per_second, p50_ms, p99_ms and errors; the poolserver rows
+// add ratio_to_baseline (its requests per second over the baseline's).
+// POOL_BENCH_SECONDS sets the seconds each server is loaded per row (6).
 
 #include <benchmark/benchmark.h>
+#include <httplib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "poolserver/http_server.h"
-#include "poolserver/load_driver.h"
+#include "poolserver/test_client.h"
 
 namespace {
 
-void BM_PoolserverSignedCredits(benchmark::State& state) {
-  namespace fs = std::filesystem;
-  double seconds = 20;
-  if (const char* env = std::getenv("POOL_BENCH_SECONDS")) seconds = std::atof(env);
-  const int clients = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    fs::path dir = fs::temp_directory_path() / ("poolserver_bench_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    pool::poolserver::Settings settings;
-    settings.port = 0;
-    settings.data_dir = dir.string();
-    settings.master_key = "BENCHKEY";
-    settings.pbkdf2_iterations = 1000;
-    pool::Log log;
-    log.SetLevel(pool::LogLevel::Error);
-    pool::poolserver::testing::LoadResult result;
-    {
-      pool::poolserver::GameServer server(settings, log);
-      int port = server.Start();
-      if (port < 0) {
-        state.SkipWithError("cannot listen on loopback");
-        return;
-      }
-      result = pool::poolserver::testing::RunLoad(port, clients, seconds, settings.master_key);
-    }
-    fs::remove_all(dir);
-    state.SetIterationTime(result.seconds);
-    state.counters["requests"] = static_cast<double>(result.requests);
-    state.counters["requests_per_second"] = result.RequestsPerSecond();
-    state.counters["p50_ms"] = result.PercentileMs(0.50);
-    state.counters["p99_ms"] = result.PercentileMs(0.99);
-    state.counters["errors"] = static_cast<double>(result.errors);
+namespace fs = std::filesystem;
+using namespace pool::poolserver;
+
+enum Kind { kRead = 0, kCredit = 1 };
+constexpr int kRounds = 3;
+
+/// Requests of one server under one load, latencies sorted.
+struct Sample {
+  int64_t requests = 0;
+  int64_t errors = 0;
+  double seconds = 0;
+  std::vector<double> latencies_ms;
+
+  double RequestsPerSecond() const { return seconds > 0 ? requests / seconds : 0; }
+  double PercentileMs(double p) const {
+    if (latencies_ms.empty()) return 0;
+    return latencies_ms[static_cast<size_t>(p * static_cast<double>(latencies_ms.size() - 1))];
   }
+};
+
+/// One game client: its open connection and the request it repeats.
+struct Client {
+  std::unique_ptr<httplib::Client> http;
+  std::string path;
+  httplib::Headers headers;
+  bool ready = false;
+};
+
+std::unique_ptr<httplib::Client> Connect(int port) {
+  auto cli = std::make_unique<httplib::Client>("127.0.0.1", port);
+  cli->set_keep_alive(true);
+  cli->set_connection_timeout(10, 0);
+  cli->set_read_timeout(10, 0);
+  return cli;
 }
-BENCHMARK(BM_PoolserverSignedCredits)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+/// Every client sends its request, one at a time, for `seconds`.
+void RunRound(std::vector<Client>& clients, double seconds, Sample& into) {
+  std::mutex mutex;
+  std::atomic<bool> go{false};
+  std::chrono::steady_clock::time_point start;
+  std::vector<std::thread> threads;
+  for (Client& client : clients) {
+    threads.emplace_back([&, cp = &client] {
+      Client& c = *cp;
+      while (!go) std::this_thread::yield();
+      std::vector<double> latencies;
+      int64_t errors = c.ready ? 0 : 1;
+      const auto deadline = start + std::chrono::duration<double>(seconds);
+      while (c.ready && std::chrono::steady_clock::now() < deadline) {
+        const auto t0 = std::chrono::steady_clock::now();
+        auto res = c.http->Get(c.path, c.headers);
+        latencies.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        if (!res || res->status != 200) ++errors;
+      }
+      std::lock_guard lock(mutex);
+      into.requests += static_cast<int64_t>(latencies.size());
+      into.errors += errors;
+      into.latencies_ms.insert(into.latencies_ms.end(), latencies.begin(), latencies.end());
+    });
+  }
+  start = std::chrono::steady_clock::now();
+  go = true;
+  for (auto& t : threads) t.join();
+  into.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+/// The bare server: cpp-httplib on its own thread pool (a worker per open
+/// connection, as many as the settings' threads) with the library settings
+/// GameServer gives it, one route that answers `body` to every API address.
+class BareServer {
+ public:
+  BareServer(const Settings& settings, std::string body) : body_(std::move(body)) {
+    const int threads = settings.threads;
+    http_.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    http_.set_payload_max_length(1024 * 1024);
+    http_.set_read_timeout(10, 0);
+    http_.set_write_timeout(10, 0);
+    http_.set_keep_alive_max_count(1000);
+    http_.set_tcp_nodelay(true);
+    http_.set_socket_options([this](socket_t sock) {
+      int yes = 1;
+      ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+      socket_ = sock;
+    });
+    http_.set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
+      if (!res.has_header("Date")) res.set_header("Date", HttpDate(std::time(nullptr)));
+      res.set_header("X-Content-Type-Options", "nosniff");
+    });
+    http_.Get(R"(/Corvello/index\.php/myapp/([A-Za-z]+))",
+              [this](const httplib::Request&, httplib::Response& res) { res.set_content(body_, "application/json"); });
+  }
+  ~BareServer() {
+    http_.stop();
+    if (thread_.joinable()) thread_.join();
+  }
+  int Start() {
+    const int port = http_.bind_to_any_port("127.0.0.1");
+    if (port <= 0) return -1;
+    if (socket_ >= 0) ::listen(socket_, kListenBacklog);
+    thread_ = std::thread([this] { http_.listen_after_bind(); });
+    while (!http_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return port;
+  }
+
+ private:
+  std::string body_;
+  httplib::Server http_;
+  std::thread thread_;
+  int socket_ = -1;
+};
+
+struct Measured {
+  Sample bare, pool;
+  std::string error;
+};
+
+/// Both servers under one load, in interleaved rounds; measured once per load
+/// (its two rows read the same run).
+const Measured& Measure(Kind kind, int clients) {
+  static std::map<std::pair<int, int>, Measured> done;
+  auto key = std::make_pair(static_cast<int>(kind), clients);
+  if (auto it = done.find(key); it != done.end()) return it->second;
+  Measured& m = done[key];
+
+  double seconds = 6;
+  if (const char* env = std::getenv("POOL_BENCH_SECONDS")) seconds = std::max(0.3, std::atof(env));
+  const fs::path dir = fs::temp_directory_path() / ("poolserver_bench_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  Settings settings;
+  settings.port = 0;
+  settings.data_dir = dir.string();
+  settings.master_key = "BENCHKEY";
+  settings.pbkdf2_iterations = 1000;
+  pool::Log log;
+  log.SetLevel(pool::LogLevel::Error);
+  {
+    GameServer server(settings, log);
+    const int port = server.Start();
+    // The bare server's reply: the size of poolserver's to the same call.
+    BareServer bare(settings, kind == kRead ? R"({"spin1":0,"spin2":0,"spin3":0,"spin4":0})" : R"({"coin":100000})");
+    const int bare_port = bare.Start();
+    if (port <= 0 || bare_port <= 0) {
+      m.error = "cannot listen on loopback";
+      return m;
+    }
+    std::vector<Client> pool_clients(static_cast<size_t>(clients)), bare_clients(static_cast<size_t>(clients));
+    {
+      // Each game client logs in as a new guest, side by side.
+      std::vector<std::thread> logins;
+      for (int c = 0; c < clients; ++c) {
+        logins.emplace_back([&, c] {
+          Client& pc = pool_clients[static_cast<size_t>(c)];
+          pc.http = Connect(port);
+          testing::Launch launch = testing::GuestLogin(*pc.http);
+          pc.ready = launch.user_id > 0;
+          pc.headers = launch.Cookies();
+          pc.path = kind == kRead ? testing::Address("GetSpin", {{"id", std::to_string(launch.user_id)}}, 0)
+                                  : testing::Address("AddCoin", {{"value", "1"}, {"free", "0"}}, launch.user_id,
+                                                     settings.master_key, launch.guid);
+          Client& bc = bare_clients[static_cast<size_t>(c)];
+          bc.http = Connect(bare_port);
+          bc.path = pc.path;
+          bc.headers = pc.headers;
+          bc.ready = true;
+        });
+      }
+      for (auto& t : logins) t.join();
+    }
+    for (int round = 0; round < kRounds; ++round) {
+      // Each server goes first in turn.
+      if (round % 2 == 0) {
+        RunRound(bare_clients, seconds / kRounds, m.bare);
+        RunRound(pool_clients, seconds / kRounds, m.pool);
+      } else {
+        RunRound(pool_clients, seconds / kRounds, m.pool);
+        RunRound(bare_clients, seconds / kRounds, m.bare);
+      }
+    }
+  }
+  fs::remove_all(dir);
+  std::sort(m.bare.latencies_ms.begin(), m.bare.latencies_ms.end());
+  std::sort(m.pool.latencies_ms.begin(), m.pool.latencies_ms.end());
+  return m;
+}
+
+void BM_Load(benchmark::State& state, Kind kind, int clients, bool poolserver) {
+  const Measured& m = Measure(kind, clients);
+  if (!m.error.empty()) {
+    state.SkipWithError(m.error.c_str());
+    return;
+  }
+  const Sample& s = poolserver ? m.pool : m.bare;
+  for (auto _ : state) state.SetIterationTime(s.seconds);
+  state.counters["requests_per_second"] = s.RequestsPerSecond();
+  state.counters["p50_ms"] = s.PercentileMs(0.50);
+  state.counters["p99_ms"] = s.PercentileMs(0.99);
+  state.counters["errors"] = static_cast<double>(s.errors);
+  if (poolserver && m.bare.RequestsPerSecond() > 0)
+    state.counters["ratio_to_baseline"] = s.RequestsPerSecond() / m.bare.RequestsPerSecond();
+}
+
+const bool registered = [] {
+  for (Kind kind : {kRead, kCredit}) {
+    for (int clients : {1, 50, 200}) {
+      for (bool poolserver : {false, true}) {
+        const std::string name = std::string(kind == kRead ? "GetSpin" : "AddCoin") +
+                                 "/clients:" + std::to_string(clients) + (poolserver ? "/poolserver" : "/baseline");
+        benchmark::RegisterBenchmark(name.c_str(), BM_Load, kind, clients, poolserver)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kSecond);
+      }
+    }
+  }
+  return true;
+}();
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 
 namespace pool::poolserver {
@@ -91,7 +95,33 @@ const char* const kMigrations[] = {
     )sql",
 };
 
+// The database whose Transaction this thread holds, if any: its queries run
+// inside that transaction, on the writer.
+thread_local const Database* tl_writing = nullptr;
+
+// Pages a read connection keeps cached, in KiB; there may be one per worker.
+constexpr int kReaderCacheKiB = 1024;
+
 }  // namespace
+
+// Lends a read connection for one call and takes it back at the end.
+class Database::Reader {
+ public:
+  explicit Reader(Database& db) : db_(db), connection_(db.TakeReader()) {}
+  ~Reader() { db_.GiveBack(std::move(connection_)); }
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+  Connection& connection() { return *connection_; }
+
+ private:
+  Database& db_;
+  std::unique_ptr<Connection> connection_;
+};
+
+Database::Connection::~Connection() {
+  for (auto& [sql, stmt] : cache) sqlite3_finalize(stmt);
+  if (db) sqlite3_close(db);
+}
 
 int64_t DbRow::Int(size_t column) const {
   const DbValue& v = values_.at(column);
@@ -131,13 +161,6 @@ Database::Database(const std::string& path) {
     Close();
     throw;
   }
-  if (sqlite3_open_v2(path.c_str(), &reader_, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
-    // Reads then share the writing connection, as they would without it.
-    sqlite3_close(reader_);
-    reader_ = nullptr;
-  } else {
-    sqlite3_busy_timeout(reader_, 5000);
-  }
 }
 
 Database::Database(const std::string& path, Fresh) {
@@ -151,24 +174,25 @@ Database::Database(const std::string& path, Fresh) {
 }
 
 void Database::Open(const std::string& path) {
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+  path_ = path;
+  sqlite3*& db = writer_.db;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
-    std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
-    sqlite3_close(db_);
-    db_ = nullptr;
+    std::string message = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close(db);
+    db = nullptr;
     throw DbError{"cannot open " + path + ": " + message};
   }
-  sqlite3_busy_timeout(db_, 5000);
+  sqlite3_busy_timeout(db, 5000);
   try {
     Exec("PRAGMA journal_mode=WAL");
-    Exec("PRAGMA synchronous=FULL");
+    // SQLite leaves the log unsynced at a commit; the flusher syncs it itself,
+    // outside the lock, before any work of the batch is reported done.
+    Exec("PRAGMA synchronous=NORMAL");
     Exec("PRAGMA foreign_keys=ON");
   } catch (const DbError& e) {
     // A file whose first page is not a database fails here.
-    for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
-    cache_.clear();
-    sqlite3_close(db_);
-    db_ = nullptr;
+    CloseWriter();
     throw DbError{"the database " + path + " is damaged (" + e.message +
                   "). The server does not start on it; restore the file from a copy, or move it away to start "
                   "with no accounts"};
@@ -183,16 +207,31 @@ void Database::Close() {
   }
   flush_wanted_.notify_one();
   if (flusher_.joinable()) flusher_.join();
-  for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
-  cache_.clear();
-  sqlite3_close(db_);
-  db_ = nullptr;
+  {
+    std::lock_guard lock(readers_mutex_);
+    readers_.clear();
+  }
+  CloseWriter();
+  CloseLog();
+}
+
+void Database::CloseLog() {
+  std::lock_guard lock(log_mutex_);
+  if (log_fd_ >= 0) ::close(log_fd_);
+  log_fd_ = -1;
+}
+
+void Database::CloseWriter() {
+  for (auto& [sql, stmt] : writer_.cache) sqlite3_finalize(stmt);
+  writer_.cache.clear();
+  sqlite3_close(writer_.db);
+  writer_.db = nullptr;
 }
 
 void Database::Check(const std::string& path) {
   std::string problem;
   try {
-    for (const DbRow& row : Query("PRAGMA quick_check")) {
+    for (const DbRow& row : QueryWriter("PRAGMA quick_check", {})) {
       if (row.Text(0) != "ok") {
         problem = row.Text(0);
         break;
@@ -217,10 +256,12 @@ Database::~Database() {
   }
   flush_wanted_.notify_one();
   if (flusher_.joinable()) flusher_.join();
-  for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
-  if (db_) sqlite3_close(db_);
-  for (auto& [sql, stmt] : read_cache_) sqlite3_finalize(stmt);
-  if (reader_) sqlite3_close(reader_);
+  {
+    std::lock_guard lock(readers_mutex_);
+    readers_.clear();
+  }
+  CloseLog();
+  // The writer's statements and connection go with writer_.
 }
 
 void Database::FlushLoop() {
@@ -236,11 +277,14 @@ void Database::FlushLoop() {
       std::lock_guard lock(mutex_);
       if (batch_open_) {
         batch = batch_;
-        ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-        if (!ok) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        ok = sqlite3_exec(writer_.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!ok) sqlite3_exec(writer_.db, "ROLLBACK", nullptr, nullptr, nullptr);
         batch_open_ = false;
       }
     }
+    // The batch is in the log; it is on disk once the log is synced, which runs
+    // outside the lock so the next batch's work goes on meanwhile.
+    if (batch != 0 && ok) ok = SyncLog();
     flush_lock.lock();
     if (batch != 0) {
       durable_ = batch;
@@ -266,8 +310,8 @@ bool Database::WaitDurable(uint64_t batch) {
   return failed_.count(batch) == 0;
 }
 
-sqlite3_stmt* Database::Prepare(sqlite3* conn, StatementCache& cache, std::string_view sql) {
-  for (auto& [text, stmt] : cache) {
+sqlite3_stmt* Database::Prepare(Connection& c, std::string_view sql) {
+  for (auto& [text, stmt] : c.cache) {
     if (text == sql) {
       sqlite3_reset(stmt);
       sqlite3_clear_bindings(stmt);
@@ -275,27 +319,14 @@ sqlite3_stmt* Database::Prepare(sqlite3* conn, StatementCache& cache, std::strin
     }
   }
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(conn, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
-    throw DbError{std::string("prepare failed: ") + sqlite3_errmsg(conn)};
+  if (sqlite3_prepare_v2(c.db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+    throw DbError{std::string("prepare failed: ") + sqlite3_errmsg(c.db)};
   }
-  cache.emplace_back(std::string(sql), stmt);
+  c.cache.emplace_back(std::string(sql), stmt);
   return stmt;
 }
 
-std::vector<DbRow> Database::Query(std::string_view sql, const std::vector<DbValue>& params) {
-  // Outside a transaction a read takes the reading connection, so it never
-  // waits for a commit (and its disk sync) on the writing one.
-  if (reader_ && writer_thread_.load() != std::this_thread::get_id()) {
-    std::lock_guard lock(read_mutex_);
-    return Run(reader_, read_cache_, sql, params);
-  }
-  std::lock_guard lock(mutex_);
-  return Run(db_, cache_, sql, params);
-}
-
-std::vector<DbRow> Database::Run(sqlite3* conn, StatementCache& cache, std::string_view sql,
-                                 const std::vector<DbValue>& params) {
-  sqlite3_stmt* stmt = Prepare(conn, cache, sql);
+std::vector<DbRow> Database::Run(Connection& c, sqlite3_stmt* stmt, const std::vector<DbValue>& params) {
   for (size_t i = 0; i < params.size(); ++i) {
     int index = static_cast<int>(i) + 1;
     const DbValue& p = params[i];
@@ -307,39 +338,82 @@ std::vector<DbRow> Database::Run(sqlite3* conn, StatementCache& cache, std::stri
     } else {
       rc = sqlite3_bind_null(stmt, index);
     }
-    if (rc != SQLITE_OK) throw DbError{std::string("bind failed: ") + sqlite3_errmsg(conn)};
+    if (rc != SQLITE_OK) throw DbError{std::string("bind failed: ") + sqlite3_errmsg(c.db)};
   }
   std::vector<DbRow> rows;
   for (;;) {
     int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) {
-      std::string message = sqlite3_errmsg(conn);
+      std::string message = sqlite3_errmsg(c.db);
       sqlite3_reset(stmt);
       throw DbError{"step failed: " + message};
     }
     int columns = sqlite3_column_count(stmt);
     std::vector<DbValue> values;
     values.reserve(columns);
-    for (int c = 0; c < columns; ++c) {
-      switch (sqlite3_column_type(stmt, c)) {
+    for (int col = 0; col < columns; ++col) {
+      switch (sqlite3_column_type(stmt, col)) {
         case SQLITE_INTEGER:
-          values.emplace_back(static_cast<int64_t>(sqlite3_column_int64(stmt, c)));
+          values.emplace_back(static_cast<int64_t>(sqlite3_column_int64(stmt, col)));
           break;
         case SQLITE_NULL:
           values.emplace_back(std::monostate{});
           break;
         default: {
-          const unsigned char* text = sqlite3_column_text(stmt, c);
-          int size = sqlite3_column_bytes(stmt, c);
+          const unsigned char* text = sqlite3_column_text(stmt, col);
+          int size = sqlite3_column_bytes(stmt, col);
           values.emplace_back(std::string(reinterpret_cast<const char*>(text), size));
         }
       }
     }
     rows.emplace_back(std::move(values));
   }
+  // Reset at once: a read connection holds its snapshot of the file until then.
   sqlite3_reset(stmt);
   return rows;
+}
+
+std::vector<DbRow> Database::QueryWriter(std::string_view sql, const std::vector<DbValue>& params) {
+  std::lock_guard lock(mutex_);
+  return Run(writer_, Prepare(writer_, sql), params);
+}
+
+std::unique_ptr<Database::Connection> Database::TakeReader() {
+  {
+    std::lock_guard lock(readers_mutex_);
+    if (!readers_.empty()) {
+      std::unique_ptr<Connection> reader = std::move(readers_.back());
+      readers_.pop_back();
+      return reader;
+    }
+  }
+  // Used by one thread at a time, so without SQLite's own lock.
+  auto reader = std::make_unique<Connection>();
+  if (sqlite3_open_v2(path_.c_str(), &reader->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
+    throw DbError{"cannot open a read connection to " + path_ + ": " +
+                  (reader->db ? sqlite3_errmsg(reader->db) : "out of memory")};
+  }
+  sqlite3_busy_timeout(reader->db, 5000);
+  const std::string cache = "PRAGMA cache_size=-" + std::to_string(kReaderCacheKiB);
+  sqlite3_exec(reader->db, cache.c_str(), nullptr, nullptr, nullptr);
+  return reader;
+}
+
+void Database::GiveBack(std::unique_ptr<Connection> reader) {
+  if (!reader) return;
+  std::lock_guard lock(readers_mutex_);
+  readers_.push_back(std::move(reader));
+}
+
+std::vector<DbRow> Database::Query(std::string_view sql, const std::vector<DbValue>& params) {
+  if (tl_writing == this) return QueryWriter(sql, params);
+  Reader reader(*this);
+  sqlite3_stmt* stmt = Prepare(reader.connection(), sql);
+  // A statement that writes (or may) goes to the writer.
+  if (!sqlite3_stmt_readonly(stmt)) return QueryWriter(sql, params);
+  return Run(reader.connection(), stmt, params);
 }
 
 std::optional<DbRow> Database::QueryOne(std::string_view sql, const std::vector<DbValue>& params) {
@@ -350,15 +424,39 @@ std::optional<DbRow> Database::QueryOne(std::string_view sql, const std::vector<
 
 int Database::Exec(std::string_view sql, const std::vector<DbValue>& params) {
   std::lock_guard lock(mutex_);
-  Run(db_, cache_, sql, params);
-  return sqlite3_changes(db_);
+  QueryWriter(sql, params);
+  const int changed = sqlite3_changes(writer_.db);
+  // A statement outside any transaction committed on its own: on disk before it returns.
+  if (sqlite3_get_autocommit(writer_.db) && !SyncLog()) throw DbError{"cannot sync the log of " + path_};
+  return changed;
 }
 
-int64_t Database::LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+bool Database::SyncLog() {
+  int fd = -1;
+  {
+    std::lock_guard lock(log_mutex_);
+    if (log_fd_ < 0) {
+      // No log yet: nothing has been written to sync.
+      log_fd_ = ::open((path_ + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
+      if (log_fd_ < 0) return errno == ENOENT;
+      // The log's name in its folder is on disk too.
+      const std::string folder = std::filesystem::path(path_).parent_path().string();
+      const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+      }
+    }
+    fd = log_fd_;
+  }
+  return ::fdatasync(fd) == 0;
+}
+
+int64_t Database::LastInsertId() const { return sqlite3_last_insert_rowid(writer_.db); }
 
 int Database::SchemaVersion() {
-  auto row = QueryOne("PRAGMA user_version");
-  return row ? static_cast<int>(row->Int(0)) : 0;
+  auto rows = QueryWriter("PRAGMA user_version", {});
+  return rows.empty() ? 0 : static_cast<int>(rows.front().Int(0));
 }
 
 void Database::Migrate() {
@@ -374,8 +472,8 @@ void Database::Migrate() {
     char* error = nullptr;
     // PRAGMA takes no bound parameters; the number is ours, not outside input.
     std::string pragma = "PRAGMA user_version=" + std::to_string(version + 1);
-    if (sqlite3_exec(db_, kMigrations[version], nullptr, nullptr, &error) != SQLITE_OK ||
-        sqlite3_exec(db_, pragma.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    if (sqlite3_exec(writer_.db, kMigrations[version], nullptr, nullptr, &error) != SQLITE_OK ||
+        sqlite3_exec(writer_.db, pragma.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
       std::string message = error ? error : "unknown error";
       sqlite3_free(error);
       throw DbError{"migration to schema " + std::to_string(version + 1) + " failed: " + message};
@@ -385,13 +483,13 @@ void Database::Migrate() {
 }
 
 Transaction::Transaction(Database& db) : db_(db), lock_(db.mutex()) {
-  db_.writer_thread_ = std::this_thread::get_id();
   if (!db_.batch_open_) {
     db_.Exec("BEGIN IMMEDIATE");
     db_.batch_open_ = true;
     ++db_.batch_;
   }
   db_.Exec("SAVEPOINT work");
+  tl_writing = &db_;
 }
 
 Transaction::~Transaction() {
@@ -401,7 +499,7 @@ Transaction::~Transaction() {
     db_.Exec("RELEASE work");
   } catch (const DbError&) {
   }
-  db_.writer_thread_ = std::thread::id();
+  tl_writing = nullptr;
   lock_.unlock();
   // The batch may hold nothing else; it is closed so the write lock is let go.
   db_.RequestFlush();
@@ -410,8 +508,8 @@ Transaction::~Transaction() {
 void Transaction::Commit() {
   db_.Exec("RELEASE work");
   done_ = true;
+  tl_writing = nullptr;
   uint64_t batch = db_.batch_;
-  db_.writer_thread_ = std::thread::id();
   lock_.unlock();
   if (!db_.WaitDurable(batch)) throw DbError{"the batch holding this work could not be committed"};
 }

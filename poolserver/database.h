@@ -1,18 +1,24 @@
 #pragma once
-// A thin SQLite layer: one writing connection, statements with bound parameters only,
-// transactions, and the schema migrated by version at open.
+// A thin SQLite layer: statements with bound parameters only, transactions,
+// and the schema migrated by version at open.
 //
-// The connection runs in WAL mode with synchronous=FULL, and a Transaction's
-// Commit returns only once its work is on disk: a server killed after a reply
-// has gone out loses nothing it acknowledged. Commits are grouped: every
-// Transaction runs under a savepoint of one open batch, and a flusher thread
-// commits the batch, so one disk sync serves all the work done meanwhile.
-// Reads outside a transaction go to a second, read-only connection: they see
-// committed work only and never wait for a commit's disk sync.
+// One writing connection runs in WAL mode, and a Transaction's Commit returns
+// only once its work is on disk: a server killed after a reply has gone out
+// loses nothing it acknowledged. Commits are grouped: every Transaction runs
+// under a savepoint of one open batch, and a flusher thread commits the batch
+// and then syncs the log itself, outside the writer's lock, so one disk sync
+// serves all the work done meanwhile and the next batch's work goes on during
+// it. A statement run outside any transaction is synced before Exec returns.
+//
+// Reads outside a Transaction run on read-only connections of their own (one
+// per thread at a time, kept for reuse), which WAL lets read beside the writer:
+// they never wait for a batch's work or its disk sync, and they see committed
+// work only (a batch from its commit on, while its sync may still run; the
+// reply of the call that made the change still waits for the sync).
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -62,33 +68,48 @@ class Database {
   Database& operator=(const Database&) = delete;
 
   /// Runs one statement with its parameters bound in order; returns every row.
-  /// Outside a Transaction it reads committed work only: writes belong in one.
+  /// Inside this thread's Transaction it runs there; otherwise a statement that
+  /// only reads runs on a read connection, and any other on the writer.
   std::vector<DbRow> Query(std::string_view sql, const std::vector<DbValue>& params = {});
   /// The first row, if any.
   std::optional<DbRow> QueryOne(std::string_view sql, const std::vector<DbValue>& params = {});
-  /// Runs one statement that returns no rows; returns the number of changed rows.
+  /// Runs one statement on the writer; returns the number of changed rows.
   int Exec(std::string_view sql, const std::vector<DbValue>& params = {});
   int64_t LastInsertId() const;
 
   /// The schema version now in the file (PRAGMA user_version).
   int SchemaVersion();
 
-  /// The lock that serialises all use of the connection; a Transaction holds it.
+  /// The lock that serialises all use of the writing connection; a Transaction holds it.
   std::recursive_mutex& mutex() { return mutex_; }
 
  private:
   friend class Transaction;
   struct Fresh {};
+  /// One SQLite connection and its prepared statements.
+  struct Connection {
+    sqlite3* db = nullptr;
+    std::vector<std::pair<std::string, sqlite3_stmt*>> cache;
+    ~Connection();
+  };
+  /// A read connection lent to one call, given back at its end.
+  class Reader;
   /// Opens or creates `path` as it is, with no check of an existing file.
   Database(const std::string& path, Fresh);
   void Open(const std::string& path);
   void Close();
+  void CloseWriter();
+  void CloseLog();
+  /// Syncs the write-ahead log to disk: everything committed so far is then
+  /// durable. False when the sync failed.
+  bool SyncLog();
   /// SQLite's quick check of every page; throws DbError when the file is damaged.
   void Check(const std::string& path);
-  using StatementCache = std::vector<std::pair<std::string, sqlite3_stmt*>>;
-  sqlite3_stmt* Prepare(sqlite3* conn, StatementCache& cache, std::string_view sql);
-  std::vector<DbRow> Run(sqlite3* conn, StatementCache& cache, std::string_view sql,
-                         const std::vector<DbValue>& params);
+  static sqlite3_stmt* Prepare(Connection& c, std::string_view sql);
+  static std::vector<DbRow> Run(Connection& c, sqlite3_stmt* stmt, const std::vector<DbValue>& params);
+  std::vector<DbRow> QueryWriter(std::string_view sql, const std::vector<DbValue>& params);
+  std::unique_ptr<Connection> TakeReader();
+  void GiveBack(std::unique_ptr<Connection> reader);
   void Migrate();
   void FlushLoop();
   /// Asks the flusher to commit the open batch.
@@ -96,16 +117,15 @@ class Database {
   /// Waits until `batch` is committed; false when its commit failed.
   bool WaitDurable(uint64_t batch);
 
-  sqlite3* db_ = nullptr;
+  std::string path_;
+  Connection writer_;
   std::recursive_mutex mutex_;
-  StatementCache cache_;
-  // The reading connection, with its own lock and statements.
-  sqlite3* reader_ = nullptr;
-  std::mutex read_mutex_;
-  StatementCache read_cache_;
-  /// The thread that holds a Transaction now (they do not nest): its reads
-  /// see its own work.
-  std::atomic<std::thread::id> writer_thread_{};
+  // Read connections not lent out now; guarded by readers_mutex_.
+  std::mutex readers_mutex_;
+  std::vector<std::unique_ptr<Connection>> readers_;
+  // The log file, opened for syncing at the first commit; guarded by log_mutex_.
+  std::mutex log_mutex_;
+  int log_fd_ = -1;
   // Guarded by mutex_: whether a batch is open, and its number.
   bool batch_open_ = false;
   uint64_t batch_ = 0;

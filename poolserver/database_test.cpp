@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <optional>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -200,6 +201,36 @@ TEST_F(DatabaseTest, CommitsFromManyThreadsAreAllOnDisk) {
   int dropped_each = 0;
   for (int i = 0; i < kEach; ++i) dropped_each += i % 7 == 3;
   EXPECT_EQ(again.QueryOne("SELECT coin FROM users WHERE extid = 1")->Int(0), kThreads * (kEach - dropped_each));
+}
+
+// Reads at once from many threads each take a read connection of their own,
+// beside an open transaction; a statement that writes, given to Query, runs on
+// the writer.
+TEST_F(DatabaseTest, ManyReadsGoOnAtOnceAndAWriteGivenToQueryRunsOnTheWriter) {
+  Database db(path_.string());
+  {
+    Transaction tx(db);
+    db.Exec("INSERT INTO users (username, extid, coin) VALUES ('reader', 1, 5)");
+    tx.Commit();
+  }
+  {
+    Transaction open(db);
+    db.Exec("UPDATE users SET coin = 6 WHERE extid = 1");
+    std::vector<std::future<int64_t>> reads;
+    for (int i = 0; i < 8; ++i)
+      reads.push_back(std::async(std::launch::async, [&] {
+        int64_t coin = 0;
+        for (int n = 0; n < 50; ++n) coin = db.QueryOne("SELECT coin FROM users WHERE extid = 1")->Int(0);
+        return coin;
+      }));
+    for (auto& r : reads) {
+      ASSERT_EQ(r.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "a read waited for the writer";
+      EXPECT_EQ(r.get(), 5);
+    }
+    open.Commit();
+  }
+  EXPECT_TRUE(db.Query("UPDATE users SET coin = 7 WHERE extid = 1").empty());
+  EXPECT_EQ(db.QueryOne("SELECT coin FROM users WHERE extid = 1")->Int(0), 7);
 }
 
 }  // namespace

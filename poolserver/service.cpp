@@ -144,9 +144,32 @@ bool GameService::CheckSignature(const ApiQuery& q) {
 }
 
 std::optional<std::string> GameService::SessionGuid(int32_t user_id) {
-  auto row = db_->QueryOne("SELECT appguid FROM sessions WHERE user_id = ?", {int64_t{user_id}});
+  auto session = BoundSessionOf(user_id);
+  if (!session) return std::nullopt;
+  return session->appguid;
+}
+
+std::optional<GameService::BoundSession> GameService::BoundSessionOf(int32_t user_id) {
+  uint64_t changes = 0;
+  {
+    std::lock_guard lock(sessions_mutex_);
+    if (auto it = sessions_.find(user_id); it != sessions_.end()) return it->second;
+    changes = sessions_changes_;
+  }
+  // Accounts with no session are not kept: names of accounts that do not
+  // exist would fill the memory.
+  auto row = db_->QueryOne("SELECT appguid, token_hash FROM sessions WHERE user_id = ?", {int64_t{user_id}});
   if (!row) return std::nullopt;
-  return row->Text(0);
+  BoundSession session{row->Text(0), row->Text(1)};
+  std::lock_guard lock(sessions_mutex_);
+  if (sessions_changes_ == changes) sessions_.emplace(user_id, session);
+  return session;
+}
+
+void GameService::Rebound(int32_t user_id, BoundSession session) {
+  std::lock_guard lock(sessions_mutex_);
+  sessions_[user_id] = std::move(session);
+  ++sessions_changes_;
 }
 
 namespace {
@@ -198,9 +221,9 @@ Caller ParseCookies(const std::vector<std::string>& cookie_headers) {
 
 bool GameService::HoldsSession(int32_t user_id, const Caller& caller) {
   if (caller.session.empty()) return false;
-  auto row = db_->QueryOne("SELECT token_hash FROM sessions WHERE user_id = ?", {int64_t{user_id}});
-  if (!row || row->Text(0).empty()) return false;
-  return net::ConstantTimeEquals(row->Text(0), TokenDigest(caller.session));
+  auto session = BoundSessionOf(user_id);
+  if (!session || session->token_hash.empty()) return false;
+  return net::ConstantTimeEquals(session->token_hash, TokenDigest(caller.session));
 }
 
 std::optional<int32_t> GameService::SessionUser(const Caller& caller) {

@@ -129,6 +129,16 @@ class GameService {
   // Signatures and sessions.
   bool CheckSignature(const ApiQuery& q);
   std::optional<std::string> SessionGuid(int32_t user_id);
+  /// An account's bound session as the sessions table holds it.
+  struct BoundSession {
+    std::string appguid;
+    std::string token_hash;
+  };
+  /// The bound session of `user_id`, from memory when it is known there, else
+  /// read from the table and kept. Every call that needs a session asks this.
+  std::optional<BoundSession> BoundSessionOf(int32_t user_id);
+  /// Keeps a session just bound in the table (after its commit) in memory.
+  void Rebound(int32_t user_id, BoundSession session);
   /// Whether `caller` holds the bound session of `user_id`.
   bool HoldsSession(int32_t user_id, const Caller& caller);
   /// The account whose bound session `caller` holds, if any.
@@ -196,6 +206,12 @@ class GameService {
   std::unique_ptr<Database> db_;
   std::mutex presence_mutex_;
   std::map<int32_t, Presence> presence_;
+  // The bound sessions read or written so far, beside the table; guarded by
+  // sessions_mutex_. `sessions_changes_` counts bindings, so a read of the
+  // table that a binding overtook is not kept.
+  std::mutex sessions_mutex_;
+  std::map<int32_t, BoundSession> sessions_;
+  uint64_t sessions_changes_ = 0;
   struct PendingGrant {
     int32_t user_id = 0;
     int64_t at = 0;

@@ -175,6 +175,8 @@ Reply GameService::CheckLogin(const ApiQuery& q, int32_t user_id, const Caller& 
   j["aiminid"] = 0;
   j["aimaxid"] = 0;
   tx.Commit();
+  // Signed calls find the new binding from now on; the old launch's key is gone.
+  Rebound(user_id, {appguid, token_hash});
   Touch(user_id, appguid, 1, -1, -1);
   return JsonReply(j);
 }
