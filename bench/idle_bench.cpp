@@ -53,6 +53,14 @@ void BM_IdleLobby(benchmark::State& state) {
   const fs::path dir = fs::temp_directory_path() / ("pool_idle_bench_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "server");
+  // The folder goes on every way out, the early ones included.
+  struct RemoveAtEnd {
+    fs::path dir;
+    ~RemoveAtEnd() {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    }
+  } cleanup{dir};
   pool::Log serverLog;
   serverLog.SetLevel(pool::LogLevel::Error);
   pool::poolserver::Settings settings;
@@ -160,7 +168,6 @@ void BM_IdleLobby(benchmark::State& state) {
   }
   server->Stop();
   server.reset();
-  fs::remove_all(dir);
 }
 BENCHMARK(BM_IdleLobby)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 

@@ -175,6 +175,8 @@ const Measured& Measure(Kind kind, int clients) {
     const int bare_port = bare.Start();
     if (port <= 0 || bare_port <= 0) {
       m.error = "cannot listen on loopback";
+      std::error_code ec;
+      fs::remove_all(dir, ec);
       return m;
     }
     std::vector<Client> pool_clients(static_cast<size_t>(clients)), bare_clients(static_cast<size_t>(clients));
