@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/net/digest.h"
 #include "server/global_info.h"
+#include "shop/items/catalogue.h"
 #include "server/user_requests.h"
 #include "social/tournament.h"
 
@@ -41,8 +42,8 @@ std::vector<uint8_t> StandInPicture() {
 }  // namespace
 
 void LoadCueList(GlobalInfo& info) {
-  // The boot scene's own loader, so a logout restores the same records; the
-  // built-in list registers no tournament cue, so its count is not kept here.
+  // The boot scene's own loader, so a logout restores the same records and
+  // the same tournament-cue register (its counter starts again at 0).
   int32_t cueCn = 0;
   Progress::LoadCueList(info, cueCn);
 }
@@ -95,7 +96,7 @@ AccountServices::AccountServices(Engine& engine, const NetSettings& settings, Ac
   hooks.lobby.practiceOff = [&engine] {
     if (GameManager* m = Manager(engine)) m->isPracticeMode = false;
   };
-  hooks.lobby.resetShopItems = [&info] { info.ResetShopItems(LoadCueList); };
+  hooks.lobby.resetShopItems = [&info] { info.ResetShopItems([](GlobalInfo& g) { LoadCueList(g); }); };
   hooks.lobby.loadLobbyScene = [&engine] {
     if (GameManager* m = Manager(engine)) m->LoadScene("MainLobby");
   };
@@ -178,12 +179,13 @@ bool AccountServices::Settled() {
 AccountServices& StartAccountServices(Engine& engine, const NetSettings& settings, AccountSettings accounts) {
   GlobalInfo& info = engine.Context<GlobalInfo>();
   if (info.country_List.empty()) LoadCountryList(info);
-  // Room for the items the login reply marks as owned until the catalogues load.
-  if (info.tablecolor_List.empty()) info.tablecolor_List.resize(10);
-  if (info.tableseg_List.empty()) info.tableseg_List.resize(10);
-  if (info.tablepattern_List.empty()) info.tablepattern_List.resize(10);
+  // A road started without the boot scene still gets the catalogues the
+  // login reply marks as owned.
+  if (info.tablecolor_List.empty()) LoadTableColorList(info.tablecolor_List);
+  if (info.tableseg_List.empty()) LoadTableSegList(info.tableseg_List);
+  if (info.tablepattern_List.empty()) LoadTablePatternList(info.tablepattern_List);
   if (info.cue_List.empty()) LoadCueList(info);
-  if (info.avatar_List.empty()) info.avatar_List.resize(41);
+  if (info.avatar_List.empty()) LoadAvatarList(info.avatar_List);
   AccountHub& hub = engine.Context<AccountHub>();
   hub.services = std::make_unique<AccountServices>(engine, settings, std::move(accounts));
   SceneObject& pump = engine.CreateObject("AccountPump");

@@ -1,22 +1,16 @@
 #include "app/default_value_for_game.h"
 
+#include "shop/items/catalogue.h"
+
 namespace pool {
 
-const std::array<std::string_view, 50> DefaultValueForGame::cueNames = {
-    "Emerald Cue",        "Abstract Cue",        "New York City Cue",  "Composite Cue",
-    "Purple Hunter Cue",  "Micky Cue",           "Chromium Cue",       "Melbourne Victorian Cue",
-    "Neon Cue",           "Rosewood Cue",        "Bronze Cue",         "Jaguar Cue",
-    "Titanium Cue",       "Skull Crusher Cue",   "Lightweight cue",    "Spider Hero Cue",
-    "Featherweight Cue",  "Pharaoh Cue",         "Valkyrie Cue",       "Amsterdam Tulip Cue",
-    "Midnight Cue",       "Chimera Cue",         "Crystal Cue",        "Leaf Cue",
-    "Orchid Cue",         "Tribal Chief Cue",    "Moscow Kremlin Cue", "Clipper Cue",
-    "Athena Cue",         "Illuminati Cue",      "Sahara Cue",         "Tribal Cue",
-    "Fractal Cue",        "Titan Cue",           "Snake Cue",          "Dubai Palm Cue",
-    "Majesty Cue",        "Anubis Cue",          "Moonlight Cue",      "Iris Cue",
-    "White Walker Cue",   "Rio Carnival Cue",    "Apollo Cue",         "Europa Cue",
-    "Poseidon Cue",       "Shanghai Dragon Cue", "Maharaja Cue",       "Delhi Mahal Cue",
-    "Zeus Cue",           "Midas Cue",
-};
+// The cue catalogue's own display names, so the shop and the match name a cue alike.
+const std::array<std::string_view, 50> DefaultValueForGame::cueNames = [] {
+  std::array<std::string_view, 50> names{};
+  const auto cues = catalogue::Cues();
+  for (size_t i = 0; i < names.size() && i < cues.size(); ++i) names[i] = cues[i].cueName;
+  return names;
+}();
 
 std::string DefaultValueForGame::GetCueName(int32_t cueId) {
   if (cueId < 0 || cueId >= static_cast<int32_t>(cueNames.size())) return "Standard Cue";

@@ -13,20 +13,9 @@
 #include "rules/data/bet.h"
 #include "rules/data/user_data.h"
 #include "server/global_info.h"
+#include "shop/items/catalogue.h"
 
 namespace pool {
-
-namespace {
-
-// Catalogue sizes of the shop's five lists.
-constexpr int kCues = 50, kAvatars = 41, kFrames = 21, kColors = 15, kPatterns = 15;
-
-void Fill(std::vector<TableItem>& list, int count) {
-  list.assign(static_cast<size_t>(count), TableItem{});
-  for (int i = 0; i < count; ++i) list[static_cast<size_t>(i)].fileName = std::to_string(i);
-}
-
-}  // namespace
 
 Progress::Statics& Progress::statics(Engine& engine) { return engine.Context<Statics>(); }
 
@@ -35,13 +24,12 @@ Progress::Progress() : country_list(BuiltInCountryNames()) {}
 // ---- The worker's loaders ---------------------------------------------------------------
 
 void Progress::LoadCueList(GlobalInfo& info, int32_t& cueCn) {
-  cueCn = 0;
-  Fill(info.cue_List, kCues);
+  pool::LoadCueList(info.cue_List, info.tournamentCue, cueCn);
 }
-void Progress::LoadAvatarList(GlobalInfo& info) { Fill(info.avatar_List, kAvatars); }
-void Progress::LoadTableSegList(GlobalInfo& info) { Fill(info.tableseg_List, kFrames); }
-void Progress::LoadTableColorList(GlobalInfo& info) { Fill(info.tablecolor_List, kColors); }
-void Progress::LoadTablePatternList(GlobalInfo& info) { Fill(info.tablepattern_List, kPatterns); }
+void Progress::LoadAvatarList(GlobalInfo& info) { pool::LoadAvatarList(info.avatar_List); }
+void Progress::LoadTableSegList(GlobalInfo& info) { pool::LoadTableSegList(info.tableseg_List); }
+void Progress::LoadTableColorList(GlobalInfo& info) { pool::LoadTableColorList(info.tablecolor_List); }
+void Progress::LoadTablePatternList(GlobalInfo& info) { pool::LoadTablePatternList(info.tablepattern_List); }
 void Progress::LoadCountryList(GlobalInfo& info) { pool::LoadCountryList(info); }
 
 void Progress::LoadDataFromServer(GlobalInfo& info, int32_t& cueCn) {

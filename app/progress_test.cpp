@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "app/account_services.h"
 #include "app/game_manager.h"
 #include "app/lobby_scene.h"
 #include "app/social_clients.h"
@@ -87,7 +88,12 @@ TEST(BootScene, TheWorkerFillsEveryListBeforeTheLobby) {
   EXPECT_EQ(info.country_List[94], "India");
   EXPECT_EQ(info.country_List[225], "United States");
   EXPECT_EQ(info.country_List[237], "Unknown");
-  EXPECT_EQ(Progress::statics(b.engine).cueCn, 0);
+  // The real catalogues: the prize cues registered, the standard cloth owned.
+  EXPECT_EQ(Progress::statics(b.engine).cueCn, 8);
+  EXPECT_EQ(info.tournamentCue, (std::array<int32_t, 9>{0, 2, 7, 19, 26, 35, 41, 45, 47}));
+  EXPECT_EQ(info.cue_List[48].price, 10000000000);
+  EXPECT_EQ(info.tablecolor_List[1].purchase_mode, PURCHASE_MODE::BOUGHT);
+  EXPECT_EQ(info.tablepattern_List[7].fileName, "dragon");
 }
 
 TEST(BootScene, TheListsAreFilledAfreshWhereRoomWasMadeForThem) {
@@ -102,7 +108,33 @@ TEST(BootScene, TheListsAreFilledAfreshWhereRoomWasMadeForThem) {
   EXPECT_EQ(info.tablecolor_List.size(), 15u);
   EXPECT_EQ(info.country_List.size(), 238u);
   EXPECT_EQ(info.pBet_List.size(), 18u);
-  EXPECT_EQ(cueCn, 0);
+  EXPECT_EQ(cueCn, 8);
+}
+
+TEST(BootScene, LogoutPutsTheBootCataloguesBack) {
+  GlobalInfo info;
+  int32_t cueCn = 0;
+  Progress::LoadDataFromServer(info, cueCn);
+  const std::vector<TableItem> cues = info.cue_List;
+  // What a login and some shopping leave behind.
+  info.cue_List[2].purchase_mode = PURCHASE_MODE::BOUGHT;
+  info.cue_List[5].purchase_mode = PURCHASE_MODE::USING;
+  info.tablecolor_List[1].purchase_mode = PURCHASE_MODE::SHOULDBUY;
+  info.tablecolor_List[4].purchase_mode = PURCHASE_MODE::USING;
+  info.tableseg_List[3].purchase_mode = PURCHASE_MODE::BOUGHT;
+  info.tablepattern_List[9].purchase_mode = PURCHASE_MODE::USING;
+  info.avatar_List[40].purchase_mode = PURCHASE_MODE::USING;
+  info.tournamentCue = {};
+
+  info.ResetShopItems([](GlobalInfo& g) { LoadCueList(g); });
+
+  ASSERT_EQ(info.cue_List.size(), cues.size());
+  for (size_t i = 0; i < cues.size(); ++i) EXPECT_EQ(info.cue_List[i].purchase_mode, cues[i].purchase_mode) << i;
+  EXPECT_EQ(info.tournamentCue, (std::array<int32_t, 9>{0, 2, 7, 19, 26, 35, 41, 45, 47}));
+  for (size_t i = 0; i < info.tablecolor_List.size(); ++i)
+    EXPECT_EQ(info.tablecolor_List[i].purchase_mode, i == 1 ? PURCHASE_MODE::BOUGHT : PURCHASE_MODE::SHOULDBUY) << i;
+  for (const auto* list : {&info.tableseg_List, &info.tablepattern_List, &info.avatar_List})
+    for (const TableItem& item : *list) EXPECT_EQ(item.purchase_mode, PURCHASE_MODE::SHOULDBUY);
 }
 
 TEST(BootScene, ASlowLobbyTriggersInTheFirstFrameItReachesItsHold) {

@@ -1,6 +1,9 @@
 #include "poolserver/catalogue.h"
 
 #include <array>
+#include <span>
+
+#include "shop/items/catalogue.h"
 
 namespace pool::poolserver {
 
@@ -38,46 +41,21 @@ constexpr std::array<StakeTier, 8> kTournamentTiers = {{
     {250000, 1000000},
 }};
 
-constexpr Currency C = Currency::Cash;
-constexpr Currency K = Currency::Coin;
-
-constexpr std::array<ShopItem, 50> kCues = {{
-    {950, K},       {8, C},        {0, K, true},   {15, C},         {12, C},       {7000, K},  {3000, K},
-    {0, K, true},   {18, C},       {20, C},        {20, C},         {25, C},       {20000, K}, {30, C},
-    {50000, K},     {40, C},       {300000, K},    {45, C},         {50, C},       {0, K, true},
-    {1000000, K},   {50, C},       {50, C},        {50, C},         {50, C},       {60, C},    {0, K, true},
-    {50, C},        {150, C},      {60, C},        {5000000, K},    {60, C},       {60, C},    {60, C},
-    {60, C},        {0, K, true},  {150, C},       {100000000, K},  {60, C},       {150, C},   {150, C},
-    {0, K, true},   {150, C},      {150, C},       {500000000, K},  {0, K, true},  {1000000000, K},
-    {0, K, true},   {10000000000, K}, {200, C},
-}};
-
-constexpr std::array<ShopItem, 41> kAvatars = {{
-    {8000, K},   {15000, K}, {20000, K}, {8, C},      {15, C},     {50, C},     {80000, K},
-    {100000, K}, {30000, K}, {40000, K}, {35000, K},  {60, C},     {20, C},     {150, C},
-    {150000, K}, {55, C},    {40000, K}, {80000, K},  {120, C},    {12, C},     {80000, K},
-    {100, C},    {70000, K}, {62000, K}, {42000, K},  {25000, K},  {100, C},    {65, C},
-    {70000, K},  {85000, K}, {120, C},   {25, C},     {60000, K},  {100, C},    {30000, K},
-    {200, C},    {150000, K}, {200, C},  {95, C},     {200000, K}, {19000, K},
-}};
-
-constexpr std::array<ShopItem, 21> kFrames = {{
-    {2000, K}, {10, C}, {15, C}, {20, C}, {10000, K}, {40, C}, {40, C}, {40, C}, {40, C}, {50, C}, {50, C},
-    {50, C},   {50, C}, {50, C}, {50, C}, {50, C},    {50, C}, {50, C}, {50, C}, {50, C}, {50, C},
-}};
-
-constexpr std::array<ShopItem, 15> kColors = {{
-    {50000, K}, {3000, K}, {18, C}, {5, C},  {16, C}, {10, C}, {20, C}, {20, C},
-    {10, C},    {20, C},   {20, C}, {15, C}, {10, C}, {5, C},  {25, C},
-}};
-
-constexpr std::array<ShopItem, 15> kPatterns = {{
-    {10, C},     {1500, K},  {20, C},    {25, C},    {4500, K},  {35, C},    {50, C},     {15000, K},
-    {20000, K},  {25000, K}, {35000, K}, {50000, K}, {65000, K}, {80000, K}, {130000, K},
-}};
-
 constexpr std::array<int64_t, 4> kBoostPrices = {3, 2, 2, 3};
-constexpr std::array<int, 8> kTournamentCues = {2, 7, 19, 26, 35, 41, 45, 47};
+
+// The game's own tables: what the shop shows is what the server charges.
+std::span<const ItemRow> Rows(Catalogue catalogue) {
+  switch (catalogue) {
+    case Catalogue::Avatar: return pool::catalogue::Avatars();
+    case Catalogue::Frame: return pool::catalogue::Frames();
+    case Catalogue::Color: return pool::catalogue::Colors();
+    case Catalogue::Pattern: return pool::catalogue::Patterns();
+    case Catalogue::Cue: break;
+  }
+  return {};
+}
+
+Currency CurrencyOf(PRICE_TYPE type) { return type == PRICE_TYPE::CASH ? Currency::Cash : Currency::Coin; }
 
 template <typename T, size_t N>
 std::optional<T> At(const std::array<T, N>& list, int index) {
@@ -111,30 +89,28 @@ std::string_view CatalogueName(Catalogue catalogue) {
 }
 
 int CatalogueSize(Catalogue catalogue) {
-  switch (catalogue) {
-    case Catalogue::Cue: return static_cast<int>(kCues.size());
-    case Catalogue::Avatar: return static_cast<int>(kAvatars.size());
-    case Catalogue::Frame: return static_cast<int>(kFrames.size());
-    case Catalogue::Color: return static_cast<int>(kColors.size());
-    case Catalogue::Pattern: return static_cast<int>(kPatterns.size());
-  }
-  return 0;
+  if (catalogue == Catalogue::Cue) return static_cast<int>(pool::catalogue::Cues().size());
+  return static_cast<int>(Rows(catalogue).size());
 }
 
 std::optional<ShopItem> Item(Catalogue catalogue, int number) {
-  switch (catalogue) {
-    case Catalogue::Cue: return At(kCues, number);
-    case Catalogue::Avatar: return At(kAvatars, number);
-    case Catalogue::Frame: return At(kFrames, number);
-    case Catalogue::Color: return At(kColors, number);
-    case Catalogue::Pattern: return At(kPatterns, number);
+  if (number < 0 || number >= CatalogueSize(catalogue)) return std::nullopt;
+  const auto n = static_cast<size_t>(number);
+  if (catalogue == Catalogue::Cue) {
+    const CueRow& cue = pool::catalogue::Cues()[n];
+    return ShopItem{cue.price, CurrencyOf(cue.price_type), cue.start == PURCHASE_MODE::TOURNAMENT};
   }
-  return std::nullopt;
+  const ItemRow& row = Rows(catalogue)[n];
+  return ShopItem{row.price, CurrencyOf(row.price_type), row.start == PURCHASE_MODE::TOURNAMENT};
 }
 
 std::optional<int64_t> BoostPrice(int kind) { return At(kBoostPrices, kind); }
 
-std::optional<int> TournamentCue(int number) { return At(kTournamentCues, number - 1); }
+std::optional<int> TournamentCue(int number) {
+  const auto prizes = pool::catalogue::CueNumbers(CueTypes::tournament);
+  if (number < 1 || static_cast<size_t>(number) > prizes.size()) return std::nullopt;
+  return prizes[static_cast<size_t>(number - 1)];
+}
 
 int64_t CupCashBonus(int tier) { return 5 * static_cast<int64_t>(tier); }
 

@@ -67,8 +67,15 @@ class GlobalInfo {
 
   /// At logout: every item for sale again but the standard cloth (colour 1),
   /// which stays owned; the cue catalogue rebuilt by `loadCueList` (the boot's
-  /// cue loader, which also rewrites tournamentCue).
+  /// cue loader, which also rewrites tournamentCue). Runs the five resets below
+  /// in this order: frames, colours, patterns, cues, avatars.
   void ResetShopItems(const std::function<void(GlobalInfo&)>& loadCueList);
+  void ResetTableSegList();
+  void ResetTableColorList();
+  void ResetTablePatternList();
+  /// A new empty cue list, then `loadCueList` fills it.
+  void ResetCueList(const std::function<void(GlobalInfo&)>& loadCueList);
+  void ResetAvatarList();
 };
 
 }  // namespace pool

@@ -7,6 +7,7 @@
 // and a whole stake match against the computer back to the lobby.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -369,7 +370,12 @@ TEST_F(LobbyScenario, TheCueListKeepsTheWholeCatalogueAcrossLogoutsAndEachLoginM
     Press("Logout");
     Frames(1);
     ASSERT_EQ(cues.size(), 50u) << "the whole catalogue after the logout";
-    for (const TableItem& cue : cues) EXPECT_EQ(cue.purchase_mode, PURCHASE_MODE::SHOULDBUY);
+    // Back to the starting modes: for sale, but the eight tournament prizes.
+    for (size_t i = 0; i < cues.size(); ++i) {
+      const bool prize = std::find(info().tournamentCue.begin() + 1, info().tournamentCue.end(),
+                                   static_cast<int32_t>(i)) != info().tournamentCue.end();
+      EXPECT_EQ(cues[i].purchase_mode, prize ? PURCHASE_MODE::TOURNAMENT : PURCHASE_MODE::SHOULDBUY) << i;
+    }
     EmailLogin("cid@example.com", "secret");
     ASSERT_EQ(cues.size(), 50u);
     EXPECT_EQ(cues[4].purchase_mode, PURCHASE_MODE::USING);
