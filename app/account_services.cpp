@@ -60,6 +60,16 @@ AccountServices::AccountServices(Engine& engine, const NetSettings& settings, Ac
       ctx_{engine.Context<GlobalInfo>(), engine.log(), {}, {}, {}},
       store_(engine.prefs()) {
   if (!settings.caFile.empty()) client_.SetCaFile(settings.caFile);
+  // Looked up at each use: the services may go (a logout test, a restart) while the link stays.
+  engine.Context<GameServerLink>() = GameServerLink{
+      [&engine]() -> Net* {
+        AccountServices* s = engine.Context<AccountHub>().services.get();
+        return s ? &s->net() : nullptr;
+      },
+      [&engine]() -> RequestContext* {
+        AccountServices* s = engine.Context<AccountHub>().services.get();
+        return s ? &s->context() : nullptr;
+      }};
   GlobalInfo& info = ctx_.info;
   net_.userId = [&info] { return info.myProfile.user_id; };
   net_.showLoading = [&engine](bool on) {

@@ -5,6 +5,7 @@
 // strikes through the same strike delegates as a human stroke.
 
 #include <cstdint>
+#include <functional>
 
 #include "match/match_hud.h"
 #include "rules/ai_player.h"
@@ -48,6 +49,11 @@ class ComputerOpponent final : public AIScriptHost {
   void SetCuePull(float cueDisplacement, float cueForceValue) override;
   void OnShotCue(const Frame& frame, const Vec3& dir, float force, float X, float Y) override;
   double Now() const override { return now_; }
+  void OnAILongLine() override {
+    if (onAILongLine) onAILongLine();
+  }
+  /// The HUD's share of the computer's long line (its message, nothing sent).
+  std::function<void()> onAILongLine;
   float CueMaxDisplacement() const override { return cue_.cueMaxDisplacement; }
 
  private:

@@ -19,6 +19,8 @@ struct InMatchPanels {
   /// A panel opened by the switcher is open.
   bool isOpened = false;
   typeOfBoost typeOfBst = typeOfBoost::nothing;
+  /// The chat panel is open.
+  bool chatOpened = false;
 
   /// The boost button: opens or closes the boost panel unless another is open;
   /// the cue controller's canControll follows. False when nothing changed.

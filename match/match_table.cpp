@@ -1,6 +1,7 @@
 #include "match/match_table.h"
 
 #include "engine/text/localization.h"
+#include "match/boost_buttons.h"
 #include "match/in_match_panels.h"
 #include "match/online_match_component.h"
 #include "server/global_info.h"
@@ -244,6 +245,7 @@ void RegisterMatchScene(Engine& engine, ShotSettings settings, Audio::Output sou
     object.Add<MatchTable>(e.Context<NextMatch>().settings, sound, hud);
     // Online the table follows the other device through the room manager.
     object.Add<OnlineMatchComponent>();
+    e.CreateObject("ShowBoostBtns").Add<BoostButtons>();
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/net/digest.h"
+#include "server/avatar_name.h"
 #include "server/profile.h"
 
 namespace pool {
@@ -174,13 +175,24 @@ bool RoomManager::OnOpponentProfile(const room::RemoteCall& call) {
                  " was dropped");
     return false;
   }
+  if (name->size() > kMaxProfileNicknameBytes) {
+    log_.Warning("room: a profile message with a nickname of " + std::to_string(name->size()) +
+                 " bytes was dropped");
+    return false;
+  }
   Profile& o = info_.opponentProfile;
   o.Nickname = *name;
   o.level = *level;
   o.user_id = *userId;
   o.point = *point;
   o.maxPoint = *maxPoint;
-  o.avatar = *avatar;
+  // The avatar name goes into a cached file's name and a download address.
+  if (IsSafeAvatarName(*avatar)) {
+    o.avatar = *avatar;
+  } else {
+    log_.Warning("room: the opponent's avatar name is not one the game knows; the first avatar is shown");
+    o.avatar = "0";
+  }
   o.cue_id = *cueId;
   o.table = *look;
   log_.Info("Friend Challenge or Tournament Real Match " + o.Nickname);

@@ -55,6 +55,8 @@ class RoomManager {
   static constexpr double kCheckInterval = 5;
   /// Seconds between looks at the lobby while a join-or-create waits for it.
   static constexpr double kLobbyPoll = 0.2;
+  /// Longest nickname a profile message may carry (the room service's own limit).
+  static constexpr size_t kMaxProfileNicknameBytes = 64;
   /// A random room's name prefix: "room" + tier + "_". The separator keeps tier 1
   /// apart from tiers 10 to 18.
   static std::string RandomRoomPrefix(int tier);

@@ -200,6 +200,7 @@ TEST_F(RoomManagerTest, AProfileOfTheWrongShapeIsDroppedAndChangesNothing) {
       {std::string("X"), 1, 1, 1, 1, std::string("1"), 1, shortLook},           // a short look
       {std::string("X"), 1, 1, 1, 1, std::string("1"), 1, room::CustomValue{85, std::vector<uint8_t>(12, 0)}},
       {std::string("X"), 1, 1, 1, 1, std::string("1"), 1, good, 9},             // one too many
+      {std::string(65, 'X'), 1, 1, 1, 1, std::string("1"), 1, good},           // a nickname too long
   };
   for (const auto& args : kBad) {
     room::RemoteCall call{{2, "12", "Bob"}, RoomManager::kViewId, "OnOpponentProfile", args};
@@ -211,6 +212,12 @@ TEST_F(RoomManagerTest, AProfileOfTheWrongShapeIsDroppedAndChangesNothing) {
                       {std::string("Bob"), 12, 3, 4, 5, std::string("2"), 1, good}};
   EXPECT_TRUE(a->manager.OnOpponentProfile(ok));
   EXPECT_EQ(a->info.opponentProfile.Nickname, "Bob");
+  EXPECT_EQ(a->info.opponentProfile.avatar, "2");
+  // An avatar name that could reach outside the picture cache is not kept.
+  room::RemoteCall path{{2, "12", "Bob"}, RoomManager::kViewId, "OnOpponentProfile",
+                        {std::string("Bob"), 12, 3, 4, 5, std::string("../../x"), 1, good}};
+  EXPECT_TRUE(a->manager.OnOpponentProfile(path));
+  EXPECT_EQ(a->info.opponentProfile.avatar, "0");
 }
 
 TEST_F(RoomManagerTest, DropsGoToTheWatchdogOrTheChartAndTheCheckConnectsAgain) {

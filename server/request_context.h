@@ -11,6 +11,7 @@ namespace pool {
 
 class GlobalInfo;
 class Log;
+class Net;
 
 struct RequestContext {
   GlobalInfo& info;
@@ -26,6 +27,16 @@ struct RequestContext {
   void RefreshCurrencyBar() const {
     if (refreshCurrencyBar) refreshCurrencyBar();
   }
+};
+
+/// The device's request hub and its context, for the match screens that send
+/// requests of their own. Each is looked up when a request goes out (the
+/// account services may stop and start again); null while they are not running.
+struct GameServerLink {
+  std::function<Net*()> net;
+  std::function<RequestContext*()> ctx;
+  Net* Hub() const { return net ? net() : nullptr; }
+  RequestContext* Context() const { return ctx ? ctx() : nullptr; }
 };
 
 }  // namespace pool
