@@ -149,6 +149,8 @@ class ShowBoostBtns {
   int clicks = 0;
 
   InMatchPanels& panels() { return panels_; }
+  /// The cue controller whose control the panels take.
+  CueController& CController() { return *s_.cue; }
 
  private:
   bool OwnShotWindow() const;

@@ -59,7 +59,7 @@ void NewChatScript::SendText(const std::string& text) {
   if (log_) log_->Info("chat sent: " + text);
 }
 
-void NewChatScript::MaskArea() { m_EmojiUI = m_MaskUI = scrollrect > kMaskFrom; }
+void NewChatScript::MaskArea() { m_EmojiUI = m_MaskUI = *m_ScrollRect > kMaskFrom; }
 
 void NewChatScript::Update(float dt) {
   // Each shown message has its own routine: the pop-in, then the hide 3 s

@@ -50,6 +50,8 @@ class NewChatScript {
 
   bool chatUi = false;
   float scrollrect = 1;  ///< the panel's vertical scroll position, 0 bottom .. 1 top
+  /// The scroll view MaskArea watches (the panel's own).
+  const float* m_ScrollRect = &scrollrect;
   bool m_EmojiUI = true, m_MaskUI = true;
   ChatBubble receivedUi, playerReceivedUI;          ///< own and opponent's emoji bubbles
   std::vector<bool> ReceivedEmoji, playerReceivedEmoji;  ///< the emoji shown in each, by id

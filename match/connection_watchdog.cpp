@@ -71,8 +71,8 @@ void ConnectionCheckManager::ReactToState(bool) {
       if (waitingTOReconnect) break;  // one wait at a time
       Freeze();
       waitToConnectPopUp = true;
-      tryingToConnect = true;
-      connectionNotAvailable = false;
+      stateListState(tryingToConnect, true);
+      stateListState(connectionNotAvailable, false);
       waitingTOReconnect = true;
       timers_.After(kReconnect, 1, [this] { ReconnectStep(); });
       break;
@@ -141,14 +141,14 @@ void PauseManager::OnApplicationPause(bool pause) {
   }
   if (pause) {
     isInteruptedState = wasPaused = true;
-    s_.room.Send(match_views::kPauseManager, "OpponentPaused", {}, /*held=*/false, /*flush=*/true);
+    s_.roomView.Send(match_views::kPauseManager, "OpponentPaused", {}, /*held=*/false, /*flush=*/true);
     State = pauseState::paused;
     pauseTime = s_.now ? s_.now() : 0;
     cController = false;
     return;
   }
   if (!wasPaused) return;
-  s_.room.Send(match_views::kPauseManager, "OpponentReconnect", {}, /*held=*/false, /*flush=*/true);
+  s_.roomView.Send(match_views::kPauseManager, "OpponentReconnect", {}, /*held=*/false, /*flush=*/true);
   isInteruptedState = false;
   State = pauseState::runing;
   wasPaused = false;

@@ -59,6 +59,8 @@ class ConnectionCheckManager {
   void OnHeartbeat(bool reachable);
   bool CheckRoomConnected();
   void ReactToState(bool isThisUser = true);
+  /// Every object of a list of the panel on or off (a list here is one flag).
+  static void stateListState(bool& list, bool on) { list = on; }
 
   connectionState state = connectionState::connected;
   gameState GameState = gameState::Searching;
@@ -87,10 +89,19 @@ class ConnectionCheckManager {
   MatchTimers timers_;
 };
 
+/// Only shows a connection-lost notice (no path of the game calls it).
+struct ConnectionLostFaker {
+  static constexpr const char* kText =
+      "It seems connection is lost. We are trying to restore connection.Please wait or press OK button to play in Practice mode";
+  /// The text for the app's message popup.
+  static std::string ConnectionLost() { return kText; }
+};
+
 /// What the pause handler reaches around it.
 struct PauseScene {
   Log* log = nullptr;
-  MatchRoomLink room;
+  /// The pause handler's own networked view (match_views::kPauseManager).
+  MatchRoomLink roomView;
   /// The watchdog's match phase.
   std::function<gameState()> matchPhase;
   /// PlayAgainManager.hideOpponentButtons.

@@ -125,7 +125,7 @@ struct PauseSide {
     client = std::make_unique<room::LocalRoomClient>(hub, o);
     log.SetSink([](LogLevel, const std::string&) {});
     scene.log = &log;
-    scene.room = MatchRoomLink{client.get(), &log};
+    scene.roomView = MatchRoomLink{client.get(), &log};
     scene.matchPhase = [this] { return phase; };
     scene.hideOpponentButtons = [this] { ++buttonsHidden; };
     scene.youWin = [this] { ++wins; };

@@ -4,6 +4,7 @@
 
 #include "core/log.h"
 #include "engine/preferences.h"
+#include "match/hud_messages.h"
 #include "physics/table_geometry.h"
 #include "server/global_info.h"
 #include "shot/cue_controller.h"
@@ -26,6 +27,11 @@ HudNames MatchHud::Names() const {
 
 void MatchHud::ShowPopupMessage(const std::string& text) {
   if (cue_.player().win != 0) return;
+  if (remote && cue_.player().IsNet()) {
+    remote->SendPopupMessage(text);
+    // The other device's own verdicts arrive as its message.
+    if (cue_.player().player_type == PLAYER_TYPE::SLAVE) return;
+  }
   if (cue_.player().IsAI()) {
     ShowPopupMessage0(OtherSideVerdict(text, practice(), Names().opponent));
     return;
@@ -47,7 +53,16 @@ void MatchHud::ShowPopupMessage0(const std::string& text) {
   messages.push_back("centre|" + centreMessage);
 }
 
-void MatchHud::ShowPopupMessageBottom(const std::string& text, bool, bool isShouldHide) {
+void MatchHud::ShowShowPopupMessageRPC(const std::string& text) {
+  if (cue_.player().win == 0 && remote) remote->SendPopupMessage(text);
+}
+
+void MatchHud::SendBottomMessageRPC(const std::string& text, bool isShouldHide) {
+  if (remote) remote->SendBottomMessage(text, isShouldHide);
+}
+
+void MatchHud::ShowPopupMessageBottom(const std::string& text, bool isLocalMessage, bool isShouldHide) {
+  if (remote && cue_.player().IsNet() && !isLocalMessage) remote->SendBottomMessage(text, isShouldHide);
   // Shown here while the local player or the computer shoots: on this device
   // that is every shot; online the other device gets it too (later).
   ShowPopupMessageBottom0(text, isShouldHide);
@@ -60,7 +75,11 @@ void MatchHud::ShowPopupMessageBottom0(const std::string& text, bool isShouldHid
   messages.push_back("bottom|" + bottomMessage);
 }
 
-void MatchHud::HidePopupMessageBottom() { HidePopupMessageBottom0(); }
+void MatchHud::HidePopupMessageBottom() {
+  HidePopupMessageBottom0();
+  // Only the shooter's device tells the other one.
+  if (remote && cue_.player().player_type == PLAYER_TYPE::MASTER) remote->SendHideBottomMessage();
+}
 
 void MatchHud::HidePopupMessageBottom0() { mBottomMessage.HideMessagePopup(); }
 
@@ -68,6 +87,7 @@ void MatchHud::HidePopupMessageBottom0() { mBottomMessage.HideMessagePopup(); }
 // Pocket calling
 
 void MatchHud::ShowBlink(bool flag, int id) {
+  if (remote && cue_.player().IsNet()) remote->SendBlink(flag, id);
   ShowBlink0(flag, id);
   if (flag && cue_.LocalToMove()) ShowPopupMessageBottom0(kCallPocketText, false);
 }
@@ -110,7 +130,10 @@ void MatchHud::OnClickBlink(int id) {
 
 void MatchHud::SetIsFullBall(bool isFullBall) { cue_.isFullBall = isFullBall; }
 
-void MatchHud::SetFullBall() { SetFullBall0(cue_.isFullBall); }
+void MatchHud::SetFullBall() {
+  SetFullBall0(cue_.isFullBall);
+  if (remote && cue_.player().IsNet()) remote->SendFullBall(cue_.isFullBall);
+}
 
 void MatchHud::SetFullBall0(bool isFullBall0) {
   cue_.isFullBall = isFullBall0;
@@ -136,6 +159,7 @@ void MatchHud::SetTopBalls() {
 
 void MatchHud::SetBallOut(int number) {
   rows.SetBallOut(number);
+  if (remote && cue_.player().IsNet()) remote->SendBallOut(number);
   if (number >= 0 && static_cast<size_t>(number) < cue_.BallControllers.size())
     cue_.BallControllers[static_cast<size_t>(number)].highlightEffect = false;
 }

@@ -22,6 +22,7 @@
 namespace pool {
 
 class CueController;
+class HudMessages;
 class Log;
 class Preferences;
 struct GlobalInfo;
@@ -67,6 +68,8 @@ class MatchHud : public ShotHud {
   std::function<void()> fireworksSound;
   /// The pause manager is told the player is leaving (online).
   std::function<void()> ExitingGame;
+  /// The HUD's messages to the other device in an online match; null otherwise.
+  HudMessages* remote = nullptr;
 
   // ---- centre message and bottom bar --------------------------------------------------
   /// A shooter's verdict: nothing once there is a result; the computer's
@@ -75,13 +78,13 @@ class MatchHud : public ShotHud {
   /// Shown here only while there is no result and the local player shoots.
   void ShowPopupMessageLocal(const std::string& text) override;
   /// Online it goes to the other device only; here nothing shows.
-  void ShowShowPopupMessageRPC(const std::string&) {}
+  void ShowShowPopupMessageRPC(const std::string& text);
   /// The centre message (also what the other device's message shows).
   void ShowPopupMessage0(const std::string& text);
   void ShowPopupMessageBottom(const std::string& text, bool isLocalMessage, bool isShouldHide) override;
   void ShowPopupMessageBottom0(const std::string& text, bool isShouldHide) override;
   /// Online it goes to the other device only.
-  void SendBottomMessageRPC(const std::string&, bool) override {}
+  void SendBottomMessageRPC(const std::string& text, bool isShouldHide) override;
   void HidePopupMessageBottom();
   /// Hides the bar (also what the other device's message does).
   void HidePopupMessageBottom0();

@@ -3,6 +3,7 @@
 #include "engine/text/localization.h"
 #include "match/boost_buttons.h"
 #include "match/in_match_panels.h"
+#include "match/online_screens.h"
 #include "match/online_match_component.h"
 #include "server/global_info.h"
 
@@ -246,6 +247,11 @@ void RegisterMatchScene(Engine& engine, ShotSettings settings, Audio::Output sou
     // Online the table follows the other device through the room manager.
     object.Add<OnlineMatchComponent>();
     e.CreateObject("ShowBoostBtns").Add<BoostButtons>();
+    // A match against a person has its versus popup, search and watchdog; a
+    // practice or shared-device match starts at once without them.
+    const ShotSettings& next = e.Context<NextMatch>().settings;
+    if (WantsOnlineScreens(e.Context<GlobalInfo>()) && !next.computerOpponent && !next.hotSeat)
+      e.CreateObject("PopupUI").Add<OnlineScreens>();
   });
 }
 

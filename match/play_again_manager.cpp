@@ -70,7 +70,7 @@ void PlayAgainManager::AskClock(int left) {
     haveACall = calledOpponent = false;
     exitedGameScene = true;
     timers_.After(kAskClock, 1, [this] {
-      if (s_.goScene) s_.goScene("MainLobby");
+      if (s_.CScene) s_.CScene("MainLobby");
     });
   });
 }

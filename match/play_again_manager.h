@@ -44,8 +44,8 @@ struct PlayAgainScene {
   /// sequence again, the cue's shot window, both clocks at 30 s, the boosts
   /// by who is to move, the coin-rain counters.
   std::function<void()> restartTable;
-  /// Opens a scene ("MainLobby").
-  std::function<void(const std::string&)> goScene;
+  /// Opens a scene ("MainLobby"): the scene changer (CScene).
+  std::function<void(const std::string&)> CScene;
 };
 
 class PlayAgainManager {

@@ -35,7 +35,7 @@ struct Side {
     scene.random = [this](int lo, int hi) { return draws.empty() ? lo : Next(lo, hi); };
     scene.paused = [this] { return paused; };
     scene.restartTable = [this] { ++restarts; };
-    scene.goScene = [this](const std::string& s) { scenes.push_back(s); };
+    scene.CScene = [this](const std::string& s) { scenes.push_back(s); };
     player.player_type = PLAYER_TYPE::MASTER;
   }
   int Next(int lo, int hi) {
@@ -231,7 +231,7 @@ TEST(RematchAgainstTheComputer, ItAcceptsOrLeavesAtRandom) {
     int restarts = 0;
     std::vector<std::string> scenes;
     s.restartTable = [&] { ++restarts; };
-    s.goScene = [&](const std::string& n) { scenes.push_back(n); };
+    s.CScene = [&](const std::string& n) { scenes.push_back(n); };
     PlayAgainManager m(s);
     m.OnPlayAgainBtn();
     if (accepts == 2) {

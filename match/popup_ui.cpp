@@ -61,9 +61,11 @@ void PopupUI::SetPopup() {
   if (IsCustomAvatarName(avatar)) {
     avatar2.active = false;
     avatar2Custom = {true, avatar};
+    if (s_.LoadAvatarSprite) s_.LoadAvatarSprite(avatar2Custom);
   } else {
     avatar2 = {true, avatar};
     avatar2Custom.active = false;
+    if (s_.LoadAvatarSprite) s_.LoadAvatarSprite(avatar2);
   }
   if (o.rank > kCrownRank) crown2Sprite = "Crons_" + std::to_string(o.rank - 12);
   level2 = std::to_string(o.level);

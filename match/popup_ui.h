@@ -43,6 +43,8 @@ struct PopupScene {
   std::function<bool(int cueId)> cueHasEffect;
   /// Set with whether the opponent's cue has ball effects (GameManager.isOpponentEffectCueSelected).
   std::function<void(bool)> setOpponentEffectCue;
+  /// Loads the picture of an avatar name into an avatar image (GameManager.LoadAvatarSprite).
+  std::function<void(PopupAvatar&)> LoadAvatarSprite;
   // The game-end popup's calls around it.
   std::function<void()> closeAllPanels;       ///< ShowBoostBtns.CloseAll
   std::function<void(bool)> setBackButton;    ///< GamePlayUI.SetBackButton

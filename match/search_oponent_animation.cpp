@@ -29,7 +29,7 @@ void SearchOponentAnimation::Start(const FlyingFrame& popup1, const FlyingFrame&
     s_.room->Room1vs1();
   } else if (Tournament() && !s_.tournamentMeLost) {
     if (s_.tournamentIsMatch) {
-      if (s_.room && s_.tournamentMatchRoom) s_.room->JoinOrCreateRoom(s_.tournamentMatchRoom(), 2);
+      if (s_.room && s_.GetMatchRoom) s_.room->JoinOrCreateRoom(s_.GetMatchRoom(), 2);
       loadtime = 32500;
     } else {
       loadtime = 2000;
@@ -43,16 +43,21 @@ void SearchOponentAnimation::Start(const FlyingFrame& popup1, const FlyingFrame&
   if (s_.initRack) s_.initRack(false);
   s_.hud->Init();
   s_.cue->Init();
-  start1_ = popup1;
-  start2_ = popup2;
-  end1_ = bar1;
-  end2_ = bar2;
+  scale_start = popup1.scale;
+  scale_end = bar1.scale;
+  position1_start = popup1.position;
+  position2_start = popup2.position;
+  position1_end = bar1.position;
+  position2_end = bar2.position;
+  (void)popup2;
+  (void)bar2;
   if (s_.cue->isNineBallGame) {
-    end1_.position.x = -270;
-    end2_.position.x = 270;
+    position1_end.x = -270;
+    position2_end.x = 270;
   }
-  avatar1 = start1_;
-  avatar2 = start2_;
+  scale = scale_start;
+  position1 = position1_start;
+  position2 = position2_start;
   const bool noSearch = s_.oneBall || s_.info->IsFriendMatch() || (Tournament() && s_.tournamentMeLost);
   if (!s_.oneBall) {
     if (Tournament() && s_.popup) s_.popup->SetPopup();
@@ -154,23 +159,26 @@ void SearchOponentAnimation::TournamentWait(float d) {
   angle += d;
 }
 
-FlyingFrame SearchOponentAnimation::Lerp(const FlyingFrame& start, const FlyingFrame& end) const {
+Vec3 SearchOponentAnimation::Lerp(const Vec3& start, const Vec3& end) const {
   const float t = static_cast<float>(flyanimation_time);
   const float P = static_cast<float>(flyanimation_period);
-  return {(start.scale * t + end.scale * (P - t)) / P, (start.position * t + end.position * (P - t)) / P};
+  return (start * t + end * (P - t)) / P;
+}
+
+void SearchOponentAnimation::Interpolate() {
+  scale = Lerp(scale_start, scale_end);
+  position1 = Lerp(position1_start, position1_end);
+  position2 = Lerp(position2_start, position2_end);
 }
 
 void SearchOponentAnimation::Place(bool layoutShift) {
-  avatar1 = Lerp(start1_, end1_);
-  avatar2 = Lerp(start2_, end2_);
+  Interpolate();
   if (!layoutShift || s_.isMobileScene) return;
   const float k = s_.layout16x9 ? 1.2f : 1.1f;
-  for (FlyingFrame* f : {&avatar1, &avatar2}) {
-    f->scale.x *= k;
-    f->scale.y *= k;
-  }
-  avatar1.position = avatar1.position + (s_.layout16x9 ? Vec3(-30, -8, 0) : Vec3(-8, -8, 0));
-  avatar2.position = avatar2.position + (s_.layout16x9 ? Vec3(41, -8, 0) : Vec3(10, -8, 0));
+  scale.x *= k;
+  scale.y *= k;
+  position1 = position1 + (s_.layout16x9 ? Vec3(-30, -8, 0) : Vec3(-8, -8, 0));
+  position2 = position2 + (s_.layout16x9 ? Vec3(41, -8, 0) : Vec3(10, -8, 0));
 }
 
 void SearchOponentAnimation::StartSequence() {
@@ -250,8 +258,7 @@ void SearchOponentAnimation::StartReverseAnimation() {
 void SearchOponentAnimation::FlightBack() {
   if (s_.stopClockAudio) s_.stopClockAudio();
   if (flyanimation_time < flyanimation_period) {
-    avatar1 = Lerp(start1_, end1_);
-    avatar2 = Lerp(start2_, end2_);
+    Interpolate();
     if (s_.hidePanel) s_.hidePanel();
     s_.hud->mEightBallPlayer = s_.hud->mEightBallOpponent = false;
     ++flyanimation_time;

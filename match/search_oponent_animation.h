@@ -56,7 +56,7 @@ struct SearchScene {
   // The tournament's state.
   bool tournamentMeLost = false;
   bool tournamentIsMatch = false;
-  std::function<std::string()> tournamentMatchRoom;
+  std::function<std::string()> GetMatchRoom;
   /// A random integer in [lo, hi].
   std::function<int(int lo, int hi)> random;
   /// The entry-fee request (GamePlayUI.GameStart); its accepted reply calls SetCanStart.
@@ -111,7 +111,8 @@ class SearchOponentAnimation {
   int waiting_time = 100;
   int flyanimation_period = 20;
   int flyanimation_time = 20;
-  FlyingFrame avatar1, avatar2;  ///< where the popup's frames are now
+  /// Where the popup's frames are now.
+  Vec3 scale{1, 1, 1}, position1, position2;
   bool reverseanimation = false;
   bool coinanimation = false;
   int flycoinanimation_time = 0;
@@ -138,9 +139,11 @@ class SearchOponentAnimation {
   void FlightBack();
   void CoinRain();
   void SetVersusVisible(bool show);
-  FlyingFrame Lerp(const FlyingFrame& start, const FlyingFrame& end) const;
+  Vec3 Lerp(const Vec3& start, const Vec3& end) const;
+  void Interpolate();
   SearchScene& s_;
-  FlyingFrame start1_, start2_, end1_, end2_;
+  /// The flight's end points: the popup's frames (start) and the top bar's (end).
+  Vec3 scale_start{1, 1, 1}, scale_end{1, 1, 1}, position1_start, position1_end, position2_start, position2_end;
 };
 
 }  // namespace pool

@@ -119,7 +119,7 @@ TEST(Search, PracticeFindsTheComputerAfterAboutTwoSecondsAndStartsWithoutAFee) {
   EXPECT_TRUE(t.hud.isMyTurn);
   for (int i = 0; i < 21; ++i) t.Frame();
   EXPECT_FALSE(t.cue.started);
-  EXPECT_NEAR(t.search.avatar1.position.x, -100 - 30, 1e-3) << "on the top bar, shifted for the 16:9 layout";
+  EXPECT_NEAR(t.search.position1.x, -100 - 30, 1e-3) << "on the top bar, shifted for the 16:9 layout";
   t.Frame();
   EXPECT_TRUE(t.cue.started);
   EXPECT_TRUE(t.cue.otherElementsVisible);
@@ -287,7 +287,7 @@ TEST(Search, TheOnlineOpponentsBreakIsAnnouncedAtTheBottom) {
 TEST(Search, ATournamentMatchWithNoOpponentIsWonWithoutAStart) {
   Table t(GameType::Tournament);
   t.scene.tournamentIsMatch = true;
-  t.scene.tournamentMatchRoom = [] { return std::string("TRoom1"); };
+  t.scene.GetMatchRoom = [] { return std::string("TRoom1"); };
   t.Begin();
   EXPECT_EQ(t.search.loadtime, 32500);
   const double won = t.Until([&] { return t.wins > 0; }, 60);
