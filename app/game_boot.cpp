@@ -12,7 +12,9 @@
 #include "match/match_table.h"
 #include "match/room_manager.h"
 #include "rules/data/user_data.h"
+#include "match/match_scene_additions.h"
 #include "server/global_info.h"
+#include "shop/table_model.h"
 #include "server/net_settings.h"
 
 namespace pool {
@@ -76,6 +78,8 @@ bool PrepareDevice(Engine& engine, const std::string& configPath) {
     log.dText->alignment = Text::Alignment::UpperLeft;
     engine.KeepAcrossScenes(aids);
   }
+  // Every match shows the table look the shop sold.
+  engine.Context<MatchSceneAdditions>().onBuild.push_back(AddTableModel);
   RegisterFirstScene(engine);
   RegisterBootScene(engine);
   RegisterLobbyScene(engine);

@@ -18,6 +18,7 @@
 #include "app/scroll_snap.h"
 #include "app/secondary_lobby_screens.h"
 #include "app/settings_screen.h"
+#include "app/shop_link.h"
 #include "app/stake_match_report.h"
 #include "app/stake_tables.h"
 #include "app/vs1_ui.h"
@@ -28,6 +29,7 @@
 #include "engine/ui/widgets.h"
 #include "rules/data/bet.h"
 #include "server/global_info.h"
+#include "shop/shop_scene.h"
 
 namespace pool {
 
@@ -487,17 +489,18 @@ void BuildLobbyPopups(Engine& engine, SceneObject& root, MainMenuManager& lobby)
   lobby.trophyContainer = &trophies;
   MakeButton(engine, "CloseProfile", &profile, {200, 52}, {0, -185}, "Close", close, kBlue);
 
-  // The shop (its pages come with the shop).
+  // The shop: its tabs between the balances and the two buttons.
   SceneObject& shop = Popup(engine, "ShopPopUp", &root, {760, 520}, "Shop");
   lobby.shopPopUp = &shop;
-  lobby.shopPage = &Label(engine, "ShopPage", &shop, {600, 44}, {0, 150}, "", 28, kGold);
+  lobby.shopPage = &Label(engine, "ShopPage", &shop, {200, 30}, {0, 192}, "", 18, kGold);
   CashUI& labels = shop.Add<CashUI>();
-  labels.coin = &Label(engine, "ShopCoins", &shop, {300, 40}, {-150, 80}, "", 24, kGold);
-  labels.cash = &Label(engine, "ShopCash", &shop, {300, 40}, {150, 80}, "", 24, {0.6f, 1, 0.6f, 1});
+  labels.coin = &Label(engine, "ShopCoins", &shop, {240, 40}, {-250, 220}, "", 24, kGold);
+  labels.cash = &Label(engine, "ShopCash", &shop, {240, 40}, {250, 220}, "", 24, {0.6f, 1, 0.6f, 1});
   lobby.shopBackButton =
-      &MakeButton(engine, "shopBackButton", &shop, {200, 52}, {-120, -205}, "Back", close, kBlue).object();
+      &MakeButton(engine, "shopBackButton", &shop, {200, 44}, {-120, -232}, "Back", close, kBlue).object();
   lobby.shopBackButton->SetActive(false);
-  MakeButton(engine, "CloseShop", &shop, {200, 52}, {120, -205}, "Close", close, kBlue);
+  MakeButton(engine, "CloseShop", &shop, {200, 44}, {120, -232}, "Close", close, kBlue);
+  BuildShopScreen(engine, shop);
 
   // The notices (their list comes with the achievement notices).
   SceneObject& notices = Popup(engine, "NotificationPopUp", &root, {620, 420}, "Notices");
@@ -622,6 +625,7 @@ void BuildLobby(Engine& engine) {
   // start finds the scene complete.
   MainMenuManager& lobby = root.Add<MainMenuManager>();
   lobby.menuCanvas = &canvas;
+  WireShopPorts(engine);
   for (int i = 0; i < 12; ++i) lobby.starsForLevels[static_cast<size_t>(i)] = "LevelStar" + std::to_string(i);
   BuildLoginView(engine, views, lobby);
   SceneObject* playButtons = nullptr;

@@ -22,6 +22,7 @@
 #include "rules/data/user_data.h"
 #include "server/game_type.h"
 #include "server/global_info.h"
+#include "shop/shop_scene.h"
 #include "server/lobby_login.h"
 #include "server/user_requests.h"
 
@@ -384,6 +385,7 @@ void MainMenuManager::OpenShopOn(const std::string& page) {
   OpenPopup(shopPopUp, nullptr);
   engine().Context<GlobalInfo>().ShopTabName = page;
   if (shopPage != nullptr) shopPage->text = page;
+  if (ShopScene* shop = shopPopUp != nullptr ? shopPopUp->Get<ShopScene>() : nullptr) shop->TabClick(page);
   if (PlayPanelOpen()) ShowAll(shop1Vs1HideObjects, false);
 }
 

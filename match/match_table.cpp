@@ -3,6 +3,7 @@
 #include "engine/text/localization.h"
 #include "match/boost_buttons.h"
 #include "match/in_match_panels.h"
+#include "match/match_scene_additions.h"
 #include "match/online_screens.h"
 #include "match/online_match_component.h"
 #include "server/global_info.h"
@@ -252,6 +253,7 @@ void RegisterMatchScene(Engine& engine, ShotSettings settings, Audio::Output sou
     const ShotSettings& next = e.Context<NextMatch>().settings;
     if (WantsOnlineScreens(e.Context<GlobalInfo>()) && !next.computerOpponent && !next.hotSeat)
       e.CreateObject("PopupUI").Add<OnlineScreens>();
+    e.Context<MatchSceneAdditions>().Run(e);
   });
 }
 

@@ -611,7 +611,8 @@ TEST_F(LobbyScenario, Popups_OpenOneAtATimeAndTheShopNeedsTheServer) {
   Press("shopButton");
   EXPECT_TRUE(Shown("ShopPopUp"));
   EXPECT_EQ(TextOf("ShopPage"), "Tabs");
-  EXPECT_FALSE(Shown("shopBackButton"));
+  EXPECT_TRUE(Shown("TabsPanel"));
+  EXPECT_TRUE(Shown("shopBackButton")) << "the tab menu shows the lobby's back button";
   Press("CloseShop");
   EXPECT_FALSE(Shown("ShopPopUp"));
   EXPECT_FALSE(lobby().OnlyOneShop);

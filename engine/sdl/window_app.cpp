@@ -5,9 +5,20 @@
 #include <algorithm>
 
 #include "engine/engine.h"
+#include "engine/sdl/textures.h"
+#include "engine/view/table_look.h"
 #include "engine/ui/event_system.h"
 
 namespace pool {
+
+namespace {
+
+// The look the renderer's table pictures were last made from.
+struct DrawnTableLook {
+  TableLookView look;
+};
+
+}  // namespace
 
 WindowApp::WindowApp(Engine& engine) : engine_(engine), log_(engine.log()), sounds_(engine.log()) {}
 
@@ -108,14 +119,27 @@ void WindowApp::Draw() {
   window_->DrawableSize(&w, &h);
   renderer_->BeginFrame(w, h);
   WorldView& v = view();
+  ApplyTableLook();
   renderer_->DrawScene(v.camera, v.scene);
   PaintUi(engine_, *renderer_, time_);
+}
+
+bool WindowApp::ApplyTableLook() {
+  const TableLookView& look = engine_.Context<TableLookView>();
+  TableLookView& drawn = engine_.Context<DrawnTableLook>().look;
+  if (look == drawn) return false;
+  // The pictures are made again only when the look changes (a match start).
+  renderer_->SetClothTexture(MakeClothTexture({look.cloth[0], look.cloth[1], look.cloth[2], look.cloth[3]}, look.pattern));
+  renderer_->SetFrameTexture(MakeWoodTexture({look.frame[0], look.frame[1], look.frame[2], look.frame[3]}));
+  drawn = look;
+  return true;
 }
 
 bool WindowApp::DrawIfChanged() {
   if (!window_ || !renderer_) return false;
   int w = 0, h = 0;
   window_->DrawableSize(&w, &h);
+  if (ApplyTableLook()) redraw_ = true;  // a new cloth shows though nothing else moved
   composed_.clear();
   renderer_->StartComposing(w, h);
   BatchUi(engine_, *renderer_, time_);

@@ -74,6 +74,8 @@ class WindowApp {
   std::function<void(int key, bool down)> on_key;
 
  private:
+  /// Makes the table pictures of a changed table look; true when it changed.
+  bool ApplyTableLook();
   void OnKey(const KeyEvent& e);
   Engine& engine_;
   Log& log_;

@@ -6,6 +6,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/widgets.h"
+#include "match/match_scene_additions.h"
 #include "match/turn_clock.h"
 #include "physics/table_geometry.h"
 #include "rules/player.h"
@@ -685,6 +686,7 @@ void RegisterWindowMatchScene(Engine& engine, ShotSettings settings, Audio::Outp
     // The view first: it hands the pointer to the table before the table's loop.
     object.Add<MatchView>();
     object.Add<MatchTable>(e.Context<NextMatch>().settings, sound);
+    e.Context<MatchSceneAdditions>().Run(e);
   });
 }
 

@@ -1,0 +1,120 @@
+#include "shop/table_model.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "engine/view/world_view.h"
+#include "server/game_type.h"
+#include "server/global_info.h"
+#include "shop/items/catalogue.h"
+
+namespace pool {
+namespace {
+
+struct Table {
+  explicit Table(Profile::TableInfo mine, Profile::TableInfo theirs, int32_t cue = -1) {
+    GlobalInfo& g = engine.Context<GlobalInfo>();
+    int32_t cueCn = 0;
+    LoadCueList(g.cue_List, g.tournamentCue, cueCn);
+    LoadTableSegList(g.tableseg_List);
+    LoadTableColorList(g.tablecolor_List);
+    LoadTablePatternList(g.tablepattern_List);
+    g.myProfile.table = mine;
+    g.opponentProfile.table = theirs;
+    g.myProfile.cue_id = cue;
+    AddTableModel(engine);
+    model = TableModel::instance(engine);
+  }
+  const TableLookView& look() { return engine.Context<TableLookView>(); }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.Step(0.02f);
+  }
+  Engine engine;
+  TableModel* model = nullptr;
+};
+
+TEST(TableModel, TheTableShowsTheLocalLookUnlessItIsStandard) {
+  struct Case {
+    const char* what;
+    Profile::TableInfo mine, theirs;
+    const char* color;
+    const char* pattern;
+    const char* frame;
+  };
+  const Case cases[] = {
+      {"all standard against a dressed table", {1, -1, -1}, {4, 7, 2}, "5", "lion", "frame4"},
+      {"colour 0 is the local choice", {0, -1, -1}, {4, -1, -1}, "1", "Images/blank", "frame00"},
+      {"no pattern on either side", {1, -1, -1}, {1, -1, -1}, "2", "Images/blank", "frame00"},
+  };
+  for (const Case& c : cases) {
+    Table t(c.mine, c.theirs);
+    ASSERT_NE(t.model, nullptr);
+    EXPECT_EQ(t.model->tableColorMat, c.color) << c.what;
+    EXPECT_EQ(t.model->tablePatternMat, c.pattern) << c.what;
+    EXPECT_EQ(t.model->tableFrameMat, c.frame) << c.what;
+  }
+  Table standard({1, -1, -1}, {1, -1, -1});
+  EXPECT_EQ(standard.look(), TableLookView{}) << "the standard table is the window's own";
+}
+
+TEST(TableModel, TheOpponentsLookIsPaintedWhenItArrives) {
+  Table t({1, -1, -1}, {1, -1, -1});
+  const TableLookView before = t.look();
+  t.engine.Context<GlobalInfo>().opponentProfile.table = {9, 3, 5};
+  t.Frames(1);
+  EXPECT_EQ(t.model->tableColorMat, "10");
+  EXPECT_EQ(t.model->tableFrameMat, "frame18");
+  EXPECT_EQ(t.look().pattern, 6);
+  EXPECT_NE(t.look(), before);
+}
+
+TEST(TableModel, ThePracticeMatchShowsThePlainCue) {
+  Table t({1, -1, -1}, {1, -1, -1}, 12);
+  EXPECT_EQ(t.model->cueMat, "37");
+  EXPECT_EQ(t.model->boostCue, "37");
+  t.engine.Context<GlobalInfo>().game_type = static_cast<int32_t>(GameType::PlayAsGuest);
+  t.model->SetCueTexture(12);
+  EXPECT_EQ(t.model->cueMat, "cue");
+  t.model->SetCueTexture(77);
+  EXPECT_EQ(t.model->cueMat, "cue");
+}
+
+TEST(TableModel, EffectCuesSwitchTheirEffectsAFewFramesLater) {
+  Table t({1, -1, -1}, {1, -1, -1});
+  t.model->ChangeEffects(48, false);  // Zeus
+  EXPECT_EQ(t.model->activeEffect(), -1) << "not before 0.05 s";
+  t.Frames(4);
+  ASSERT_EQ(t.model->activeEffect(), 6);
+  EXPECT_EQ(t.model->mCuePartileList[6].name, "62");
+  t.model->ChangeEffects(-1, true);
+  EXPECT_EQ(t.model->activeEffect(), 6) << "the standard cue keeps the effects";
+  t.model->ChangeEffects(28, true);
+  t.Frames(4);
+  EXPECT_EQ(t.model->activeEffect(), 0);
+  EXPECT_TRUE(t.model->activeIsOpponent());
+  t.model->ChangeEffects(12, false);  // a cue without effects
+  t.Frames(4);
+  EXPECT_EQ(t.model->activeEffect(), -1);
+}
+
+TEST(TableModel, TrailsFollowTheBallsAndAPottedBallFlashesItsPocket) {
+  Table t({1, -1, -1}, {1, -1, -1});
+  SceneView& scene = t.engine.Context<WorldView>().scene;
+  scene.balls.resize(2);
+  t.model->ChangeEffects(49, false);
+  t.Frames(4);
+  size_t particles = 0;
+  for (int i = 0; i < 10; ++i) {
+    scene.balls[0].position = {static_cast<float>(i), 0, 0};
+    t.Frames(1);
+  }
+  for (const ParticleSystem* p : scene.particles) particles += p->Particles().size();
+  EXPECT_GT(particles, 0u);
+  t.model->DisableBallEffects();
+  particles = 0;
+  for (const ParticleSystem* p : scene.particles) particles += p->Particles().size();
+  EXPECT_EQ(particles, 0u);
+}
+
+}  // namespace
+}  // namespace pool
