@@ -1,5 +1,6 @@
 #include "app/account_services.h"
 
+#include "app/analytics_events.h"
 #include "app/audio_souces_manager.h"
 #include "app/progress.h"
 #include "app/country_list.h"
@@ -100,6 +101,21 @@ AccountServices::AccountServices(Engine& engine, const NetSettings& settings, Ac
   };
   hooks.login.loadScene = [&engine](const std::string& scene) {
     if (GameManager* m = Manager(engine)) m->LoadScene(scene);
+  };
+  hooks.sendEmailLoginEvent = [&engine] {
+    if (KochavaEventSender* k = KochavaEventSender::instance(engine)) k->SendEmailLoginEvent();
+  };
+  hooks.sendGuestLoginEvent = [&engine] {
+    if (KochavaEventSender* k = KochavaEventSender::instance(engine)) k->SendGuestLoginEvent();
+  };
+  hooks.lobby.sendFBLoginEvent = [&engine] {
+    if (KochavaEventSender* k = KochavaEventSender::instance(engine)) k->SendFBLoginEvent();
+  };
+  hooks.lobby.sendGoogleLoginEvent = [&engine] {
+    if (KochavaEventSender* k = KochavaEventSender::instance(engine)) k->SendGoogleLoginEvent();
+  };
+  hooks.lobby.signUpEvent = [&engine](const std::string& authType) {
+    if (PromoStandardEvents* a = PromoStandardEvents::pInstance(engine)) a->UserSignUp(authType);
   };
   hooks.lobby.loggedIn = [&engine] { return GameManager::statics(engine).loggedIn; };
   hooks.lobby.setLoggedOut = [&engine] { GameManager::statics(engine).loggedIn = false; };

@@ -51,6 +51,8 @@ class AccountServices {
   Net& net() { return net_; }
   /// The request context over the device's game state, for requests the screens send.
   RequestContext& context() { return ctx_; }
+  /// The HTTP client the hub uses, for the form posts beside it (the wheel flags).
+  net::HttpTransport& http() { return client_; }
   AccountRoads& roads() { return *roads_; }
 
  private:

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "shop/items/store_packs.h"
+
 namespace pool {
 
 struct DefaultValueForGame {
@@ -28,8 +30,8 @@ struct DefaultValueForGame {
   static constexpr int32_t coinRewardAdVideoLimitPerDay = 5;
 
   // ---- Store packs, in the order of the store's products ----------------------
-  static constexpr std::array<int32_t, 6> coinsAfterPurchase = {20000, 50000, 120000, 320000, 1100000, 2400000};
-  static constexpr std::array<int32_t, 6> cashAfterPurchase = {20, 50, 100, 260, 900, 2400};
+  static constexpr std::array<int32_t, 6> coinsAfterPurchase = kStoreCoinPacks;
+  static constexpr std::array<int32_t, 6> cashAfterPurchase = kStoreCashPacks;
   static constexpr std::string_view iap_SpinGold = "golden_spin";
   static constexpr std::string_view iap_SpinPlatinum = "platinum_spin";
   static constexpr std::string_view iap_SpinDiamond = "diamond_spin";

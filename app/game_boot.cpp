@@ -1,10 +1,12 @@
 #include "app/game_boot.h"
 
 #include "app/account_services.h"
+#include "app/analytics_events.h"
 #include "app/build_settings.h"
 #include "app/debug_script.h"
 #include "app/lobby_scene.h"
 #include "app/progress.h"
+#include "app/purchaser.h"
 #include "app/remote_config_pool.h"
 #include "app/screen_parts.h"
 #include "engine/room/tcp_room_client.h"
@@ -55,6 +57,8 @@ bool PrepareDevice(Engine& engine, const std::string& configPath) {
   std::optional<NetSettings> settings = LoadNetSettings(configPath, engine.log());
   if (settings) engine.Context<NetSettings>() = *settings;
   BuildAppObject(engine);
+  StartOutsideServices(engine);
+  StartPurchaser(engine, GameEngineOptions(configPath).dataFolder.string());
   if (settings) {
     AccountSettings accounts;
     const std::filesystem::path data = GameEngineOptions(configPath).dataFolder;

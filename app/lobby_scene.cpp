@@ -14,6 +14,7 @@
 #include "app/main_menu_manager.h"
 #include "app/not_enought_panel.h"
 #include "app/popup_animator.h"
+#include "app/purchaser.h"
 #include "app/register_view.h"
 #include "app/scroll_snap.h"
 #include "app/secondary_lobby_screens.h"
@@ -501,6 +502,19 @@ void BuildLobbyPopups(Engine& engine, SceneObject& root, MainMenuManager& lobby)
   lobby.shopBackButton->SetActive(false);
   MakeButton(engine, "CloseShop", &shop, {200, 44}, {120, -232}, "Close", close, kBlue);
   BuildShopScreen(engine, shop);
+
+  // The purchase-complete panel over everything; its corner button closes it
+  // even when a purchase hid both of its buttons.
+  SceneObject& done = Popup(engine, "AfterPurchase", &root, {520, 300}, "Purchase complete");
+  AfterPurchase& after = done.Add<AfterPurchase>();
+  lobby.afterPurchase = &after;
+  Label(engine, "PurchaseThanks", &done, {480, 40}, {0, 30}, "Thank you! Your purchase has arrived.", 24);
+  after.viewButton = &MakeButton(engine, "PurchaseView", &done, {180, 50}, {-110, -90}, "View",
+                                 [&after] { after.ViewButton(); }, kGold).object();
+  after.okButton =
+      &MakeButton(engine, "PurchaseOk", &done, {180, 50}, {110, -90}, "OK", [&after] { after.OkButton(); }, kBlue).object();
+  MakeButton(engine, "PurchaseClose", &done, {44, 44}, {236, 126}, "X", [&after] { after.OkButton(); }, kBlue);
+  done.SetActive(false);
 
   // The notices (their list comes with the achievement notices).
   SceneObject& notices = Popup(engine, "NotificationPopUp", &root, {620, 420}, "Notices");

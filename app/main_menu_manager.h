@@ -22,6 +22,7 @@
 
 namespace pool {
 
+class AfterPurchase;
 class AILevelManager;
 class Animator;
 class Button;
@@ -55,6 +56,8 @@ class MainMenuManager : public Component, public LobbyLink {
   SceneObject *loginPopUp = nullptr, *forgotPopUp = nullptr, *createAccountPopUp = nullptr;
   SceneObject *profilePopUp = nullptr, *shopPopUp = nullptr, *notificationPopUp = nullptr;
   NotEnoughtPanel* notEnoughtPanel = nullptr;
+  /// The purchase-complete panel (store purchases).
+  AfterPurchase* afterPurchase = nullptr;
   Animator *loginPopUpAnimator = nullptr, *createAccountAnimator = nullptr, *forgetPopUpAnimator = nullptr,
            *profilePopUpAnimator = nullptr;
   std::vector<SceneObject*> hiddableObjects, shopHideObjects, withFriendsHideObjects, shop1Vs1HideObjects;

@@ -1,8 +1,10 @@
 #include "app/shop_link.h"
 
 #include "app/account_services.h"
+#include "app/analytics_events.h"
 #include "app/audio_souces_manager.h"
 #include "app/main_menu_manager.h"
+#include "app/purchaser.h"
 #include "engine/engine.h"
 #include "engine/ui/canvas.h"
 #include "shop/shop_ports.h"
@@ -44,6 +46,22 @@ void WireShopPorts(Engine& engine) {
     MainMenuManager* m = MainMenuManager::Instance(*e);
     if (m != nullptr && m->menuCanvas != nullptr)
       m->menuCanvas->renderMode = camera ? Canvas::RenderMode::ScreenSpaceCamera : Canvas::RenderMode::ScreenSpaceOverlay;
+  };
+  p.buyCoins = [e](int index) {
+    if (Purchaser* purchaser = Purchaser::instance(*e)) purchaser->BuyCoinsConsumable(index);
+  };
+  p.buyCash = [e](int index) {
+    if (Purchaser* purchaser = Purchaser::instance(*e)) purchaser->BuyCashConsumable(index);
+  };
+  p.price = [e](const std::string& id) -> std::string {
+    Purchaser* purchaser = Purchaser::instance(*e);
+    if (purchaser == nullptr) return "";
+    for (const PriceClass& c : purchaser->priceClasses)
+      if (c.idName == id) return c.localPrice;
+    return "";
+  };
+  p.tabOpened = [e] {
+    if (PromoStandardEvents* a = PromoStandardEvents::pInstance(*e)) a->OnShowOpen();
   };
   p.show3dView = [e](bool in) {
     MainMenuManager* m = MainMenuManager::Instance(*e);

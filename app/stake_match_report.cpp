@@ -1,6 +1,7 @@
 #include "app/stake_match_report.h"
 
 #include "app/account_services.h"
+#include "app/analytics_events.h"
 #include "app/game_manager.h"
 #include "engine/engine.h"
 #include "match/match_table.h"
@@ -20,8 +21,11 @@ struct StakeMatchReport::Replies : Game::MatchScreen {
   }
   void RecvGameEnd(Game::GameEnd& reply) override {
     log.Info("stake match: result recorded, coins now " + std::to_string(reply.coin.value));
+    // The level milestones go to the attribution service.
+    if (reply.levelBonus > 0 && levelUp) levelUp(reply.level);
   }
   Log& log;
+  std::function<void(int32_t)> levelUp;
 };
 
 StakeMatchReport::StakeMatchReport() = default;
@@ -39,7 +43,12 @@ void StakeMatchReport::OnFrameEnd() {
   if (match_ == nullptr || !info.IsPlay1vs1()) return;
   AccountServices* services = e.Context<AccountHub>().services.get();
   if (services == nullptr) return;
-  if (!replies_) replies_ = std::make_shared<Replies>(e.log());
+  if (!replies_) {
+    replies_ = std::make_shared<Replies>(e.log());
+    replies_->levelUp = [&e](int32_t level) {
+      if (KochavaEventSender* k = KochavaEventSender::instance(e)) k->SendLevelCompletedEvent(level);
+    };
+  }
   RequestContext& ctx = services->context();
   if (!started_ && match_->started) {
     started_ = true;
@@ -48,6 +57,7 @@ void StakeMatchReport::OnFrameEnd() {
   const int win = e.Context<Player>().win;
   if (started_ && !ended_ && win != 0) {
     ended_ = true;
+    if (PromoStandardEvents* a = PromoStandardEvents::pInstance(e)) a->LevelCompleted(info.bet_index);
     services->net().SendMsg(std::make_unique<Game::GameEnd>(ctx, replies_, win, 0, 0));
     services->net().SendMsg(
         std::make_unique<Game::GameEndAI>(ctx, info.opponentProfile.user_id, win < 0 ? 1 : 0, win, 0));

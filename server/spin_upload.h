@@ -24,6 +24,8 @@ class SpinUpload {
              bool spin4);
   /// True once the post has ended; the first such call logs the outcome.
   bool Poll(Log& log);
+  /// The post has ended with the server's acceptance.
+  bool ok() const { return transfer_ && transfer_->finished() && transfer_->ok(); }
 
  private:
   std::shared_ptr<const net::HttpTransfer> transfer_;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "shop/items/table_item.h"
 
@@ -34,6 +35,12 @@ struct ShopPorts {
   std::function<void(bool)> show3dView;
   /// The worn avatar changed: the lobby header and the profile window redraw it.
   std::function<void()> avatarChanged;
+  /// Starts the store purchase of coin pack or cash pack `index` (0..5).
+  std::function<void(int index)> buyCoins, buyCash;
+  /// The store's price text of a product; empty while the store has none.
+  std::function<std::string(const std::string& productId)> price;
+  /// A shop tab was opened (the analytics' store-opened event).
+  std::function<void()> tabOpened;
 };
 
 }  // namespace pool

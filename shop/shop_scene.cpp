@@ -6,6 +6,7 @@
 #include "server/global_info.h"
 #include "shop/avatar_tab.h"
 #include "shop/cues_tab.h"
+#include "shop/items/store_packs.h"
 #include "shop/shop_button_item.h"
 #include "shop/shop_ports.h"
 #include "shop/shop_requests_local.h"
@@ -64,14 +65,32 @@ ShopButtonItem& ButtonItem(Engine& e, Button& b, float fontSize) {
   return item;
 }
 
-void BuildPacks(Engine& e, SceneObject& panel, const char* what, const std::array<int32_t, 6>& amounts,
-                std::vector<Text*>& prices) {
+/// The pack cards' price texts, as the store has them (they arrive once the
+/// store is ready).
+class PackPrices : public Component {
+ public:
+  std::vector<std::pair<std::string, Text*>> labels;
+
+ protected:
+  void OnFrame() override {
+    const auto& price = engine().Context<ShopPorts>().price;
+    for (auto& [id, text] : labels) text->text = price ? price(id) : "";
+  }
+};
+
+void BuildPacks(Engine& e, ShopScene& shop, SceneObject& panel, bool cash, std::vector<Text*>& prices) {
+  const char* what = cash ? "Cash" : "Coins";
+  const auto& amounts = cash ? kStoreCashPacks : kStoreCoinPacks;
+  PackPrices& shown = panel.Add<PackPrices>();
   for (size_t i = 0; i < amounts.size(); ++i) {
+    const int index = static_cast<int>(i);
     const Vec2 at{-250 + static_cast<float>(i % 3) * 250, 60 - static_cast<float>(i / 3) * 150};
     SceneObject& card = Panel(e, std::string(what) + "Pack" + std::to_string(i + 1), &panel, {200, 130}, at, kCard);
-    Label(e, "Amount", &card, {190, 40}, {0, 25}, std::to_string(amounts[i]) + " " + what, 22, kGold).bold = true;
-    // The store's price texts come with the store purchases.
-    prices.push_back(&Label(e, "Price", &card, {190, 30}, {0, -30}, "", 18));
+    Label(e, "Amount", &card, {190, 40}, {0, 35}, std::to_string(amounts[i]) + " " + what, 22, kGold).bold = true;
+    prices.push_back(&Label(e, "Price", &card, {190, 30}, {0, -5}, "", 18));
+    shown.labels.emplace_back(std::string(cash ? "cash_" : "coins_") + std::to_string(i + 1), prices.back());
+    MakeButton(e, std::string("Buy") + what + std::to_string(i + 1), &card, {120, 34}, {0, -45}, "Buy",
+               [&shop, index, cash] { cash ? shop.BuyCash(index) : shop.BuyCoin(index); });
   }
 }
 
@@ -243,6 +262,7 @@ void ShopScene::TabClick(const std::string& tabname) {
   }
   if (shown) {
     if (ShopTabAnimate* animate = shown->Get<ShopTabAnimate>()) animate->OpenTab();
+    if (shown->isActive() && p.tabOpened) p.tabOpened();
   }
 }
 
@@ -275,6 +295,18 @@ void ShopScene::BuyBoosts(int32_t id) {
     break;
   }
   StartRoutine(LockBack());
+}
+
+void ShopScene::BuyCoin(int id) {
+  ShopPorts& p = ports();
+  if (p.click) p.click();
+  if (p.buyCoins) p.buyCoins(id);
+}
+
+void ShopScene::BuyCash(int id) {
+  ShopPorts& p = ports();
+  if (p.click) p.click();
+  if (p.buyCash) p.buyCash(id);
 }
 
 Routine ShopScene::DropPlusOne(SceneObject* plusOne) {
@@ -311,10 +343,10 @@ ShopScene& BuildShopScreen(Engine& e, SceneObject& popup) {
   shop.TabsPanel->SetActive(false);
 
   shop.CoinsPanel = &TabPanel(e, "CoinsPanel", popup);
-  BuildPacks(e, *shop.CoinsPanel, "Coins", ShopScene::coinList, shop.CoinPrices);
+  BuildPacks(e, shop, *shop.CoinsPanel, false, shop.CoinPrices);
   shop.coinBackButton = &BackToMenu(e, "coinBackButton", *shop.CoinsPanel, shop).object();
   shop.CashPanel = &TabPanel(e, "CashPanel", popup);
-  BuildPacks(e, *shop.CashPanel, "Cash", ShopScene::cashList, shop.CashPrices);
+  BuildPacks(e, shop, *shop.CashPanel, true, shop.CashPrices);
   shop.cashBackButton = &BackToMenu(e, "cashBackButton", *shop.CashPanel, shop).object();
 
   shop.PowersPanel = &TabPanel(e, "PowersPanel", popup);

@@ -26,7 +26,8 @@ class ShopScene : public Component {
               *AvatarsPanel = nullptr, *TablesPanel = nullptr, *TabsPanel = nullptr;
   Button* backButton = nullptr;
   SceneObject *cashBackButton = nullptr, *coinBackButton = nullptr;
-  /// Coins and cash of the store packs "coins_1".."coins_6" and "cash_1".."cash_6".
+  /// Coins and cash of the web-payment packs (the store's own packs hold
+  /// kStoreCoinPacks and kStoreCashPacks, which the cards show).
   static constexpr std::array<int32_t, 6> coinList = {14000, 38000, 85000, 195000, 650000, 1600000};
   static constexpr std::array<int32_t, 6> cashList = {15, 40, 85, 200, 650, 1600};
   static constexpr std::array<int32_t, 6> coinList1 = {100, 200, 500, 1000, 2000, 5000};
@@ -48,6 +49,9 @@ class ShopScene : public Component {
   void TabClick(const std::string& tabname);
   /// Buys one boost of type `id` for cash.
   void BuyBoosts(int32_t id);
+  /// Starts the store purchase of coin pack `id` or cash pack `id` (0..5).
+  void BuyCoin(int id);
+  void BuyCash(int id);
   /// Leaves the 3D cue view.
   void CloseIn3dView();
 

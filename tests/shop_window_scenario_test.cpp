@@ -34,6 +34,7 @@ struct Colour {
   int r, g, b;
 };
 constexpr Colour kGold{255, 217, 77};
+constexpr Colour kOrange{245, 153, 38};
 
 bool Near(Rgba c, Colour want, int tolerance = 24) {
   return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
@@ -149,6 +150,33 @@ TEST_F(ShopWindow, TheTabsAreDrawnAndABoughtClothCoversTheNextMatchsTable) {
   const Rgba c = At(match, cloth);
   EXPECT_LT(std::abs(c.r - c.g), 24) << "grey, not the standard green: " << int(c.r) << " " << int(c.g) << " " << int(c.b);
   EXPECT_LT(std::abs(c.g - c.b), 24) << int(c.r) << " " << int(c.g) << " " << int(c.b);
+}
+
+TEST_F(ShopWindow, TheCoinsTabListsTheStorePacksWithPricesAndABoughtPackRaisesTheBalance) {
+  Click("shopButton");
+  Frames(40);
+  Click("TabCoins");
+  Frames(40);
+  Bitmap coins = Screen("coins");
+  for (int n = 1; n <= 6; ++n) {
+    SceneObject* card = engine().Find("CoinsPack" + std::to_string(n));
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(card->FindChild("Price")->Get<Text>()->text.empty()) << "pack " << n << " has the store's price";
+    EXPECT_TRUE(Near(At(coins, Edge("BuyCoins" + std::to_string(n))), kOrange))
+        << "the buy button of pack " << n << " is drawn";
+  }
+  EXPECT_EQ(engine().Find("CoinsPack2")->FindChild("Price")->Get<Text>()->text, "$1.99");
+
+  const int32_t before = info().coin;
+  Click("BuyCoins2");
+  ASSERT_TRUE(RunUntil([&] { return info().coin == before + 50000; }));
+  ASSERT_TRUE(Settle());
+  Frames(5);
+  SceneObject* panel = engine().Find("AfterPurchase");
+  ASSERT_NE(panel, nullptr) << "the purchase-complete panel is shown";
+  Screen("purchased");
+  Click("PurchaseOk");
+  EXPECT_FALSE(panel->isActive());
 }
 
 }  // namespace
