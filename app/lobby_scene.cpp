@@ -14,6 +14,7 @@
 #include "app/main_menu_manager.h"
 #include "app/not_enought_panel.h"
 #include "app/popup_animator.h"
+#include "app/promo_manager_script.h"
 #include "app/purchaser.h"
 #include "app/register_view.h"
 #include "app/scroll_snap.h"
@@ -515,6 +516,8 @@ void BuildLobbyPopups(Engine& engine, SceneObject& root, MainMenuManager& lobby)
       &MakeButton(engine, "PurchaseOk", &done, {180, 50}, {110, -90}, "OK", [&after] { after.OkButton(); }, kBlue).object();
   MakeButton(engine, "PurchaseClose", &done, {44, 44}, {236, 126}, "X", [&after] { after.OkButton(); }, kBlue);
   done.SetActive(false);
+
+  lobby.promoManagerScript = &BuildPromoBanners(engine, root);
 
   // The notices (their list comes with the achievement notices).
   SceneObject& notices = Popup(engine, "NotificationPopUp", &root, {620, 420}, "Notices");

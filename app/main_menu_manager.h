@@ -30,6 +30,7 @@ class Canvas;
 class InputField;
 class LobbyLogin;
 class NotEnoughtPanel;
+class PromoManagerScript;
 class RegisterView;
 class ScrollSnap;
 class Text;
@@ -58,6 +59,8 @@ class MainMenuManager : public Component, public LobbyLink {
   NotEnoughtPanel* notEnoughtPanel = nullptr;
   /// The purchase-complete panel (store purchases).
   AfterPurchase* afterPurchase = nullptr;
+  /// The offer banners.
+  PromoManagerScript* promoManagerScript = nullptr;
   Animator *loginPopUpAnimator = nullptr, *createAccountAnimator = nullptr, *forgetPopUpAnimator = nullptr,
            *profilePopUpAnimator = nullptr;
   std::vector<SceneObject*> hiddableObjects, shopHideObjects, withFriendsHideObjects, shop1Vs1HideObjects;

@@ -487,7 +487,7 @@ void Purchaser::Finish(const JournaledPurchase& p) {
 
 // ---- Price label and panel ---------------------------------------------------------------------
 
-void LocalizePrice::OnActivate() {
+void LocalizePrice::Refresh() {
   if (localPriceText == nullptr) localPriceText = object().Get<Text>();
   currentID = productIdandroid;
   engine().log().Debug("price label: " + currentID);

@@ -150,9 +150,12 @@ class LocalizePrice : public Component {
   std::string productIdIos;
   std::string price;
   std::string currentID;
+  /// Writes the price now (the offer pages set the product first).
+  void Refresh();
 
  protected:
-  void OnActivate() override;
+  void OnActivate() override { Refresh(); }
+  void OnCopied(const CopyMap& map) override { localPriceText = map.Of(localPriceText); }
 };
 
 /// The lobby's purchase-complete panel.
