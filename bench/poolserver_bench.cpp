@@ -11,11 +11,16 @@
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -51,14 +56,14 @@ struct Sample {
   }
 };
 
-/// One game client: its open connection and the request it repeats.
+/// One game client: the request it repeats on its own keep-alive connection.
 struct Client {
-  std::unique_ptr<httplib::Client> http;
-  std::string path;
-  httplib::Headers headers;
+  int port = 0;
+  std::string request;  ///< the whole GET, head and cookies
   bool ready = false;
 };
 
+/// The game client's own connection, for logging in.
 std::unique_ptr<httplib::Client> Connect(int port) {
   auto cli = std::make_unique<httplib::Client>("127.0.0.1", port);
   cli->set_keep_alive(true);
@@ -67,35 +72,161 @@ std::unique_ptr<httplib::Client> Connect(int port) {
   return cli;
 }
 
-/// Every client sends its request, one at a time, for `seconds`.
-void RunRound(std::vector<Client>& clients, double seconds, Sample& into) {
+/// A game client's connection while a round runs.
+struct Connection {
+  const Client* client = nullptr;
+  int fd = -1;
+  std::string in;
+  std::chrono::steady_clock::time_point sent;
+  bool waiting = false;
+};
+
+int Dial(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  int yes = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+  return fd;
+}
+
+bool SendAll(int fd, const std::string& bytes) {
+  size_t put = 0;
+  while (put < bytes.size()) {
+    const ssize_t n = ::send(fd, bytes.data() + put, bytes.size() - put, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    put += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+/// How a reply held in `in` stands: 0 not whole yet, -1 malformed, else its
+/// size; `status` and `close` are read from its head.
+ssize_t ReplySize(const std::string& in, int& status, bool& close) {
+  const size_t end = in.find("\r\n\r\n");
+  if (end == std::string::npos) return 0;
+  const std::string_view head(in.data(), end + 2);
+  if (head.size() < 12 || head.substr(0, 5) != "HTTP/") return -1;
+  status = std::atoi(in.c_str() + 9);
+  size_t length = 0;
+  close = false;
+  for (size_t at = head.find("\r\n") + 2; at < head.size();) {
+    const size_t next = head.find("\r\n", at);
+    std::string line(head.substr(at, next - at));
+    std::transform(line.begin(), line.end(), line.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (line.rfind("content-length:", 0) == 0) length = std::strtoul(line.c_str() + 15, nullptr, 10);
+    if (line.rfind("connection:", 0) == 0 && line.find("close") != std::string::npos) close = true;
+    at = next + 2;
+  }
+  const size_t whole = end + 4 + length;
+  return in.size() >= whole ? static_cast<ssize_t>(whole) : 0;
+}
+
+/// Every client sends its request, one at a time, for `seconds`. A few
+/// threads drive all connections from poll sets, as a load tool does, so the
+/// clients' own threads take little of the machine from the servers.
+void RunRound(const std::vector<Client>& clients, double seconds, Sample& into) {
+  const size_t drivers = std::min<size_t>(clients.size(), 4);
   std::mutex mutex;
-  std::atomic<bool> go{false};
-  std::chrono::steady_clock::time_point start;
+  const auto start = std::chrono::steady_clock::now();
+  const auto deadline = start + std::chrono::duration<double>(seconds);
   std::vector<std::thread> threads;
-  for (Client& client : clients) {
-    threads.emplace_back([&, cp = &client] {
-      Client& c = *cp;
-      while (!go) std::this_thread::yield();
+  for (size_t d = 0; d < drivers; ++d) {
+    threads.emplace_back([&, d] {
       std::vector<double> latencies;
-      int64_t errors = c.ready ? 0 : 1;
-      const auto deadline = start + std::chrono::duration<double>(seconds);
-      while (c.ready && std::chrono::steady_clock::now() < deadline) {
-        const auto t0 = std::chrono::steady_clock::now();
-        auto res = c.http->Get(c.path, c.headers);
-        latencies.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        if (!res || res->status != 200) ++errors;
+      int64_t errors = 0;
+      const int poll = ::epoll_create1(EPOLL_CLOEXEC);
+      std::vector<Connection> conns;
+      for (size_t c = d; c < clients.size(); c += drivers) {
+        if (!clients[c].ready) {
+          ++errors;
+          continue;
+        }
+        conns.emplace_back();
+        conns.back().client = &clients[c];
       }
+      auto open = [&](Connection& c) {
+        c.fd = Dial(c.client->port);
+        if (c.fd < 0) return false;
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.ptr = &c;
+        return ::epoll_ctl(poll, EPOLL_CTL_ADD, c.fd, &ev) == 0;
+      };
+      auto drop = [&](Connection& c) {
+        if (c.fd >= 0) ::close(c.fd);
+        c.fd = -1;
+        c.in.clear();
+        c.waiting = false;
+      };
+      auto send = [&](Connection& c) {
+        if (std::chrono::steady_clock::now() >= deadline) return;
+        c.sent = std::chrono::steady_clock::now();
+        if ((c.fd < 0 && !open(c)) || !SendAll(c.fd, c.client->request)) {
+          ++errors;
+          drop(c);
+          return;
+        }
+        c.waiting = true;
+      };
+      for (Connection& c : conns) send(c);
+      epoll_event events[64];
+      char buffer[16 * 1024];
+      for (;;) {
+        size_t waiting = 0;
+        for (const Connection& c : conns) waiting += c.waiting ? 1 : 0;
+        if (waiting == 0) break;
+        const int n = ::epoll_wait(poll, events, 64, 100);
+        for (int i = 0; i < n; ++i) {
+          Connection& c = *static_cast<Connection*>(events[i].data.ptr);
+          const ssize_t got = ::recv(c.fd, buffer, sizeof buffer, 0);
+          if (got <= 0) {
+            ++errors;
+            drop(c);
+            send(c);
+            continue;
+          }
+          c.in.append(buffer, static_cast<size_t>(got));
+          int status = 0;
+          bool close = false;
+          const ssize_t size = ReplySize(c.in, status, close);
+          if (size == 0) continue;
+          latencies.push_back(
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - c.sent).count());
+          if (size < 0 || status != 200) ++errors;
+          c.in.erase(0, size < 0 ? c.in.size() : static_cast<size_t>(size));
+          c.waiting = false;
+          // The server ends a connection after its share of requests; the
+          // client dials again, as the game's HTTP client does.
+          if (close || size < 0) drop(c);
+          send(c);
+        }
+      }
+      for (Connection& c : conns) drop(c);
+      ::close(poll);
       std::lock_guard lock(mutex);
       into.requests += static_cast<int64_t>(latencies.size());
       into.errors += errors;
       into.latencies_ms.insert(into.latencies_ms.end(), latencies.begin(), latencies.end());
     });
   }
-  start = std::chrono::steady_clock::now();
-  go = true;
   for (auto& t : threads) t.join();
   into.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+/// The GET of `path` with `headers`, as an HTTP client sends it.
+std::string Request(int port, const std::string& path, const httplib::Headers& headers) {
+  std::string r = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                  "\r\nAccept: */*\r\nConnection: keep-alive\r\n";
+  for (const auto& [name, value] : headers) r += name + ": " + value + "\r\n";
+  return r + "\r\n";
 }
 
 /// The bare server: cpp-httplib on its own thread pool (a worker per open
@@ -185,19 +316,14 @@ const Measured& Measure(Kind kind, int clients) {
       std::vector<std::thread> logins;
       for (int c = 0; c < clients; ++c) {
         logins.emplace_back([&, c] {
-          Client& pc = pool_clients[static_cast<size_t>(c)];
-          pc.http = Connect(port);
-          testing::Launch launch = testing::GuestLogin(*pc.http);
-          pc.ready = launch.user_id > 0;
-          pc.headers = launch.Cookies();
-          pc.path = kind == kRead ? testing::Address("GetSpin", {{"id", std::to_string(launch.user_id)}}, 0)
-                                  : testing::Address("AddCoin", {{"value", "1"}, {"free", "0"}}, launch.user_id,
-                                                     settings.master_key, launch.guid);
-          Client& bc = bare_clients[static_cast<size_t>(c)];
-          bc.http = Connect(bare_port);
-          bc.path = pc.path;
-          bc.headers = pc.headers;
-          bc.ready = true;
+          auto http = Connect(port);
+          testing::Launch launch = testing::GuestLogin(*http);
+          const std::string path =
+              kind == kRead ? testing::Address("GetSpin", {{"id", std::to_string(launch.user_id)}}, 0)
+                            : testing::Address("AddCoin", {{"value", "1"}, {"free", "0"}}, launch.user_id,
+                                               settings.master_key, launch.guid);
+          pool_clients[static_cast<size_t>(c)] = Client{port, Request(port, path, launch.Cookies()), launch.user_id > 0};
+          bare_clients[static_cast<size_t>(c)] = Client{bare_port, Request(bare_port, path, launch.Cookies()), true};
         });
       }
       for (auto& t : logins) t.join();

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -95,8 +96,8 @@ const char* const kMigrations[] = {
     )sql",
 };
 
-// The database whose Transaction this thread holds, if any: its queries run
-// inside that transaction, on the writer.
+// The database whose writer thread this is, if any: its queries run inside
+// the work being done, on the writer.
 thread_local const Database* tl_writing = nullptr;
 
 // Pages a read connection keeps cached, in KiB; there may be one per worker.
@@ -116,6 +117,16 @@ class Database::Reader {
  private:
   Database& db_;
   std::unique_ptr<Connection> connection_;
+};
+
+struct Database::Job {
+  const std::function<void(Transaction&)>* work = nullptr;
+  std::exception_ptr error;
+  bool committed = false;
+  bool failed = false;
+  bool done = false;
+  std::mutex mutex;
+  std::condition_variable finished;
 };
 
 Database::Connection::~Connection() {
@@ -158,9 +169,10 @@ Database::Database(const std::string& path) {
     Check(path);
     Migrate();
   } catch (...) {
-    Close();
+    CloseLog();
     throw;
   }
+  Start();
 }
 
 Database::Database(const std::string& path, Fresh) {
@@ -168,15 +180,17 @@ Database::Database(const std::string& path, Fresh) {
   try {
     Migrate();
   } catch (...) {
-    Close();
+    CloseLog();
     throw;
   }
+  Start();
 }
 
 void Database::Open(const std::string& path) {
   path_ = path;
   sqlite3*& db = writer_.db;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+  // Only ever used by one thread at a time, so without SQLite's own lock.
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                       nullptr) != SQLITE_OK) {
     std::string message = db ? sqlite3_errmsg(db) : "out of memory";
     sqlite3_close(db);
@@ -185,34 +199,51 @@ void Database::Open(const std::string& path) {
   }
   sqlite3_busy_timeout(db, 5000);
   try {
-    Exec("PRAGMA journal_mode=WAL");
-    // SQLite leaves the log unsynced at a commit; the flusher syncs it itself,
-    // outside the lock, before any work of the batch is reported done.
-    Exec("PRAGMA synchronous=NORMAL");
-    Exec("PRAGMA foreign_keys=ON");
+    OnWriter("PRAGMA journal_mode=WAL", {});
+    // SQLite leaves the log unsynced at a commit; the syncer syncs it itself,
+    // beside the writer, before any work of the batch is reported done.
+    OnWriter("PRAGMA synchronous=NORMAL", {});
+    OnWriter("PRAGMA foreign_keys=ON", {});
   } catch (const DbError& e) {
     // A file whose first page is not a database fails here.
-    CloseWriter();
     throw DbError{"the database " + path + " is damaged (" + e.message +
                   "). The server does not start on it; restore the file from a copy, or move it away to start "
                   "with no accounts"};
   }
-  flusher_ = std::thread([this] { FlushLoop(); });
 }
 
-void Database::Close() {
+void Database::Start() {
+  writer_thread_ = std::thread([this] {
+    pthread_setname_np(pthread_self(), "db-writer");
+    tl_writing = this;
+    WriterLoop();
+    tl_writing = nullptr;
+  });
+  syncer_thread_ = std::thread([this] {
+    pthread_setname_np(pthread_self(), "db-sync");
+    SyncLoop();
+  });
+}
+
+void Database::Stop() {
   {
-    std::lock_guard lock(flush_mutex_);
+    std::lock_guard lock(state_mutex_);
     stopping_ = true;
   }
-  flush_wanted_.notify_one();
-  if (flusher_.joinable()) flusher_.join();
+  writer_wanted_.notify_one();
+  if (writer_thread_.joinable()) writer_thread_.join();
+  if (syncer_thread_.joinable()) syncer_thread_.join();
+}
+
+Database::~Database() {
+  // The writer finishes the work handed to it and the syncer its last batch.
+  Stop();
   {
     std::lock_guard lock(readers_mutex_);
     readers_.clear();
   }
-  CloseWriter();
   CloseLog();
+  // The writer's statements and connection go with writer_.
 }
 
 void Database::CloseLog() {
@@ -221,17 +252,10 @@ void Database::CloseLog() {
   log_fd_ = -1;
 }
 
-void Database::CloseWriter() {
-  for (auto& [sql, stmt] : writer_.cache) sqlite3_finalize(stmt);
-  writer_.cache.clear();
-  sqlite3_close(writer_.db);
-  writer_.db = nullptr;
-}
-
 void Database::Check(const std::string& path) {
   std::string problem;
   try {
-    for (const DbRow& row : QueryWriter("PRAGMA quick_check", {})) {
+    for (const DbRow& row : OnWriter("PRAGMA quick_check", {})) {
       if (row.Text(0) != "ok") {
         problem = row.Text(0);
         break;
@@ -248,66 +272,131 @@ void Database::Check(const std::string& path) {
   }
 }
 
-Database::~Database() {
+void Database::Submit(const std::function<void(Transaction&)>& work) {
+  if (tl_writing == this) throw DbError{"a write was started inside another write"};
+  Job job;
+  job.work = &work;
   {
-    std::lock_guard lock(flush_mutex_);
-    stopping_ = true;
-    flush_pending_ = true;
+    std::lock_guard lock(state_mutex_);
+    if (stopping_) throw DbError{"the database is closing"};
+    queue_.push_back(&job);
   }
-  flush_wanted_.notify_one();
-  if (flusher_.joinable()) flusher_.join();
+  writer_wanted_.notify_one();
   {
-    std::lock_guard lock(readers_mutex_);
-    readers_.clear();
+    std::unique_lock lock(job.mutex);
+    job.finished.wait(lock, [&] { return job.done; });
   }
-  CloseLog();
-  // The writer's statements and connection go with writer_.
+  if (job.error) std::rethrow_exception(job.error);
+  if (job.failed) throw DbError{"the batch holding this work could not be committed"};
 }
 
-void Database::FlushLoop() {
-  std::unique_lock flush_lock(flush_mutex_);
+void Database::Finish(Job& job, bool failed) {
+  std::lock_guard lock(job.mutex);
+  job.failed = failed;
+  job.done = true;
+  // Under the lock: the caller may end the job as soon as it is let go.
+  job.finished.notify_one();
+}
+
+void Database::RunJob(Job& job, std::vector<Job*>& batch) {
+  auto exec = [this](const char* sql) { return sqlite3_exec(writer_.db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
+  if (!batch_open_) {
+    if (!exec("BEGIN IMMEDIATE")) {
+      job.error = std::make_exception_ptr(DbError{std::string("cannot begin: ") + sqlite3_errmsg(writer_.db)});
+      Finish(job, false);
+      return;
+    }
+    batch_open_ = true;
+  }
+  Transaction tx;
+  if (!exec("SAVEPOINT work")) {
+    job.error = std::make_exception_ptr(DbError{std::string("cannot begin: ") + sqlite3_errmsg(writer_.db)});
+  } else {
+    try {
+      (*job.work)(tx);
+    } catch (...) {
+      job.error = std::current_exception();
+    }
+    if (tx.committed_ && !job.error) {
+      job.committed = exec("RELEASE work");
+      if (!job.committed) job.error = std::make_exception_ptr(DbError{"cannot keep the work"});
+    }
+    if (!job.committed) {
+      exec("ROLLBACK TO work");
+      exec("RELEASE work");
+    }
+  }
+  if (sqlite3_get_autocommit(writer_.db)) {
+    // SQLite undid the whole batch on an error of its own (a full disk, an
+    // I/O error): none of the batch's work is kept.
+    batch_open_ = false;
+    for (Job* kept : batch) Finish(*kept, true);
+    batch.clear();
+    if (job.committed) {
+      job.committed = false;
+      Finish(job, true);
+      return;
+    }
+  }
+  if (job.committed) {
+    batch.push_back(&job);
+  } else {
+    // Nothing of it is kept, so there is nothing to wait for.
+    Finish(job, false);
+  }
+}
+
+void Database::WriterLoop() {
+  std::vector<Job*> batch;
+  std::vector<Job*> jobs;
+  std::unique_lock lock(state_mutex_);
   for (;;) {
-    flush_wanted_.wait(flush_lock, [this] { return flush_pending_ || stopping_; });
-    if (!flush_pending_) return;
-    flush_pending_ = false;
-    flush_lock.unlock();
-    uint64_t batch = 0;
-    bool ok = true;
-    {
-      std::lock_guard lock(mutex_);
-      if (batch_open_) {
-        batch = batch_;
-        ok = sqlite3_exec(writer_.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-        if (!ok) sqlite3_exec(writer_.db, "ROLLBACK", nullptr, nullptr, nullptr);
-        batch_open_ = false;
-      }
+    writer_wanted_.wait(lock, [&] {
+      return !queue_.empty() || (batch_open_ && !syncing_) || (stopping_ && !syncing_);
+    });
+    if (queue_.empty() && !batch_open_ && stopping_ && !syncing_) {
+      writer_done_ = true;
+      syncer_wanted_.notify_one();
+      return;
     }
-    // The batch is in the log; it is on disk once the log is synced, which runs
-    // outside the lock so the next batch's work goes on meanwhile.
-    if (batch != 0 && ok) ok = SyncLog();
-    flush_lock.lock();
-    if (batch != 0) {
-      durable_ = batch;
-      if (!ok) failed_.insert(batch);
-    }
-    flushed_.notify_all();
+    jobs.swap(queue_);
+    lock.unlock();
+    for (Job* job : jobs) RunJob(*job, batch);
+    jobs.clear();
+    lock.lock();
+    // The batch is committed once the syncer is free: while it syncs the last
+    // one, this batch takes in more work.
+    if (!batch_open_ || syncing_) continue;
+    lock.unlock();
+    bool ok = sqlite3_exec(writer_.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) sqlite3_exec(writer_.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    batch_open_ = false;
+    lock.lock();
+    if (batch.empty()) continue;
+    to_sync_.swap(batch);
+    to_sync_ok_ = ok;
+    syncing_ = true;
+    syncer_wanted_.notify_one();
   }
 }
 
-void Database::RequestFlush() {
-  {
-    std::lock_guard lock(flush_mutex_);
-    flush_pending_ = true;
+void Database::SyncLoop() {
+  std::vector<Job*> jobs;
+  std::unique_lock lock(state_mutex_);
+  for (;;) {
+    syncer_wanted_.wait(lock, [&] { return syncing_ || writer_done_; });
+    if (!syncing_) return;
+    jobs.swap(to_sync_);
+    bool ok = to_sync_ok_;
+    lock.unlock();
+    // The batch is in the log; it is on disk once the log is synced.
+    if (ok) ok = SyncLog();
+    for (Job* job : jobs) Finish(*job, !ok);
+    jobs.clear();
+    lock.lock();
+    syncing_ = false;
+    writer_wanted_.notify_one();
   }
-  flush_wanted_.notify_one();
-}
-
-bool Database::WaitDurable(uint64_t batch) {
-  std::unique_lock lock(flush_mutex_);
-  flush_pending_ = true;
-  flush_wanted_.notify_one();
-  flushed_.wait(lock, [&] { return durable_ >= batch; });
-  return failed_.count(batch) == 0;
 }
 
 sqlite3_stmt* Database::Prepare(Connection& c, std::string_view sql) {
@@ -325,7 +414,6 @@ sqlite3_stmt* Database::Prepare(Connection& c, std::string_view sql) {
   c.cache.emplace_back(std::string(sql), stmt);
   return stmt;
 }
-
 std::vector<DbRow> Database::Run(Connection& c, sqlite3_stmt* stmt, const std::vector<DbValue>& params) {
   for (size_t i = 0; i < params.size(); ++i) {
     int index = static_cast<int>(i) + 1;
@@ -374,8 +462,7 @@ std::vector<DbRow> Database::Run(Connection& c, sqlite3_stmt* stmt, const std::v
   return rows;
 }
 
-std::vector<DbRow> Database::QueryWriter(std::string_view sql, const std::vector<DbValue>& params) {
-  std::lock_guard lock(mutex_);
+std::vector<DbRow> Database::OnWriter(std::string_view sql, const std::vector<DbValue>& params) {
   return Run(writer_, Prepare(writer_, sql), params);
 }
 
@@ -408,12 +495,18 @@ void Database::GiveBack(std::unique_ptr<Connection> reader) {
 }
 
 std::vector<DbRow> Database::Query(std::string_view sql, const std::vector<DbValue>& params) {
-  if (tl_writing == this) return QueryWriter(sql, params);
-  Reader reader(*this);
-  sqlite3_stmt* stmt = Prepare(reader.connection(), sql);
+  if (tl_writing == this) return OnWriter(sql, params);
+  {
+    Reader reader(*this);
+    sqlite3_stmt* stmt = Prepare(reader.connection(), sql);
+    if (sqlite3_stmt_readonly(stmt)) return Run(reader.connection(), stmt, params);
+  }
   // A statement that writes (or may) goes to the writer.
-  if (!sqlite3_stmt_readonly(stmt)) return QueryWriter(sql, params);
-  return Run(reader.connection(), stmt, params);
+  return Write([&](Transaction& tx) {
+    auto rows = OnWriter(sql, params);
+    tx.Commit();
+    return rows;
+  });
 }
 
 std::optional<DbRow> Database::QueryOne(std::string_view sql, const std::vector<DbValue>& params) {
@@ -423,12 +516,15 @@ std::optional<DbRow> Database::QueryOne(std::string_view sql, const std::vector<
 }
 
 int Database::Exec(std::string_view sql, const std::vector<DbValue>& params) {
-  std::lock_guard lock(mutex_);
-  QueryWriter(sql, params);
-  const int changed = sqlite3_changes(writer_.db);
-  // A statement outside any transaction committed on its own: on disk before it returns.
-  if (sqlite3_get_autocommit(writer_.db) && !SyncLog()) throw DbError{"cannot sync the log of " + path_};
-  return changed;
+  if (tl_writing != this) {
+    return Write([&](Transaction& tx) {
+      const int changed = Exec(sql, params);
+      tx.Commit();
+      return changed;
+    });
+  }
+  OnWriter(sql, params);
+  return sqlite3_changes(writer_.db);
 }
 
 bool Database::SyncLog() {
@@ -455,63 +551,31 @@ bool Database::SyncLog() {
 int64_t Database::LastInsertId() const { return sqlite3_last_insert_rowid(writer_.db); }
 
 int Database::SchemaVersion() {
-  auto rows = QueryWriter("PRAGMA user_version", {});
+  auto rows = writer_thread_.joinable() ? Query("PRAGMA user_version") : OnWriter("PRAGMA user_version", {});
   return rows.empty() ? 0 : static_cast<int>(rows.front().Int(0));
 }
 
 void Database::Migrate() {
-  // No lock of its own here: a Transaction's Commit must be the only holder of
-  // the connection when it waits for the flusher.
+  // At open, before the writer thread starts: on this thread, each step
+  // committed and synced before the next.
   const int newest = static_cast<int>(std::size(kMigrations));
   int version = SchemaVersion();
   if (version > newest) {
     throw DbError{"the data folder was written by a newer server (schema " + std::to_string(version) + ")"};
   }
   for (; version < newest; ++version) {
-    Transaction tx(*this);
     char* error = nullptr;
     // PRAGMA takes no bound parameters; the number is ours, not outside input.
-    std::string pragma = "PRAGMA user_version=" + std::to_string(version + 1);
-    if (sqlite3_exec(writer_.db, kMigrations[version], nullptr, nullptr, &error) != SQLITE_OK ||
-        sqlite3_exec(writer_.db, pragma.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    std::string step = std::string("BEGIN IMMEDIATE;") + kMigrations[version] +
+                       ";PRAGMA user_version=" + std::to_string(version + 1) + ";COMMIT;";
+    if (sqlite3_exec(writer_.db, step.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
       std::string message = error ? error : "unknown error";
       sqlite3_free(error);
+      if (!sqlite3_get_autocommit(writer_.db)) sqlite3_exec(writer_.db, "ROLLBACK", nullptr, nullptr, nullptr);
       throw DbError{"migration to schema " + std::to_string(version + 1) + " failed: " + message};
     }
-    tx.Commit();
+    if (!SyncLog()) throw DbError{"cannot sync the log of " + path_};
   }
-}
-
-Transaction::Transaction(Database& db) : db_(db), lock_(db.mutex()) {
-  if (!db_.batch_open_) {
-    db_.Exec("BEGIN IMMEDIATE");
-    db_.batch_open_ = true;
-    ++db_.batch_;
-  }
-  db_.Exec("SAVEPOINT work");
-  tl_writing = &db_;
-}
-
-Transaction::~Transaction() {
-  if (done_) return;
-  try {
-    db_.Exec("ROLLBACK TO work");
-    db_.Exec("RELEASE work");
-  } catch (const DbError&) {
-  }
-  tl_writing = nullptr;
-  lock_.unlock();
-  // The batch may hold nothing else; it is closed so the write lock is let go.
-  db_.RequestFlush();
-}
-
-void Transaction::Commit() {
-  db_.Exec("RELEASE work");
-  done_ = true;
-  tl_writing = nullptr;
-  uint64_t batch = db_.batch_;
-  lock_.unlock();
-  if (!db_.WaitDurable(batch)) throw DbError{"the batch holding this work could not be committed"};
 }
 
 }  // namespace pool::poolserver

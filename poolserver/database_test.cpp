@@ -41,9 +41,10 @@ TEST_F(DatabaseTest, SchemaIsMadeAtFirstOpenAndKeptAfter) {
   {
     Database db(path_.string());
     EXPECT_EQ(db.SchemaVersion(), 2);
-    Transaction tx(db);
-    db.Exec("INSERT INTO users (username, extid) VALUES (?, ?)", {std::string("ann"), int64_t{7}});
-    tx.Commit();
+    db.Write([&](Transaction& tx) {
+      db.Exec("INSERT INTO users (username, extid) VALUES (?, ?)", {std::string("ann"), int64_t{7}});
+      tx.Commit();
+    });
   }
   Database again(path_.string());
   EXPECT_EQ(again.SchemaVersion(), 2);
@@ -67,12 +68,13 @@ TEST_F(DatabaseTest, ADamagedOrEmptyFileIsRefusedByNameAndLeftAsItIs) {
   // A database with enough rows to fill many pages.
   auto fill = [this] {
     Database db(path_.string());
-    Transaction tx(db);
-    for (int i = 1; i <= 400; ++i) {
-      db.Exec("INSERT INTO users (username, extid, nickname) VALUES (?, ?, ?)",
-              {"user" + std::to_string(i), int64_t{i}, std::string(200, 'n')});
-    }
-    tx.Commit();
+    db.Write([&](Transaction& tx) {
+      for (int i = 1; i <= 400; ++i) {
+        db.Exec("INSERT INTO users (username, extid, nickname) VALUES (?, ?, ?)",
+                {"user" + std::to_string(i), int64_t{i}, std::string(200, 'n')});
+      }
+      tx.Commit();
+    });
   };
   struct Case {
     const char* what;
@@ -125,72 +127,81 @@ TEST_F(DatabaseTest, ANewFileTakesItsPlaceOnlyWhole) {
 TEST_F(DatabaseTest, BoundTextStaysText) {
   Database db(path_.string());
   const std::string hostile = "x'); DROP TABLE users; --";
-  Transaction tx(db);
   db.Exec("INSERT INTO users (username, extid) VALUES (?, ?)", {hostile, int64_t{1}});
-  tx.Commit();
   auto row = db.QueryOne("SELECT username FROM users WHERE username = ?", {hostile});
   ASSERT_TRUE(row);
   EXPECT_EQ(row->Text(0), hostile);
 }
 
-TEST_F(DatabaseTest, AnUncommittedTransactionLeavesNoTraceAndOthersStay) {
+TEST_F(DatabaseTest, UncommittedOrFailedWorkLeavesNoTraceAndOthersStay) {
   Database db(path_.string());
-  {
-    Transaction tx(db);
+  db.Write([&](Transaction& tx) {
     db.Exec("INSERT INTO users (username, extid) VALUES ('kept', 1)");
     tx.Commit();
-  }
-  {
-    Transaction tx(db);
-    db.Exec("INSERT INTO users (username, extid) VALUES ('dropped', 2)");
-  }
-  {
-    Transaction tx(db);
-    db.Exec("INSERT INTO users (username, extid) VALUES ('also kept', 3)");
+  });
+  const int answer = db.Write([&](Transaction&) {
+    db.Exec("INSERT INTO users (username, extid) VALUES ('not committed', 2)");
+    return 42;
+  });
+  EXPECT_EQ(answer, 42) << "what the work returns comes back";
+  struct Refused {};
+  EXPECT_THROW(db.Write([&](Transaction& tx) {
+    db.Exec("INSERT INTO users (username, extid) VALUES ('thrown', 3)");
     tx.Commit();
-  }
+    throw Refused{};
+  }),
+               Refused)
+      << "what the work throws comes back";
+  EXPECT_THROW(db.Write([&](Transaction& tx) {
+    db.Exec("INSERT INTO users (username, extid) VALUES ('failed', 4)");
+    db.Exec("INSERT INTO no_such_table VALUES (1)");
+    tx.Commit();
+  }),
+               DbError);
+  EXPECT_THROW(db.Write([&](Transaction&) { db.Write([](Transaction&) {}); }), DbError)
+      << "a write inside a write is refused, not waited for";
+  db.Write([&](Transaction& tx) {
+    db.Exec("INSERT INTO users (username, extid) VALUES ('also kept', 5)");
+    tx.Commit();
+  });
   auto rows = db.Query("SELECT username FROM users ORDER BY extid");
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].Text(0), "kept");
   EXPECT_EQ(rows[1].Text(0), "also kept");
 }
 
-TEST_F(DatabaseTest, AReadOutsideATransactionSeesCommittedWorkWithoutWaitingForTheWriter) {
+TEST_F(DatabaseTest, AReadOutsideAWriteSeesCommittedWorkWithoutWaitingForTheWriter) {
   Database db(path_.string());
-  {
-    Transaction tx(db);
-    db.Exec("INSERT INTO users (username, extid, coin) VALUES ('reader', 1, 10)");
-    tx.Commit();
-  }
+  db.Exec("INSERT INTO users (username, extid, coin) VALUES ('reader', 1, 10)");
   const char* kCoin = "SELECT coin FROM users WHERE extid = 1";
-  Transaction tx(db);
-  db.Exec("UPDATE users SET coin = 25 WHERE extid = 1");
-  EXPECT_EQ(db.QueryOne(kCoin)->Int(0), 25) << "the writer reads its own work";
-  auto read = std::async(std::launch::async, [&] { return db.QueryOne(kCoin)->Int(0); });
-  const bool in_time = read.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
-  tx.Commit();
-  EXPECT_TRUE(in_time) << "another thread's read does not wait for the transaction";
-  EXPECT_EQ(read.get(), 10) << "and sees only what was committed";
+  bool in_time = false;
+  int64_t seen = 0;
+  db.Write([&](Transaction& tx) {
+    db.Exec("UPDATE users SET coin = 25 WHERE extid = 1");
+    EXPECT_EQ(db.QueryOne(kCoin)->Int(0), 25) << "the work reads its own changes";
+    auto read = std::async(std::launch::async, [&] { return db.QueryOne(kCoin)->Int(0); });
+    in_time = read.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+    seen = read.get();
+    tx.Commit();
+  });
+  EXPECT_TRUE(in_time) << "another thread's read does not wait for the work";
+  EXPECT_EQ(seen, 10) << "and sees only what was committed";
   EXPECT_EQ(db.QueryOne(kCoin)->Int(0), 25) << "once committed, every read sees it";
 }
 
-TEST_F(DatabaseTest, CommitsFromManyThreadsAreAllOnDisk) {
+TEST_F(DatabaseTest, WritesFromManyThreadsAreAllOnDisk) {
   constexpr int kThreads = 16, kEach = 50;
   {
     Database db(path_.string());
-    {
-      Transaction tx(db);
-      db.Exec("INSERT INTO users (username, extid) VALUES ('counter', 1)");
-      tx.Commit();
-    }
+    db.Exec("INSERT INTO users (username, extid) VALUES ('counter', 1)");
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
       threads.emplace_back([&] {
         for (int i = 0; i < kEach; ++i) {
-          Transaction tx(db);
-          db.Exec("UPDATE users SET coin = coin + 1 WHERE extid = 1");
-          if (i % 7 == 3) continue;  // dropped without a commit
-          tx.Commit();
+          db.Write([&](Transaction& tx) {
+            db.Exec("UPDATE users SET coin = coin + 1 WHERE extid = 1");
+            if (i % 7 != 3) tx.Commit();  // else dropped
+          });
         }
       });
     }
@@ -204,17 +215,12 @@ TEST_F(DatabaseTest, CommitsFromManyThreadsAreAllOnDisk) {
 }
 
 // Reads at once from many threads each take a read connection of their own,
-// beside an open transaction; a statement that writes, given to Query, runs on
-// the writer.
+// beside work under way; a statement that writes, given to Query, runs on the
+// writer.
 TEST_F(DatabaseTest, ManyReadsGoOnAtOnceAndAWriteGivenToQueryRunsOnTheWriter) {
   Database db(path_.string());
-  {
-    Transaction tx(db);
-    db.Exec("INSERT INTO users (username, extid, coin) VALUES ('reader', 1, 5)");
-    tx.Commit();
-  }
-  {
-    Transaction open(db);
+  db.Exec("INSERT INTO users (username, extid, coin) VALUES ('reader', 1, 5)");
+  db.Write([&](Transaction& tx) {
     db.Exec("UPDATE users SET coin = 6 WHERE extid = 1");
     std::vector<std::future<int64_t>> reads;
     for (int i = 0; i < 8; ++i)
@@ -227,8 +233,8 @@ TEST_F(DatabaseTest, ManyReadsGoOnAtOnceAndAWriteGivenToQueryRunsOnTheWriter) {
       ASSERT_EQ(r.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "a read waited for the writer";
       EXPECT_EQ(r.get(), 5);
     }
-    open.Commit();
-  }
+    tx.Commit();
+  });
   EXPECT_TRUE(db.Query("UPDATE users SET coin = 7 WHERE extid = 1").empty());
   EXPECT_EQ(db.QueryOne("SELECT coin FROM users WHERE extid = 1")->Int(0), 7);
 }

@@ -7,6 +7,7 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -169,8 +170,20 @@ RequestGate::RequestGate(GateLimits limits, int workers, ssl_ctx_st* tls, Serve 
   ev.events = EPOLLIN;
   ev.data.fd = wake_;
   epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &ev);
-  loop_ = std::thread([this] { Loop(); });
-  for (int i = 0; i < std::max(1, workers); ++i) workers_.emplace_back([this] { Worker(); });
+  // Named, so a profile or a process list tells the server's threads apart.
+  loop_ = std::thread([this] {
+    pthread_setname_np(pthread_self(), "gate-loop");
+    Loop();
+  });
+  workers = std::max(1, workers);
+  // Free workers kept for requests on other connections.
+  max_lingering_ = workers - std::max(2, workers / 8);
+  for (int i = 0; i < workers; ++i) {
+    workers_.emplace_back([this] {
+      pthread_setname_np(pthread_self(), "gate-worker");
+      Worker();
+    });
+  }
 }
 
 RequestGate::~RequestGate() {
@@ -339,7 +352,7 @@ void RequestGate::Refuse(Conn& c, int status, const char* reason) {
   Release(c, c.in.size());
   c.closing = true;
   c.deadline = Clock::now() + kLingerTime;
-  Watch(c, false);
+  // Whoever reads the connection next drains it, watched by the event thread.
 }
 
 void RequestGate::Advance(std::unique_ptr<Conn>& slot) {
@@ -538,6 +551,7 @@ void RequestGate::CheckDeadlines() {
     }
     if (c.started && !c.closing) {
       Refuse(c, 408, "the request did not arrive in time");
+      Watch(c, false);
       ++it;
       continue;
     }
@@ -561,31 +575,78 @@ void RequestGate::Worker() {
 }
 
 void RequestGate::Serve1(std::unique_ptr<Conn> c) {
-  const bool last = ++c->served >= limits_.max_requests_per_connection || stopping_;
-  bool closed = false;
-  bool ok = false;
-  bool write_failed = false;
-  {
-    BufferStream stream(*c, std::string_view(c->in.data(), c->request_size), limits_.write_timeout);
-    ok = serve_(stream, last, closed);
-    write_failed = stream.failed();
+  for (;;) {
+    const bool last = ++c->served >= limits_.max_requests_per_connection || stopping_;
+    bool closed = false;
+    bool ok = false;
+    bool write_failed = false;
+    {
+      BufferStream stream(*c, std::string_view(c->in.data(), c->request_size), limits_.write_timeout);
+      ok = serve_(stream, last, closed);
+      write_failed = stream.failed();
+    }
+    Release(*c, c->request_size);
+    c->request_size = 0;
+    c->scanned = 0;
+    if (!ok || closed || last || write_failed || stopping_) {
+      Close(std::move(c));
+      return;
+    }
+    // Kept alive: the next request (or its start, already read) waits in the
+    // loop, unless it comes whole while this worker lingers.
+    c->started = !c->in.empty();
+    c->deadline = Clock::now() + (c->started ? limits_.request_deadline : limits_.idle_timeout);
+    if (!c->started) {
+      const Next next = Linger(*c);
+      if (next == Next::Serve) continue;
+      if (next == Next::Gone) {
+        Close(std::move(c));
+        return;
+      }
+    }
+    break;
   }
-  Release(*c, c->request_size);
-  c->request_size = 0;
-  c->scanned = 0;
-  if (!ok || closed || last || write_failed || stopping_) {
-    Close(std::move(c));
-    return;
-  }
-  // Kept alive: the next request (or its start, already read) waits in the loop.
-  c->started = !c->in.empty();
-  c->deadline = Clock::now() + (c->started ? limits_.request_deadline : limits_.idle_timeout);
   {
     std::lock_guard lock(incoming_mutex_);
     incoming_.push_back(std::move(c));
   }
   uint64_t one = 1;
   (void)!::write(wake_, &one, sizeof one);
+}
+
+RequestGate::Next RequestGate::Linger(Conn& c) {
+  // TLS may hold bytes of its own beyond the socket's; the event thread reads those.
+  if (c.ssl || limits_.linger.count() <= 0) return Next::Loop;
+  {
+    std::lock_guard lock(ready_mutex_);
+    if (!ready_.empty()) return Next::Loop;
+  }
+  if (lingering_.fetch_add(1) >= max_lingering_) {
+    --lingering_;
+    return Next::Loop;
+  }
+  struct Leave {
+    std::atomic<int>& count;
+    ~Leave() { --count; }
+  } leave{lingering_};
+  pollfd p{c.fd, POLLIN, 0};
+  if (::poll(&p, 1, static_cast<int>(limits_.linger.count())) <= 0) return Next::Loop;
+  char buffer[kReadChunk];
+  for (;;) {
+    const size_t need = c.request_size > 0 ? c.request_size - c.in.size() : limits_.max_head_bytes + 1 - c.in.size();
+    const ssize_t n = ::recv(c.fd, buffer, std::min(sizeof buffer, std::max<size_t>(need, 1)), 0);
+    if (n < 0 && errno == EINTR) continue;
+    // Not whole yet: the event thread waits for the rest, within the limits.
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Next::Loop;
+    if (n <= 0) return Next::Gone;
+    if (!c.started) {
+      c.started = true;
+      c.deadline = Clock::now() + limits_.request_deadline;
+    }
+    Hold(c, std::string_view(buffer, static_cast<size_t>(n)));
+    if (!Parse(c)) return Next::Loop;  // refused: drained there
+    if (c.request_size > 0 && c.in.size() >= c.request_size) return Next::Serve;
+  }
 }
 
 GatedServer::GatedServer(GateLimits limits, int workers, ssl_ctx_st* tls, std::function<std::string()> date,

@@ -15,6 +15,11 @@
 //  - at most `max_connections` are open (503 beyond), and the bytes held for
 //    requests still arriving stay within `max_buffered_bytes` (503 beyond).
 //
+// After a reply, the worker watches its connection for a moment (while other
+// workers stay free) and serves the next request itself when it comes whole:
+// a client sending calls one after another then costs no hand-over to the
+// event thread and back. Anything less than a whole request goes back there.
+//
 // A whole request is then served by the library's own parser and routes, over
 // a stream that reads the buffered bytes and writes to the connection. TLS is
 // done here too (non-blocking handshake and reads), so the limits hold for
@@ -62,6 +67,12 @@ struct GateLimits {
   size_t max_buffered_bytes = 64u << 20;
   /// Requests served on one connection before it is closed.
   int max_requests_per_connection = 1000;
+  /// After a reply, how long its worker watches the connection for the next
+  /// request and serves it at once when it comes whole, rather than passing
+  /// the connection back to the event thread and the request on to another
+  /// worker. Only while no request waits for a worker, and only so many
+  /// workers at once that some stay free for the others.
+  std::chrono::milliseconds linger{20};
 };
 
 class RequestGate {
@@ -105,6 +116,10 @@ class RequestGate {
   void Close(std::unique_ptr<Conn> c);
   void CheckDeadlines();
   void Serve1(std::unique_ptr<Conn> c);
+  enum class Next { Serve, Loop, Gone };
+  /// After a reply: waits a moment for the connection's next request; Serve
+  /// when it has come whole.
+  Next Linger(Conn& c);
   void Hold(Conn& c, std::string_view bytes);
   void Release(Conn& c, size_t bytes);
 
@@ -118,6 +133,8 @@ class RequestGate {
   std::atomic<bool> stopping_{false};
   std::atomic<size_t> open_{0};
   std::atomic<size_t> buffered_{0};
+  std::atomic<int> lingering_{0};
+  int max_lingering_ = 0;
 
   // Owned by the event thread.
   std::unordered_map<int, std::unique_ptr<Conn>> conns_;

@@ -325,16 +325,17 @@ Reply GameService::PutSpin(const Form& form, const Caller& caller) {
     if (values[0] < INT32_MIN || values[0] > INT32_MAX || !HoldsSession(static_cast<int32_t>(values[0]), caller)) {
       return Forbidden(log_, "PutSpin: the caller does not hold the session of user " + std::to_string(values[0]));
     }
-    Transaction tx(*db_);
-    int changed = db_->Exec("UPDATE users SET spin1 = ?, spin2 = ?, spin3 = ?, spin4 = ? WHERE id = ?",
-                            {values[1], values[2], values[3], values[4], values[0]});
-    if (changed == 0) return TextReply(404, "no such user");
-    tx.Commit();
+    return db_->Write([&](Transaction& tx) -> Reply {
+      int changed = db_->Exec("UPDATE users SET spin1 = ?, spin2 = ?, spin3 = ?, spin4 = ? WHERE id = ?",
+                              {values[1], values[2], values[3], values[4], values[0]});
+      if (changed == 0) return TextReply(404, "no such user");
+      tx.Commit();
+      return TextReply(200, "ok");
+    });
   } catch (const DbError& error) {
     log_.Error("poolserver: database: " + error.message);
     return TextReply(500, "server error");
   }
-  return TextReply(200, "ok");
 }
 
 namespace {

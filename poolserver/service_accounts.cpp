@@ -184,47 +184,51 @@ Reply GameService::SocialLoginScript(const Form& form, const Caller& caller) {
     return TextReply(400, "bad request");
   }
 
-  Transaction tx(*db_);
   int64_t id = 0;
   std::string device_secret;
-  auto row = username->empty() ? std::optional<DbRow>()
-                               : db_->QueryOne("SELECT id, type, password, device_secret FROM users WHERE username = ?",
-                                               {*username});
-  if (row) {
-    // A social or guest login never opens an account that has a password, nor
-    // one of another kind.
-    if (!row->IsNull(2) || row->Int(1) != *type) return TextReply(200, "Error: this name belongs to another account");
-    // A guest name is no proof: the device that made the account shows the
-    // secret it was given then. An account made before secrets has none, and
-    // so cannot be opened by its name alone either.
-    if (*type == kGuest) {
-      bool shown = false;
-      const std::string kept = row->IsNull(3) ? std::string() : row->Text(3);
-      for (const std::string& secret : caller.guest_secrets) {
-        shown = shown || (!kept.empty() && net::ConstantTimeEquals(kept, net::HexLower(net::Sha256(secret))));
+  // A refusal, or nothing once the account's login is on disk.
+  std::optional<Reply> refused = db_->Write([&](Transaction& tx) -> std::optional<Reply> {
+    auto row = username->empty() ? std::optional<DbRow>()
+                                 : db_->QueryOne("SELECT id, type, password, device_secret FROM users WHERE username = ?",
+                                                 {*username});
+    if (row) {
+      // A social or guest login never opens an account that has a password, nor
+      // one of another kind.
+      if (!row->IsNull(2) || row->Int(1) != *type) return TextReply(200, "Error: this name belongs to another account");
+      // A guest name is no proof: the device that made the account shows the
+      // secret it was given then. An account made before secrets has none, and
+      // so cannot be opened by its name alone either.
+      if (*type == kGuest) {
+        bool shown = false;
+        const std::string kept = row->IsNull(3) ? std::string() : row->Text(3);
+        for (const std::string& secret : caller.guest_secrets) {
+          shown = shown || (!kept.empty() && net::ConstantTimeEquals(kept, net::HexLower(net::Sha256(secret))));
+        }
+        if (!shown) {
+          log_.Warning("poolserver: a guest login for " + *username + " without its device secret");
+          return TextReply(200, "Error: this guest account belongs to another device");
+        }
       }
-      if (!shown) {
-        log_.Warning("poolserver: a guest login for " + *username + " without its device secret");
-        return TextReply(200, "Error: this guest account belongs to another device");
-      }
+      id = row->Int(0);
+    } else if (*type == kGuest) {
+      id = CreateAccount("~" + net::HexLower(net::RandomBytes(8)), std::nullopt, std::nullopt, kGuest, *nickname,
+                         static_cast<int>(*country));
+      std::string guest = "Guest" + std::to_string(id);
+      device_secret = net::HexLower(net::RandomBytes(32));
+      db_->Exec(
+          "UPDATE users SET username = ?, nickname = CASE WHEN nickname = '' THEN ? ELSE nickname END, "
+          "device_secret = ? WHERE id = ?",
+          {guest, guest, net::HexLower(net::Sha256(device_secret)), id});
+    } else {
+      // Guest names are the server's; no other account may take one.
+      if (username->empty() || StartsWithGuest(*username)) return TextReply(200, "Error: this name cannot be used");
+      id = CreateAccount(*username, std::nullopt, std::nullopt, static_cast<int>(*type),
+                         nickname->empty() ? "Player" : *nickname, static_cast<int>(*country));
     }
-    id = row->Int(0);
-  } else if (*type == kGuest) {
-    id = CreateAccount("~" + net::HexLower(net::RandomBytes(8)), std::nullopt, std::nullopt, kGuest, *nickname,
-                       static_cast<int>(*country));
-    std::string guest = "Guest" + std::to_string(id);
-    device_secret = net::HexLower(net::RandomBytes(32));
-    db_->Exec(
-        "UPDATE users SET username = ?, nickname = CASE WHEN nickname = '' THEN ? ELSE nickname END, "
-        "device_secret = ? WHERE id = ?",
-        {guest, guest, net::HexLower(net::Sha256(device_secret)), id});
-  } else {
-    // Guest names are the server's; no other account may take one.
-    if (username->empty() || StartsWithGuest(*username)) return TextReply(200, "Error: this name cannot be used");
-    id = CreateAccount(*username, std::nullopt, std::nullopt, static_cast<int>(*type),
-                       nickname->empty() ? "Player" : *nickname, static_cast<int>(*country));
-  }
-  tx.Commit();
+    tx.Commit();
+    return std::nullopt;
+  });
+  if (refused) return *refused;
   Reply reply = TextReply(200, std::to_string(id));
   reply.cookies.push_back(Grant(static_cast<int32_t>(id)));
   // Kept by the game in its data folder for the later logins of this guest.
@@ -290,18 +294,19 @@ Reply GameService::RegisterScript(const Form& form) {
     HashSlot slot(*this);
     record = HashPassword(password, settings_.pbkdf2_iterations);
   }
-  Transaction tx(*db_);
-  // The game turns MySQL's duplicate-key text into "There is an existing account
-  // with that Email"; the entry itself is not echoed.
-  if (db_->QueryOne("SELECT 1 FROM users WHERE email = ? OR username = ?", {email, email})) {
-    return TextReply(200, "MySQL error 1062: Duplicate entry for key 'email')");
-  }
-  if (db_->QueryOne("SELECT 1 FROM users WHERE username = ? OR email = ?", {username, username})) {
-    return TextReply(200, "MySQL error 1062: Duplicate entry for key 'username')");
-  }
-  CreateAccount(username, email, record, kInternal, nickname, static_cast<int>(*country));
-  tx.Commit();
-  return TextReply(200, "Registration success");
+  return db_->Write([&](Transaction& tx) -> Reply {
+    // The game turns MySQL's duplicate-key text into "There is an existing account
+    // with that Email"; the entry itself is not echoed.
+    if (db_->QueryOne("SELECT 1 FROM users WHERE email = ? OR username = ?", {email, email})) {
+      return TextReply(200, "MySQL error 1062: Duplicate entry for key 'email')");
+    }
+    if (db_->QueryOne("SELECT 1 FROM users WHERE username = ? OR email = ?", {username, username})) {
+      return TextReply(200, "MySQL error 1062: Duplicate entry for key 'username')");
+    }
+    CreateAccount(username, email, record, kInternal, nickname, static_cast<int>(*country));
+    tx.Commit();
+    return TextReply(200, "Registration success");
+  });
 }
 
 Reply GameService::PasswordResetScript(const Form& form) {

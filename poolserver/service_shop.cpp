@@ -45,17 +45,18 @@ Reply GameService::BuyTable(const ApiQuery& q, int32_t user_id, const Caller&) {
   }
 
   std::string column = BalanceColumn(item.currency);
-  Transaction tx(*db_);
-  auto row = db_->QueryOne("SELECT " + column + " FROM users WHERE id = ?", {int64_t{user_id}});
-  if (!row) return TextReply(404, "no such user");
-  int64_t balance = row->Int(0);
-  if (Owns(user_id, table, id)) return JsonReply({{"value", balance}});  // bought before: no second charge
-  if (balance < charge) return Forbidden(log_, "BuyTable: too little " + column);
-  balance -= charge;
-  db_->Exec("UPDATE users SET " + column + " = ? WHERE id = ?", {balance, int64_t{user_id}});
-  db_->Exec("INSERT INTO owned (user_id, catalogue, num) VALUES (?, ?, ?)", {int64_t{user_id}, table, int64_t{id}});
-  tx.Commit();
-  return JsonReply({{"value", balance}});
+  return db_->Write([&](Transaction& tx) -> Reply {
+    auto row = db_->QueryOne("SELECT " + column + " FROM users WHERE id = ?", {int64_t{user_id}});
+    if (!row) return TextReply(404, "no such user");
+    int64_t balance = row->Int(0);
+    if (Owns(user_id, table, id)) return JsonReply({{"value", balance}});  // bought before: no second charge
+    if (balance < charge) return Forbidden(log_, "BuyTable: too little " + column);
+    balance -= charge;
+    db_->Exec("UPDATE users SET " + column + " = ? WHERE id = ?", {balance, int64_t{user_id}});
+    db_->Exec("INSERT INTO owned (user_id, catalogue, num) VALUES (?, ?, ?)", {int64_t{user_id}, table, int64_t{id}});
+    tx.Commit();
+    return JsonReply({{"value", balance}});
+  });
 }
 
 Reply GameService::SetBoosts(const ApiQuery& q, int32_t user_id, const Caller&) {
@@ -63,39 +64,41 @@ Reply GameService::SetBoosts(const ApiQuery& q, int32_t user_id, const Caller&) 
   int kind = args.Int("id", 0, kBoostKinds - 1);
   int change = args.Int("value", -1, 1);
   if (change == 0) throw BadRequest{"a boost change of 0"};
-  Transaction tx(*db_);
-  auto row = db_->QueryOne("SELECT cash FROM users WHERE id = ?", {int64_t{user_id}});
-  if (!row) return TextReply(404, "no such user");
-  int64_t cash = row->Int(0);
-  auto have = db_->QueryOne("SELECT quantity FROM boosts WHERE user_id = ? AND kind = ?",
-                            {int64_t{user_id}, int64_t{kind}});
-  int64_t quantity = have ? have->Int(0) : 0;
-  if (change > 0) {
-    int64_t price = *BoostPrice(kind);
-    if (cash < price) return Forbidden(log_, "SetBoosts: too little cash");
-    cash -= price;
-  } else if (quantity <= 0) {
-    return Forbidden(log_, "SetBoosts: no boost left to use");
-  }
-  quantity += change;
-  db_->Exec("UPDATE users SET cash = ? WHERE id = ?", {cash, int64_t{user_id}});
-  db_->Exec(
-      "INSERT INTO boosts (user_id, kind, quantity) VALUES (?, ?, ?) "
-      "ON CONFLICT (user_id, kind) DO UPDATE SET quantity = excluded.quantity",
-      {int64_t{user_id}, int64_t{kind}, quantity});
-  tx.Commit();
-  return JsonReply({{"value", cash}});
+  return db_->Write([&](Transaction& tx) -> Reply {
+    auto row = db_->QueryOne("SELECT cash FROM users WHERE id = ?", {int64_t{user_id}});
+    if (!row) return TextReply(404, "no such user");
+    int64_t cash = row->Int(0);
+    auto have = db_->QueryOne("SELECT quantity FROM boosts WHERE user_id = ? AND kind = ?",
+                              {int64_t{user_id}, int64_t{kind}});
+    int64_t quantity = have ? have->Int(0) : 0;
+    if (change > 0) {
+      int64_t price = *BoostPrice(kind);
+      if (cash < price) return Forbidden(log_, "SetBoosts: too little cash");
+      cash -= price;
+    } else if (quantity <= 0) {
+      return Forbidden(log_, "SetBoosts: no boost left to use");
+    }
+    quantity += change;
+    db_->Exec("UPDATE users SET cash = ? WHERE id = ?", {cash, int64_t{user_id}});
+    db_->Exec(
+        "INSERT INTO boosts (user_id, kind, quantity) VALUES (?, ?, ?) "
+        "ON CONFLICT (user_id, kind) DO UPDATE SET quantity = excluded.quantity",
+        {int64_t{user_id}, int64_t{kind}, quantity});
+    tx.Commit();
+    return JsonReply({{"value", cash}});
+  });
 }
 
 Reply GameService::SetCue(const ApiQuery& q, int32_t user_id, const Caller&) {
   Args args(q, {"cue"});
   int cue = args.Int("cue", -1, CatalogueSize(Catalogue::Cue) - 1);
-  Transaction tx(*db_);
-  if (!UserExists(user_id)) return TextReply(404, "no such user");
-  if (cue != -1 && !Owns(user_id, "data_cue", cue)) return Forbidden(log_, "SetCue: cue not owned");
-  db_->Exec("UPDATE users SET cue = ? WHERE id = ?", {int64_t{cue}, int64_t{user_id}});
-  tx.Commit();
-  return JsonReply(Json::object());
+  return db_->Write([&](Transaction& tx) -> Reply {
+    if (!UserExists(user_id)) return TextReply(404, "no such user");
+    if (cue != -1 && !Owns(user_id, "data_cue", cue)) return Forbidden(log_, "SetCue: cue not owned");
+    db_->Exec("UPDATE users SET cue = ? WHERE id = ?", {int64_t{cue}, int64_t{user_id}});
+    tx.Commit();
+    return JsonReply(Json::object());
+  });
 }
 
 Reply GameService::SetTable(const ApiQuery& q, int32_t user_id, const Caller&) {
@@ -115,12 +118,13 @@ Reply GameService::SetTable(const ApiQuery& q, int32_t user_id, const Caller&) {
     throw BadRequest{"no table field " + field};
   }
   int id = args.Int("id", standard_allowed ? -1 : 0, CatalogueSize(kind) - 1);
-  Transaction tx(*db_);
-  if (!UserExists(user_id)) return TextReply(404, "no such user");
-  if (id != -1 && !Owns(user_id, catalogue, id)) return Forbidden(log_, "SetTable: item not owned");
-  db_->Exec(std::string("UPDATE users SET ") + column + " = ? WHERE id = ?", {int64_t{id}, int64_t{user_id}});
-  tx.Commit();
-  return JsonReply({{"value", id}});
+  return db_->Write([&](Transaction& tx) -> Reply {
+    if (!UserExists(user_id)) return TextReply(404, "no such user");
+    if (id != -1 && !Owns(user_id, catalogue, id)) return Forbidden(log_, "SetTable: item not owned");
+    db_->Exec(std::string("UPDATE users SET ") + column + " = ? WHERE id = ?", {int64_t{id}, int64_t{user_id}});
+    tx.Commit();
+    return JsonReply({{"value", id}});
+  });
 }
 
 Reply GameService::SetAvatar(const ApiQuery& q, int32_t user_id, const Caller&) {
@@ -141,14 +145,15 @@ Reply GameService::SetAvatar(const ApiQuery& q, int32_t user_id, const Caller&) 
                  avatar == std::to_string(*number);
   if (!picture && !builtin) throw BadRequest{"avatar is neither built-in nor the caller's picture"};
 
-  Transaction tx(*db_);
-  if (!UserExists(user_id)) return TextReply(404, "no such user");
-  if (builtin && !Owns(user_id, "data_avatar", static_cast<int>(*number))) {
-    return Forbidden(log_, "SetAvatar: avatar not owned");
-  }
-  db_->Exec("UPDATE users SET avatar = ?, avatar_chksum = ? WHERE id = ?", {avatar, chksum, int64_t{user_id}});
-  tx.Commit();
-  return JsonReply(Json::object());
+  return db_->Write([&](Transaction& tx) -> Reply {
+    if (!UserExists(user_id)) return TextReply(404, "no such user");
+    if (builtin && !Owns(user_id, "data_avatar", static_cast<int>(*number))) {
+      return Forbidden(log_, "SetAvatar: avatar not owned");
+    }
+    db_->Exec("UPDATE users SET avatar = ?, avatar_chksum = ? WHERE id = ?", {avatar, chksum, int64_t{user_id}});
+    tx.Commit();
+    return JsonReply(Json::object());
+  });
 }
 
 }  // namespace pool::poolserver

@@ -19,11 +19,12 @@ bool TournamentExists(Database& db, int64_t t_id) {
 
 Reply GameService::GetMaxTournamentId(const ApiQuery& q, int32_t user_id, const Caller&) {
   Args args(q, {});
-  Transaction tx(*db_);
-  db_->Exec("INSERT INTO tournaments (owner, created) VALUES (?, ?)", {int64_t{user_id}, clock_()});
-  int64_t id = db_->LastInsertId();
-  tx.Commit();
-  return JsonReply({{"t_id", id}});
+  return db_->Write([&](Transaction& tx) -> Reply {
+    db_->Exec("INSERT INTO tournaments (owner, created) VALUES (?, ?)", {int64_t{user_id}, clock_()});
+    int64_t id = db_->LastInsertId();
+    tx.Commit();
+    return JsonReply({{"t_id", id}});
+  });
 }
 
 Reply GameService::CheckTournamentGame(const ApiQuery& q, int32_t, const Caller&) {
@@ -65,11 +66,12 @@ Reply GameService::SetTournamentBall(const ApiQuery& q, int32_t, const Caller&) 
   int64_t pos = args.Int("pos", 0, kLastSlot);
   int64_t i = args.Int("i", 0, 15);
   int64_t num = args.Int("num", 0, 15);
-  Transaction tx(*db_);
-  if (!TournamentExists(*db_, t_id)) return TextReply(404, "no such tournament");
-  db_->Exec("INSERT INTO tournament_balls (t_id, pos, i, num) VALUES (?, ?, ?, ?)", {t_id, pos, i, num});
-  tx.Commit();
-  return JsonReply(Json::object());
+  return db_->Write([&](Transaction& tx) -> Reply {
+    if (!TournamentExists(*db_, t_id)) return TextReply(404, "no such tournament");
+    db_->Exec("INSERT INTO tournament_balls (t_id, pos, i, num) VALUES (?, ?, ?, ?)", {t_id, pos, i, num});
+    tx.Commit();
+    return JsonReply(Json::object());
+  });
 }
 
 Reply GameService::SetTournamentGame(const ApiQuery& q, int32_t, const Caller&) {
@@ -77,14 +79,15 @@ Reply GameService::SetTournamentGame(const ApiQuery& q, int32_t, const Caller&) 
   int64_t t_id = args.Int("t_id", 1);
   int64_t pos = args.Int("pos", 0, kLastSlot);
   int64_t game = args.Int("game", 0, kLastSlot);
-  Transaction tx(*db_);
-  if (!TournamentExists(*db_, t_id)) return TextReply(404, "no such tournament");
-  db_->Exec(
-      "INSERT INTO tournament_games (t_id, pos, game) VALUES (?, ?, ?) "
-      "ON CONFLICT (t_id, pos) DO UPDATE SET game = excluded.game",
-      {t_id, pos, game});
-  tx.Commit();
-  return JsonReply(Json::object());
+  return db_->Write([&](Transaction& tx) -> Reply {
+    if (!TournamentExists(*db_, t_id)) return TextReply(404, "no such tournament");
+    db_->Exec(
+        "INSERT INTO tournament_games (t_id, pos, game) VALUES (?, ?, ?) "
+        "ON CONFLICT (t_id, pos) DO UPDATE SET game = excluded.game",
+        {t_id, pos, game});
+    tx.Commit();
+    return JsonReply(Json::object());
+  });
 }
 
 Reply GameService::SetTournamentWinner(const ApiQuery& q, int32_t, const Caller&) {
@@ -92,14 +95,15 @@ Reply GameService::SetTournamentWinner(const ApiQuery& q, int32_t, const Caller&
   int64_t t_id = args.Int("t_id", 1);
   int64_t slot = args.Int("pos", 8, kLastSlot);
   int64_t pos0 = args.Int("pos0", 0, kLastSlot);
-  Transaction tx(*db_);
-  if (!TournamentExists(*db_, t_id)) return TextReply(404, "no such tournament");
-  db_->Exec(
-      "INSERT INTO tournament_winners (t_id, slot, pos0) VALUES (?, ?, ?) "
-      "ON CONFLICT (t_id, slot) DO UPDATE SET pos0 = excluded.pos0",
-      {t_id, slot, pos0});
-  tx.Commit();
-  return JsonReply(Json::object());
+  return db_->Write([&](Transaction& tx) -> Reply {
+    if (!TournamentExists(*db_, t_id)) return TextReply(404, "no such tournament");
+    db_->Exec(
+        "INSERT INTO tournament_winners (t_id, slot, pos0) VALUES (?, ?, ?) "
+        "ON CONFLICT (t_id, slot) DO UPDATE SET pos0 = excluded.pos0",
+        {t_id, slot, pos0});
+    tx.Commit();
+    return JsonReply(Json::object());
+  });
 }
 
 Reply GameService::GetTournamentWinner(const ApiQuery& q, int32_t, const Caller&) {

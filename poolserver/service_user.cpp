@@ -110,71 +110,80 @@ Reply GameService::CheckLogin(const ApiQuery& q, int32_t user_id, const Caller& 
   if (caller.session.empty()) return Forbidden(log_, "checklogin: no session cookie");
   const std::string token_hash = net::HexLower(net::Sha256(caller.session));
   std::string sql = std::string("SELECT ") + ProfileColumns() + " FROM users WHERE username = ?";
-  Transaction tx(*db_);
-  auto row = db_->QueryOne(sql, {username});
-  if (!row || row->Int(kId) != user_id) return Forbidden(log_, "checklogin: the name is not the caller's account");
-  {
-    // A session is bound only for the client whose account-script login was
-    // accepted moments before: the holder of the cookie that login set. The
-    // grant is used up by the binding, so no other client can use it.
-    std::lock_guard lock(presence_mutex_);
-    auto grant = grants_.find(token_hash);
-    if (grant == grants_.end() || grant->second.user_id != user_id || clock_() - grant->second.at > kGrantLifetime) {
-      return Forbidden(log_, "checklogin: this client has no recent account login for user " + std::to_string(user_id));
+  std::optional<Reply> refused;
+  Json j = db_->Write([&](Transaction& tx) -> Json {
+    auto row = db_->QueryOne(sql, {username});
+    if (!row || row->Int(kId) != user_id) {
+      refused = Forbidden(log_, "checklogin: the name is not the caller's account");
+      return nullptr;
     }
-    grants_.erase(grant);
-  }
-  db_->Exec("INSERT INTO sessions (user_id, appguid, bound_at, token_hash) VALUES (?, ?, ?, ?) "
-            "ON CONFLICT (user_id) DO UPDATE SET appguid = excluded.appguid, bound_at = excluded.bound_at, "
-            "token_hash = excluded.token_hash",
-            {int64_t{user_id}, appguid, clock_(), token_hash});
+    {
+      // A session is bound only for the client whose account-script login was
+      // accepted moments before: the holder of the cookie that login set. The
+      // grant is used up by the binding, so no other client can use it.
+      std::lock_guard lock(presence_mutex_);
+      auto grant = grants_.find(token_hash);
+      if (grant == grants_.end() || grant->second.user_id != user_id || clock_() - grant->second.at > kGrantLifetime) {
+        refused = Forbidden(log_, "checklogin: this client has no recent account login for user " +
+                                      std::to_string(user_id));
+        return nullptr;
+      }
+      grants_.erase(grant);
+    }
+    db_->Exec("INSERT INTO sessions (user_id, appguid, bound_at, token_hash) VALUES (?, ?, ?, ?) "
+              "ON CONFLICT (user_id) DO UPDATE SET appguid = excluded.appguid, bound_at = excluded.bound_at, "
+              "token_hash = excluded.token_hash",
+              {int64_t{user_id}, appguid, clock_(), token_hash});
 
-  const DbRow& r = *row;
-  Json j = {
-      {"id", r.Int(kId)},
-      {"extid", r.Int(kExtid)},
-      {"NickName", r.Text(kNickname)},
-      {"Country", r.Int(kCountry)},
-      {"rank", r.Int(kRank)},
-      {"level", r.Int(kLevel)},
-      {"point", r.Int(kPoint)},
-      {"maxPoint", r.Int(kMaxPoint)},
-      {"coin", r.Int(kCoin)},
-      {"cash", r.Int(kCash)},
-      {"avatar", r.Text(kAvatar)},
-      {"avatarChksum", r.Text(kAvatarChksum)},
-      {"cue", r.Int(kCue)},
-      {"tColor", r.Int(kTColor)},
-      {"tPattern", r.Int(kTPattern)},
-      {"tFrame", r.Int(kTFrame)},
-      {"playCnt", r.Int(kPlayCnt)},
-      {"winCnt", r.Int(kWinCnt)},
-      {"tournamentWin", r.Int(kTWin)},
-      {"tournamentCnt", r.Int(kTCnt)},
-      {"elapsed", 0},
-      {"tableColor", OwnedList(*db_, user_id, "tablecolor")},
-      {"tableFrame", OwnedList(*db_, user_id, "tableframe")},
-      {"tablePattern", OwnedList(*db_, user_id, "tablepattern")},
-      {"data_cue", OwnedList(*db_, user_id, "data_cue")},
-      {"data_avatar", OwnedList(*db_, user_id, "data_avatar")},
-  };
-  Json boosts = Json::array();
-  std::vector<int64_t> counts(kBoostKinds, 0);
-  for (const DbRow& b : db_->Query("SELECT kind, quantity FROM boosts WHERE user_id = ?", {int64_t{user_id}})) {
-    if (b.Int(0) >= 0 && b.Int(0) < kBoostKinds) counts[b.Int(0)] = b.Int(1);
-  }
-  for (int64_t c : counts) boosts.push_back({{"quantity", c}});
-  j["boosts"] = boosts;
-  j["trophyList"] = TrophyList(*db_, user_id);
-  j["tournamentList"] = CupList(*db_, user_id);
-  Json friends = Json::array();
-  std::string friend_sql = std::string("SELECT ") + ProfileColumns() +
-                           " FROM users WHERE id IN (SELECT friend_id FROM friends WHERE user_id = ?) ORDER BY id";
-  for (const DbRow& f : db_->Query(friend_sql, {int64_t{user_id}})) friends.push_back(FriendProfile(f));
-  j["friends"] = friends;
-  j["aiminid"] = 0;
-  j["aimaxid"] = 0;
-  tx.Commit();
+    const DbRow& r = *row;
+    Json j = {
+        {"id", r.Int(kId)},
+        {"extid", r.Int(kExtid)},
+        {"NickName", r.Text(kNickname)},
+        {"Country", r.Int(kCountry)},
+        {"rank", r.Int(kRank)},
+        {"level", r.Int(kLevel)},
+        {"point", r.Int(kPoint)},
+        {"maxPoint", r.Int(kMaxPoint)},
+        {"coin", r.Int(kCoin)},
+        {"cash", r.Int(kCash)},
+        {"avatar", r.Text(kAvatar)},
+        {"avatarChksum", r.Text(kAvatarChksum)},
+        {"cue", r.Int(kCue)},
+        {"tColor", r.Int(kTColor)},
+        {"tPattern", r.Int(kTPattern)},
+        {"tFrame", r.Int(kTFrame)},
+        {"playCnt", r.Int(kPlayCnt)},
+        {"winCnt", r.Int(kWinCnt)},
+        {"tournamentWin", r.Int(kTWin)},
+        {"tournamentCnt", r.Int(kTCnt)},
+        {"elapsed", 0},
+        {"tableColor", OwnedList(*db_, user_id, "tablecolor")},
+        {"tableFrame", OwnedList(*db_, user_id, "tableframe")},
+        {"tablePattern", OwnedList(*db_, user_id, "tablepattern")},
+        {"data_cue", OwnedList(*db_, user_id, "data_cue")},
+        {"data_avatar", OwnedList(*db_, user_id, "data_avatar")},
+    };
+    Json boosts = Json::array();
+    std::vector<int64_t> counts(kBoostKinds, 0);
+    for (const DbRow& b : db_->Query("SELECT kind, quantity FROM boosts WHERE user_id = ?", {int64_t{user_id}})) {
+      if (b.Int(0) >= 0 && b.Int(0) < kBoostKinds) counts[b.Int(0)] = b.Int(1);
+    }
+    for (int64_t c : counts) boosts.push_back({{"quantity", c}});
+    j["boosts"] = boosts;
+    j["trophyList"] = TrophyList(*db_, user_id);
+    j["tournamentList"] = CupList(*db_, user_id);
+    Json friends = Json::array();
+    std::string friend_sql = std::string("SELECT ") + ProfileColumns() +
+                             " FROM users WHERE id IN (SELECT friend_id FROM friends WHERE user_id = ?) ORDER BY id";
+    for (const DbRow& f : db_->Query(friend_sql, {int64_t{user_id}})) friends.push_back(FriendProfile(f));
+    j["friends"] = friends;
+    j["aiminid"] = 0;
+    j["aimaxid"] = 0;
+    tx.Commit();
+    return j;
+  });
+  if (refused) return *refused;
   // Signed calls find the new binding from now on; the old launch's key is gone.
   Rebound(user_id, {appguid, token_hash});
   Touch(user_id, appguid, 1, -1, -1);
@@ -207,26 +216,28 @@ Reply GameService::GetSpin(const ApiQuery& q, int32_t, const Caller&) {
 Reply GameService::AddCash(const ApiQuery& q, int32_t user_id, const Caller&) {
   Args args(q, {"value"});
   int64_t value = args.Int("value", 0);
-  Transaction tx(*db_);
-  auto row = db_->QueryOne("SELECT cash FROM users WHERE id = ?", {int64_t{user_id}});
-  if (!row) return TextReply(404, "no such user");
-  int64_t cash = ClampBalance(row->Int(0) + value);
-  db_->Exec("UPDATE users SET cash = ? WHERE id = ?", {cash, int64_t{user_id}});
-  tx.Commit();
-  return JsonReply({{"cash", cash}});
+  return db_->Write([&](Transaction& tx) -> Reply {
+    auto row = db_->QueryOne("SELECT cash FROM users WHERE id = ?", {int64_t{user_id}});
+    if (!row) return TextReply(404, "no such user");
+    int64_t cash = ClampBalance(row->Int(0) + value);
+    db_->Exec("UPDATE users SET cash = ? WHERE id = ?", {cash, int64_t{user_id}});
+    tx.Commit();
+    return JsonReply({{"cash", cash}});
+  });
 }
 
 Reply GameService::AddCoin(const ApiQuery& q, int32_t user_id, const Caller&) {
   Args args(q, {"value", "free"});
   int64_t value = args.Int("value", 0);
   args.Int("free", 0, 1);
-  Transaction tx(*db_);
-  auto row = db_->QueryOne("SELECT coin FROM users WHERE id = ?", {int64_t{user_id}});
-  if (!row) return TextReply(404, "no such user");
-  int64_t coin = ClampBalance(row->Int(0) + value);
-  db_->Exec("UPDATE users SET coin = ? WHERE id = ?", {coin, int64_t{user_id}});
-  tx.Commit();
-  return JsonReply({{"coin", coin}});
+  return db_->Write([&](Transaction& tx) -> Reply {
+    auto row = db_->QueryOne("SELECT coin FROM users WHERE id = ?", {int64_t{user_id}});
+    if (!row) return TextReply(404, "no such user");
+    int64_t coin = ClampBalance(row->Int(0) + value);
+    db_->Exec("UPDATE users SET coin = ? WHERE id = ?", {coin, int64_t{user_id}});
+    tx.Commit();
+    return JsonReply({{"coin", coin}});
+  });
 }
 
 Reply GameService::AddFriend(const ApiQuery& q, int32_t user_id, const Caller&) {
@@ -234,15 +245,16 @@ Reply GameService::AddFriend(const ApiQuery& q, int32_t user_id, const Caller&) 
   int32_t friend_id = args.Int("id");
   int state = args.Int("state", 1, 2);
   if (friend_id == user_id) throw BadRequest{"a player is not their own friend"};
-  Transaction tx(*db_);
-  if (!UserExists(user_id) || !UserExists(friend_id)) return TextReply(404, "no such user");
-  if (state == 1) {
-    db_->Exec("INSERT OR IGNORE INTO friends (user_id, friend_id) VALUES (?, ?)", {int64_t{user_id}, int64_t{friend_id}});
-  } else {
-    db_->Exec("DELETE FROM friends WHERE user_id = ? AND friend_id = ?", {int64_t{user_id}, int64_t{friend_id}});
-  }
-  tx.Commit();
-  return JsonReply(Json::object());
+  return db_->Write([&](Transaction& tx) -> Reply {
+    if (!UserExists(user_id) || !UserExists(friend_id)) return TextReply(404, "no such user");
+    if (state == 1) {
+      db_->Exec("INSERT OR IGNORE INTO friends (user_id, friend_id) VALUES (?, ?)", {int64_t{user_id}, int64_t{friend_id}});
+    } else {
+      db_->Exec("DELETE FROM friends WHERE user_id = ? AND friend_id = ?", {int64_t{user_id}, int64_t{friend_id}});
+    }
+    tx.Commit();
+    return JsonReply(Json::object());
+  });
 }
 
 Reply GameService::GetAIInfo(const ApiQuery& q, int32_t, const Caller&) {
