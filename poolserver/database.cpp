@@ -103,6 +103,10 @@ thread_local const Database* tl_writing = nullptr;
 // Pages a read connection keeps cached, in KiB; there may be one per worker.
 constexpr int kReaderCacheKiB = 1024;
 
+// Log pages after which the log is copied back into the file (SQLite's own
+// default for its automatic checkpoint).
+constexpr int kCheckpointFrames = 1000;
+
 }  // namespace
 
 // Lends a read connection for one call and takes it back at the end.
@@ -213,6 +217,13 @@ void Database::Open(const std::string& path) {
 }
 
 void Database::Start() {
+  // The log is copied back by the checkpoint thread rather than inside the
+  // writer's commits, which would hold up every change meanwhile.
+  sqlite3_wal_hook(writer_.db, &Database::OnCommit, this);
+  checkpoint_thread_ = std::thread([this] {
+    pthread_setname_np(pthread_self(), "db-checkpoint");
+    CheckpointLoop();
+  });
   writer_thread_ = std::thread([this] {
     pthread_setname_np(pthread_self(), "db-writer");
     tl_writing = this;
@@ -233,6 +244,43 @@ void Database::Stop() {
   writer_wanted_.notify_one();
   if (writer_thread_.joinable()) writer_thread_.join();
   if (syncer_thread_.joinable()) syncer_thread_.join();
+  {
+    std::lock_guard lock(checkpoint_mutex_);
+    checkpoint_stopping_ = true;
+  }
+  checkpoint_wanted_.notify_one();
+  if (checkpoint_thread_.joinable()) checkpoint_thread_.join();
+}
+
+int Database::OnCommit(void* self, sqlite3*, const char*, int frames) {
+  auto* db = static_cast<Database*>(self);
+  db->log_frames_ = frames;
+  if (frames >= kCheckpointFrames) {
+    {
+      std::lock_guard lock(db->checkpoint_mutex_);
+      db->checkpoint_due_ = true;
+    }
+    db->checkpoint_wanted_.notify_one();
+  }
+  return SQLITE_OK;
+}
+
+void Database::CheckpointLoop() {
+  Connection own;
+  const bool opened =
+      sqlite3_open_v2(path_.c_str(), &own.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
+  std::unique_lock lock(checkpoint_mutex_);
+  for (;;) {
+    checkpoint_wanted_.wait(lock, [&] { return checkpoint_due_ || checkpoint_stopping_; });
+    if (checkpoint_stopping_) return;
+    checkpoint_due_ = false;
+    lock.unlock();
+    // Passive: copies what no reader still needs, and never waits for the
+    // writer or makes it wait. The log itself is synced before any of it is
+    // copied, so nothing acknowledged depends on this.
+    if (opened) sqlite3_wal_checkpoint_v2(own.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    lock.lock();
+  }
 }
 
 Database::~Database() {
@@ -299,7 +347,15 @@ void Database::Finish(Job& job, bool failed) {
 }
 
 void Database::RunJob(Job& job, std::vector<Job*>& batch) {
-  auto exec = [this](const char* sql) { return sqlite3_exec(writer_.db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
+  // Prepared once and kept, as every job runs these.
+  auto exec = [this](const char* sql) {
+    try {
+      OnWriter(sql, {});
+      return true;
+    } catch (const DbError&) {
+      return false;
+    }
+  };
   if (!batch_open_) {
     if (!exec("BEGIN IMMEDIATE")) {
       job.error = std::make_exception_ptr(DbError{std::string("cannot begin: ") + sqlite3_errmsg(writer_.db)});
@@ -371,6 +427,13 @@ void Database::WriterLoop() {
     bool ok = sqlite3_exec(writer_.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok) sqlite3_exec(writer_.db, "ROLLBACK", nullptr, nullptr, nullptr);
     batch_open_ = false;
+    // The log starts over only once all of it is copied back, which the
+    // checkpoint thread never quite reaches while changes keep coming: past
+    // twice its mark, the writer copies the rest itself, between batches.
+    if (log_frames_ >= 2 * kCheckpointFrames) {
+      sqlite3_wal_checkpoint_v2(writer_.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      log_frames_ = 0;
+    }
     lock.lock();
     if (batch.empty()) continue;
     to_sync_.swap(batch);

@@ -18,6 +18,7 @@
 // work only (a batch from its commit on, while its sync may still run; the
 // reply of the call that made the change still waits for the sync).
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -153,6 +154,9 @@ class Database {
   void Submit(const std::function<void(Transaction&)>& work);
   void WriterLoop();
   void SyncLoop();
+  void CheckpointLoop();
+  /// Called by SQLite after each commit with the frames the log holds.
+  static int OnCommit(void* self, sqlite3* db, const char* name, int frames);
   /// Runs one job inside the open batch (opening one when none is).
   void RunJob(Job& job, std::vector<Job*>& batch);
   /// Tells the job's caller how it ended.
@@ -182,6 +186,16 @@ class Database {
   bool writer_done_ = false;
   std::thread writer_thread_;
   std::thread syncer_thread_;
+  // Copying the log back into the file runs on a thread and connection of
+  // its own, so neither the writer nor a sync waits for it; guarded by
+  // checkpoint_mutex_.
+  std::mutex checkpoint_mutex_;
+  std::condition_variable checkpoint_wanted_;
+  bool checkpoint_due_ = false;
+  // Frames in the log at the last commit; written by the writer thread.
+  std::atomic<int> log_frames_{0};
+  bool checkpoint_stopping_ = false;
+  std::thread checkpoint_thread_;
 };
 
 }  // namespace pool::poolserver

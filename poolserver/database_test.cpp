@@ -214,6 +214,34 @@ TEST_F(DatabaseTest, WritesFromManyThreadsAreAllOnDisk) {
   EXPECT_EQ(again.QueryOne("SELECT coin FROM users WHERE extid = 1")->Int(0), kThreads * (kEach - dropped_each));
 }
 
+// The log is copied back into the file beside the writer, so it stays far
+// smaller than all that was written through it, and nothing is lost on the way.
+TEST_F(DatabaseTest, TheLogIsCopiedBackWhileWritesGoOn) {
+  constexpr int kThreads = 16, kEach = 400;
+  const std::string page(4000, 'p');
+  uintmax_t largest_log = 0;
+  {
+    Database db(path_.string());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        for (int i = 0; i < kEach; ++i) {
+          db.Exec("INSERT INTO users (username, extid, nickname) VALUES (?, ?, ?)",
+                  {"u" + std::to_string(t) + "_" + std::to_string(i), int64_t{t * kEach + i + 1}, page});
+        }
+      });
+    }
+    for (auto& t : threads) t.join();
+    std::error_code ec;
+    largest_log = fs::file_size(path_.string() + "-wal", ec);
+    EXPECT_EQ(db.QueryOne("SELECT COUNT(*) FROM users")->Int(0), kThreads * kEach);
+  }
+  const uintmax_t written = uintmax_t{kThreads} * kEach * page.size();
+  EXPECT_LT(largest_log, written / 2) << "the log holds what was written since its last copy only";
+  Database again(path_.string());
+  EXPECT_EQ(again.QueryOne("SELECT COUNT(*) FROM users")->Int(0), kThreads * kEach);
+}
+
 // Reads at once from many threads each take a read connection of their own,
 // beside work under way; a statement that writes, given to Query, runs on the
 // writer.
