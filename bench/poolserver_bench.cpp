@@ -6,12 +6,14 @@
 // interleaved rounds in one run, so the machine's load falls on both alike.
 //
 // Rows: requests_per_second, p50_ms, p99_ms and errors; the poolserver rows
-// add ratio_to_baseline (its requests per second over the baseline's).
+// add ratio_to_baseline (its requests per second over the baseline's). A first
+// row times the disk's own sync (p50_ms, p99_ms), which every credit waits for.
 // POOL_BENCH_SECONDS sets the seconds each server is loaded per row (6).
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
@@ -361,7 +363,36 @@ void BM_Load(benchmark::State& state, Kind kind, int clients, bool poolserver) {
     state.counters["ratio_to_baseline"] = s.RequestsPerSecond() / m.bare.RequestsPerSecond();
 }
 
+/// The disk's own sync time where the benchmark's data folder is: every credit
+/// waits for at least one such sync, so its p99 is the floor of theirs.
+void BM_DiskSync(benchmark::State& state) {
+  const fs::path file = fs::temp_directory_path() / ("poolserver_bench_sync_" + std::to_string(::getpid()));
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    state.SkipWithError("cannot make a file to sync");
+    return;
+  }
+  const std::string page(8192, 'x');
+  std::vector<double> ms;
+  for (auto _ : state) {
+    for (int i = 0; i < 200; ++i) {
+      if (::write(fd, page.data(), page.size()) != static_cast<ssize_t>(page.size())) break;
+      const auto t0 = std::chrono::steady_clock::now();
+      ::fdatasync(fd);
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+  }
+  ::close(fd);
+  fs::remove(file);
+  std::sort(ms.begin(), ms.end());
+  Sample sample;
+  sample.latencies_ms = ms;
+  state.counters["p50_ms"] = sample.PercentileMs(0.50);
+  state.counters["p99_ms"] = sample.PercentileMs(0.99);
+}
+
 const bool registered = [] {
+  benchmark::RegisterBenchmark("DiskSync", BM_DiskSync)->Iterations(1)->Unit(benchmark::kMillisecond);
   for (Kind kind : {kRead, kCredit}) {
     for (int clients : {1, 50, 200}) {
       for (bool poolserver : {false, true}) {
