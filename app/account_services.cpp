@@ -10,7 +10,9 @@
 #include "engine/engine.h"
 #include "engine/net/digest.h"
 #include "server/global_info.h"
+#include "shop/free_spin_handler.h"
 #include "shop/items/catalogue.h"
+#include "shop/timed_gifts.h"
 #include "server/user_requests.h"
 #include "social/tournament.h"
 
@@ -140,7 +142,20 @@ AccountServices::AccountServices(Engine& engine, const NetSettings& settings, Ac
   // The one-ball tutorial a new player would be led to first cannot be
   // completed yet (nothing marks it played): the login ends in the lobby's
   // logged-in view.
-  hooks.login.enterLobby = [lobbyView] { lobbyView(MainMenuManager::scene::loggedIn); };
+  hooks.login.enterLobby = [lobbyView, &engine] {
+    lobbyView(MainMenuManager::scene::loggedIn);
+    // The wins still needed for the free spin, from the count this device kept.
+    if (PopUpHandler* h = PopUpHandler::instance(engine))
+      h->CheckWheelSpinAfterLogin(engine.Context<GlobalInfo>().myProfile.level,
+                                  engine.prefs().GetInt("WinCountForSpin", 0));
+  };
+  hooks.login.freeCoinSetTime = [&engine] {
+    if (FreeCoinManagerNew* m = FreeCoinManagerNew::instance(engine)) m->SetTime();
+  };
+  // The developer's win key does what a counted win does.
+  engine.Context<ShellLinks>().checkWheelSpinAfterLogin = [&engine](int32_t level, int32_t wins) {
+    CheckWheelSpinAfterWin(engine, level, wins);
+  };
   // The platform's sign-in clients where it has them, else the local stand-ins.
   ConfigureSocialStandIns(engine.prefs());
   if (signIns.facebook == nullptr) signIns.facebook = &facebook_;
@@ -196,6 +211,14 @@ void AccountServices::Frame(double dt) {
   client_.Poll();
   net_.RecvMsg();
   roads_->Frame(dt);
+  std::erase_if(spinUploads_, [this](const std::unique_ptr<SpinUpload>& u) { return u->Poll(ctx_.log); });
+}
+
+void AccountServices::UploadSpins(const Profile& p) {
+  auto upload = std::make_unique<SpinUpload>();
+  const std::string sum = net_.Sign(SpinUpload::SignedText(p.FreeSpin, p.GoldSpin, p.PlatinumSpin, p.DimondSpin));
+  upload->Start(client_, net_.settings(), p.user_id, p.FreeSpin, p.GoldSpin, p.PlatinumSpin, p.DimondSpin, sum);
+  spinUploads_.push_back(std::move(upload));
 }
 
 bool AccountServices::Settled() {

@@ -15,6 +15,7 @@
 #include "server/net_base.h"
 #include "server/net_settings.h"
 #include "server/request_context.h"
+#include "server/spin_upload.h"
 #include "server/user_requests.h"
 
 namespace pool {
@@ -54,6 +55,11 @@ class AccountServices {
   /// The HTTP client the hub uses, for the form posts beside it (the wheel flags).
   net::HttpTransport& http() { return client_; }
   AccountRoads& roads() { return *roads_; }
+  /// The network settings the services were started with.
+  const NetSettings& settings() const { return net_.settings(); }
+  /// Posts the profile's four wheel flags, signed; the outcome is logged.
+  /// A post still running is left to finish and logged too.
+  void UploadSpins(const Profile& profile);
 
  private:
   /// The made-up player of this install's sign-in stand-ins.
@@ -75,6 +81,7 @@ class AccountServices {
   RequestContext ctx_;
   PreferencesStore<Preferences> store_;
   std::unique_ptr<AccountRoads> roads_;
+  std::vector<std::unique_ptr<SpinUpload>> spinUploads_;
 };
 
 /// The device's account services; null until the launcher starts them.

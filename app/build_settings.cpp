@@ -24,6 +24,7 @@ BuildSettings Make() {
   s.privacyPolicyPage = POOL_PRIVACY_URL;
   s.termsPage = POOL_TERMS_URL;
   s.creditNames = SplitList(POOL_CREDIT_NAMES);
+  s.wheelFolder = POOL_WHEEL_DIR;
   return s;
 }
 

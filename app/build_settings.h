@@ -17,6 +17,8 @@ struct BuildSettings {
   /// The app's package identifier ("com.corvello.pool").
   std::string appId;
   std::string helpPage, privacyPolicyPage, termsPage;
+  /// The folder of the prize wheels' sector files (POOL_WHEEL_DIR).
+  std::string wheelFolder;
   /// The people the credits panel names.
   std::vector<std::string> creditNames;
 

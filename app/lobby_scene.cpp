@@ -20,7 +20,9 @@
 #include "app/scroll_snap.h"
 #include "app/secondary_lobby_screens.h"
 #include "app/settings_screen.h"
+#include "app/reward_link.h"
 #include "app/shop_link.h"
+#include "app/build_settings.h"
 #include "app/stake_match_report.h"
 #include "app/stake_tables.h"
 #include "app/vs1_ui.h"
@@ -31,7 +33,11 @@
 #include "engine/ui/widgets.h"
 #include "rules/data/bet.h"
 #include "server/global_info.h"
+#include "shop/free_spin_handler.h"
+#include "shop/notification_panel.h"
+#include "shop/prize_wheels.h"
 #include "shop/shop_scene.h"
+#include "shop/timed_gifts.h"
 
 namespace pool {
 
@@ -293,6 +299,7 @@ void BuildLoggedInView(Engine& engine, SceneObject& views, MainMenuManager& lobb
   SceneObject& spin = Panel(engine, "SpinBadge", &wheel.object(), {34, 28}, {-40, 40}, {0.85f, 0.15f, 0.15f, 1});
   lobby.spinAvailableCountText = &Label(engine, "spinAvailableCountText", &spin, {34, 28}, {0, 0}, "1", 18);
   spin.SetActive(false);
+  BuildTimedGiftButtons(engine, in, in);
   lobby.getFreeRewardObj =
       &MakeButton(engine, "getFreeRewardObj", &in, {150, 60}, {-555, 150}, "Free coins",
                   [&lobby] { lobby.ShowGetCoinsPopup(); }, kButton, 22)
@@ -519,12 +526,17 @@ void BuildLobbyPopups(Engine& engine, SceneObject& root, MainMenuManager& lobby)
 
   lobby.promoManagerScript = &BuildPromoBanners(engine, root);
 
-  // The notices (their list comes with the achievement notices).
+  // The notices: a row for each achievement a match brought.
   SceneObject& notices = Popup(engine, "NotificationPopUp", &root, {620, 420}, "Notices");
   lobby.notificationPopUp = &notices;
   Label(engine, "NoNotices", &notices, {560, 40}, {0, 40}, "No new notices", 26);
-  MakeButton(engine, "CloseNotifications", &notices, {200, 52}, {0, -160}, "Close",
+  MakeButton(engine, "CloseNotifications", &notices, {200, 52}, {0, -180}, "Close",
              [&lobby] { lobby.handleNotificationClose(); }, kBlue);
+  BuildNotificationPanel(engine, notices);
+
+  // The prize wheels, over the lobby.
+  SceneObject& wheels = Panel(engine, "SpinWheelScreen", &root, {780, 520}, {0, 0}, kPopup);
+  lobby.spinWheelManager = &BuildPrizeWheelScreen(engine, wheels, BuildSettings::Current().wheelFolder);
 
   // Friends (the list comes with the friends screens).
   SceneObject& friends = Popup(engine, "WithFriendsPanel", &root, {700, 500}, "Friends");
@@ -643,6 +655,9 @@ void BuildLobby(Engine& engine) {
   MainMenuManager& lobby = root.Add<MainMenuManager>();
   lobby.menuCanvas = &canvas;
   WireShopPorts(engine);
+  WireRewardPorts(engine);
+  // The free spin's lobby check runs when the lobby starts.
+  root.Add<PopUpHandler>();
   for (int i = 0; i < 12; ++i) lobby.starsForLevels[static_cast<size_t>(i)] = "LevelStar" + std::to_string(i);
   BuildLoginView(engine, views, lobby);
   SceneObject* playButtons = nullptr;
@@ -707,6 +722,9 @@ void BuildAppObject(Engine& engine) {
   // The interface sounds (the buttons' click) of every screen.
   app.Add<AudioSoucesManager>();
   app.Add<StakeMatchReport>();
+  // The timed gifts count down for the whole run.
+  app.Add<FreeCashManager>();
+  app.Add<FreeCoinManagerNew>();
 }
 
 }  // namespace pool

@@ -22,7 +22,10 @@
 #include "rules/data/user_data.h"
 #include "server/game_type.h"
 #include "server/global_info.h"
+#include "shop/notification_panel.h"
+#include "shop/prize_wheels.h"
 #include "shop/shop_scene.h"
+#include "shop/timed_gifts.h"
 #include "server/lobby_login.h"
 #include "server/user_requests.h"
 
@@ -151,6 +154,25 @@ void MainMenuManager::OnFirstFrame() {
     SetInteractable(play1vs1, false);
   }
   if (!e.HasScene("ChartScene")) SetInteractable(tournamentButton, false);
+
+  // Notices a match queued show when the lobby starts logged in.
+  NotificationListener& notices = e.Context<NotificationListener>();
+  if (app.loggedIn && notices.newNotification) {
+    ClosePopUps();
+    ShowAll(hiddableObjects, false);
+    OpenPopup(notificationPopUp, nullptr);
+    if (AudioSoucesManager* a = AudioSoucesManager::Instance(e)) a->PlayAchivmentGainAudio();
+    NotificationPanel* panel = NotificationPanel::instance(e);
+    const bool fresh = notices.newNotification;
+    notices.Check();
+    if (panel != nullptr && !notices.ArList.empty()) {
+      panel->Archievments = notices.ArList;
+      // The coin rain reads the flag that Check cleared.
+      notices.newNotification = fresh;
+      panel->ShowArchievments(true);
+      notices.newNotification = false;
+    }
+  }
 
   if (manager != nullptr && manager->gameWon) {
     manager->gameWon = false;
@@ -372,11 +394,13 @@ void MainMenuManager::handleNotificationClicked() {
   ClosePopUps();
   ShowAll(hiddableObjects, false);
   OpenPopup(notificationPopUp, nullptr);
+  if (NotificationPanel* panel = NotificationPanel::instance(engine())) panel->ShowArchievments(!panel->archivmentsShown);
 }
 
 void MainMenuManager::handleNotificationClose() {
-  // The notices themselves (their list and its coins) come with the achievement notices.
   ClosePopUps();
+  engine().Context<NotificationListener>().ClearAll();
+  if (NotificationPanel* panel = NotificationPanel::instance(engine())) panel->DisableCoins();
 }
 
 void MainMenuManager::OpenShopOn(const std::string& page) {
@@ -436,8 +460,11 @@ void MainMenuManager::OpenNotEnoughtPanel(NotEnoughType type) {
 }
 
 void MainMenuManager::OpenFortuneWheel() {
-  // The prize wheels come with the rewards; until then the button opens nothing.
-  engine().log().Info("lobby: no prize wheel in this build");
+  if (spinWheelManager != nullptr) {
+    spinWheelManager->OpenSpinWheel();
+  } else {
+    engine().log().Info("lobby: no prize wheel in this scene");
+  }
 }
 
 void MainMenuManager::CloseCurrentMetaPopup() {
@@ -499,9 +526,14 @@ void MainMenuManager::MirrorLoginState() {
 }
 
 void MainMenuManager::CheckActivaAward() {
-  // The two timed-gift managers come with the rewards; without both the count is 0.
-  const int awards = 0;
+  // One for each timed gift that can be claimed; without both managers the count is 0.
+  FreeCashManager* cash = FreeCashManager::instance(engine());
+  FreeCoinManagerNew* coin = FreeCoinManagerNew::instance(engine());
+  int awards = 0;
+  if (cash != nullptr && coin != nullptr)
+    awards = (cash->countdown.Claimable() ? 1 : 0) + (coin->countdown.Claimable() ? 1 : 0);
   if (activeAwards == nullptr) return;
+  if (awards > 0 && activeAwards->object().parent() != nullptr) Show(activeAwards->object().parent(), true);
   activeAwards->text = std::to_string(awards);
   if (awards <= 0 && activeAwards->object().parent() != nullptr) Show(activeAwards->object().parent(), false);
 }

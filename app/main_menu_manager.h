@@ -33,6 +33,7 @@ class NotEnoughtPanel;
 class PromoManagerScript;
 class RegisterView;
 class ScrollSnap;
+class SpinWheelManager;
 class Text;
 class Toggle;
 
@@ -81,6 +82,8 @@ class MainMenuManager : public Component, public LobbyLink {
   Text* spinAvailableCountText = nullptr;
   Canvas* menuCanvas = nullptr;
   SceneObject* fortuneWheelButton = nullptr;
+  /// The prize-wheel screen (it wakes only when first shown, so the lobby holds it).
+  SpinWheelManager* spinWheelManager = nullptr;
   /// The level star badges, by the star table's index.
   std::array<std::string, 12> starsForLevels{};
   Toggle* isForRealPlayerToggle = nullptr;

@@ -8,13 +8,15 @@
 #include "rules/player.h"
 #include "server/game_requests.h"
 #include "server/global_info.h"
+#include "shop/free_spin_handler.h"
+#include "shop/rewards/notices.h"
 
 namespace pool {
 
 // The replies write the balances into the game state themselves; a failed
 // start is logged (the match is played, and its result still sent).
 struct StakeMatchReport::Replies : Game::MatchScreen {
-  explicit Replies(Log& log) : log(log) {}
+  Replies(Log& log, NotificationListener& notices) : log(log), notices(notices) {}
   void RecvGameStart(int ok, Game::GameStart& reply) override {
     if (ok == 0) log.Warning("stake match: the entry fee was not confirmed by the game server");
     else log.Info("stake match: entry fee " + std::to_string(reply.subCoin));
@@ -23,8 +25,15 @@ struct StakeMatchReport::Replies : Game::MatchScreen {
     log.Info("stake match: result recorded, coins now " + std::to_string(reply.coin.value));
     // The level milestones go to the attribution service.
     if (reply.levelBonus > 0 && levelUp) levelUp(reply.level);
+    // The achievements the result brings, for the lobby's notices; their
+    // bonuses are already in the balances the reply set.
+    if (reply.coin_bonus > 0) notices.AddTrophy(reply.mis_id, reply.coin_bonus, log);
+    if (reply.cup_id > 0) notices.AddCup(reply.cup_id, reply.cash_bonus, log);
+    if (reply.levelBonus > 0) notices.AddLevelUp(reply.level, reply.levelBonus, false);
+    if (reply.rankBonus > 0) notices.AddRankUp(reply.rank, reply.rankBonus, reply.rankBonusType == 1, log);
   }
   Log& log;
+  NotificationListener& notices;
   std::function<void(int32_t)> levelUp;
 };
 
@@ -44,7 +53,7 @@ void StakeMatchReport::OnFrameEnd() {
   AccountServices* services = e.Context<AccountHub>().services.get();
   if (services == nullptr) return;
   if (!replies_) {
-    replies_ = std::make_shared<Replies>(e.log());
+    replies_ = std::make_shared<Replies>(e.log(), e.Context<NotificationListener>());
     replies_->levelUp = [&e](int32_t level) {
       if (KochavaEventSender* k = KochavaEventSender::instance(e)) k->SendLevelCompletedEvent(level);
     };
@@ -61,6 +70,8 @@ void StakeMatchReport::OnFrameEnd() {
     services->net().SendMsg(std::make_unique<Game::GameEnd>(ctx, replies_, win, 0, 0));
     services->net().SendMsg(
         std::make_unique<Game::GameEndAI>(ctx, info.opponentProfile.user_id, win < 0 ? 1 : 0, win, 0));
+    // A won stake match counts toward the free spin (practice does not reach here).
+    if (win > 0) CountWinForFreeSpin(e);
     if (GameManager* manager = GameManager::instance(e)) {
       manager->gameWon = win > 0;
       // Back in the lobby the stake panel opens again, once the first tutorial is behind.

@@ -539,8 +539,20 @@ TEST_F(ServerTest, Friends_AddSearchAndPresence) {
 TEST_F(ServerTest, SpinFlags_PostedAndRead) {
   Launch l = Register("spin@example.com");
   std::string id = std::to_string(l.user_id);
+  const std::string sum = net::SignQuery(kKey, l.guid, "spin1=1&spin2=0&spin3=1&spin4=0");
+  // Unsigned, or signed for other flags or with another key: refused, nothing stored.
+  for (const std::string& wrong : {std::string(), net::SignQuery(kKey, l.guid, "spin1=1&spin2=1&spin3=1&spin4=1"),
+                                   net::SignQuery("OTHERKEY", l.guid, "spin1=1&spin2=0&spin3=1&spin4=0")}) {
+    testing::Params fields = {{"userId", id}, {"spin1", "1"}, {"spin2", "0"}, {"spin3", "1"}, {"spin4", "0"}};
+    if (!wrong.empty()) fields.emplace_back("chksum", wrong);
+    auto refused = PostForm(*cli_, "/Corvello/myapp/PutSpin", fields, l.Cookies());
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 403);
+  }
+  EXPECT_EQ(Column(l.user_id, "spin1"), 0);
   auto post = PostForm(*cli_, "/Corvello/myapp/PutSpin",
-                       {{"userId", id}, {"spin1", "1"}, {"spin2", "0"}, {"spin3", "1"}, {"spin4", "0"}}, l.Cookies());
+                       {{"userId", id}, {"spin1", "1"}, {"spin2", "0"}, {"spin3", "1"}, {"spin4", "0"}, {"chksum", sum}},
+                       l.Cookies());
   ASSERT_TRUE(post);
   EXPECT_EQ(post->status, 200);
   Json spins = Json::parse(Unsigned(l, "GetSpin", {{"id", id}})->body);

@@ -309,7 +309,7 @@ bool GameService::OfferGrants(std::string_view catalogue, int num) {
 Reply GameService::PutSpin(const Form& form, const Caller& caller) {
   static const char* const kFields[] = {"userId", "spin1", "spin2", "spin3", "spin4"};
   for (const auto& [name, value] : form) {
-    bool known = false;
+    bool known = name == "chksum";
     for (const char* f : kFields) known = known || name == f;
     if (!known) return TextReply(400, "bad request");
   }
@@ -324,6 +324,15 @@ Reply GameService::PutSpin(const Form& form, const Caller& caller) {
   try {
     if (values[0] < INT32_MIN || values[0] > INT32_MAX || !HoldsSession(static_cast<int32_t>(values[0]), caller)) {
       return Forbidden(log_, "PutSpin: the caller does not hold the session of user " + std::to_string(values[0]));
+    }
+    // The flags are signed as a request is: the launch key over "spin1=..&spin4=..".
+    auto sum = form.find("chksum");
+    auto guid = SessionGuid(static_cast<int32_t>(values[0]));
+    std::string text;
+    for (int i = 1; i < 5; ++i) text += (i > 1 ? "&" : "") + std::string(kFields[i]) + "=" + std::to_string(values[i]);
+    if (sum == form.end() || !guid ||
+        !net::ConstantTimeEquals(net::QueryChecksum(net::LaunchKey(settings_.master_key, *guid), text), sum->second)) {
+      return Forbidden(log_, "PutSpin: the flags of user " + std::to_string(values[0]) + " are not signed");
     }
     return db_->Write([&](Transaction& tx) -> Reply {
       int changed = db_->Exec("UPDATE users SET spin1 = ?, spin2 = ?, spin3 = ?, spin4 = ? WHERE id = ?",

@@ -113,6 +113,8 @@ void NetBase::SendProtocol(const std::string& fullAddress, const std::string& cl
   protocolList.push_back(std::move(protocol));
 }
 
+std::string NetBase::Sign(std::string_view text) const { return net::QueryChecksum(launchKey_, text); }
+
 void NetBase::RecvMsg() {
   transport_.Poll();
   // Newest first. A request sent from a handler lands behind the visited range

@@ -126,6 +126,8 @@ class NetBase {
 
   const NetSettings& settings() const { return settings_; }
   const std::string& instanceID() const { return instanceID_; }
+  /// The checksum of `text` under this launch's signing key (for signed posts).
+  std::string Sign(std::string_view text) const;
 
   /// Pending requests by full address.
   std::map<std::string, std::unique_ptr<NetDataAnalysisBase>> analysisDict;

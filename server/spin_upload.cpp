@@ -8,14 +8,20 @@
 
 namespace pool {
 
+std::string SpinUpload::SignedText(bool spin1, bool spin2, bool spin3, bool spin4) {
+  auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
+  return "spin1=" + flag(spin1) + "&spin2=" + flag(spin2) + "&spin3=" + flag(spin3) + "&spin4=" + flag(spin4);
+}
+
 void SpinUpload::Start(net::HttpTransport& http, const NetSettings& settings, int32_t id, bool spin1, bool spin2,
-                       bool spin3, bool spin4) {
+                       bool spin3, bool spin4, std::string_view chksum) {
   auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
   net::HttpRequest request;
   request.url = settings.root() + std::string(kPutSpinPath);
   request.method = net::HttpMethod::PostForm;
   request.fields = {{"userId", std::to_string(id)}, {"spin1", flag(spin1)}, {"spin2", flag(spin2)},
                     {"spin3", flag(spin3)},         {"spin4", flag(spin4)}};
+  if (!chksum.empty()) request.fields.push_back({"chksum", std::string(chksum)});
   transfer_ = http.Start(std::move(request));
   reported_ = false;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/net/http.h"
@@ -19,9 +20,12 @@ inline constexpr std::string_view kPutSpinPath = "Corvello/myapp/PutSpin";
 
 class SpinUpload {
  public:
-  /// Posts "userId", "spin1" .. "spin4" (1 or 0), in that order.
+  /// Posts "userId", "spin1" .. "spin4" (1 or 0), in that order, then
+  /// "chksum" when one is given: the request signature over SignedText.
   void Start(net::HttpTransport& http, const NetSettings& settings, int32_t id, bool spin1, bool spin2, bool spin3,
-             bool spin4);
+             bool spin4, std::string_view chksum = {});
+  /// The signed text of the four flags: "spin1=1&spin2=0&spin3=0&spin4=1".
+  static std::string SignedText(bool spin1, bool spin2, bool spin3, bool spin4);
   /// True once the post has ended; the first such call logs the outcome.
   bool Poll(Log& log);
   /// The post has ended with the server's acceptance.

@@ -60,5 +60,18 @@ TEST(SpinUpload, NothingStartedIsNotFinished) {
   EXPECT_FALSE(upload.Poll(log));
 }
 
+TEST(SpinUpload, CarriesTheSignatureOfItsFlagsAfterThem) {
+  EXPECT_EQ(SpinUpload::SignedText(true, false, false, true), "spin1=1&spin2=0&spin3=0&spin4=1");
+  NetSettings settings;
+  testing::FakeTransport http;
+  SpinUpload upload;
+  upload.Start(http, settings, 5, false, true, false, false, "abc123");
+  ASSERT_EQ(http.started.size(), 1u);
+  const auto& fields = http.started[0].request.fields;
+  ASSERT_EQ(fields.size(), 6u);
+  EXPECT_EQ(fields.back().name, "chksum");
+  EXPECT_EQ(fields.back().value, "abc123");
+}
+
 }  // namespace
 }  // namespace pool

@@ -1,0 +1,91 @@
+#include "app/reward_link.h"
+
+#include "app/account_services.h"
+#include "app/audio_souces_manager.h"
+#include "app/game_manager.h"
+#include "app/main_menu_manager.h"
+#include "engine/engine.h"
+#include "engine/text/localization.h"
+#include "engine/ui/canvas.h"
+#include "server/global_info.h"
+#include "shop/free_spin_handler.h"
+#include "shop/prize_wheels.h"
+#include "shop/reward_ports.h"
+
+namespace pool {
+
+void WireRewardPorts(Engine& engine) {
+  RewardPorts& p = engine.Context<RewardPorts>();
+  Engine* e = &engine;
+  auto services = [e] { return e->Context<AccountHub>().services.get(); };
+  p.send = [e, services](std::unique_ptr<NetDataAnalysisBase> request) {
+    if (AccountServices* s = services()) {
+      s->net().SendMsg(std::move(request));
+    } else {
+      e->log().Warning("rewards: no game server; the request is dropped");
+    }
+  };
+  p.context = [services]() -> RequestContext* {
+    AccountServices* s = services();
+    return s ? &s->context() : nullptr;
+  };
+  p.SetSpin = [e, services] {
+    if (AccountServices* s = services()) {
+      s->UploadSpins(e->Context<GlobalInfo>().myProfile);
+    } else {
+      e->log().Warning("rewards: no game server; the wheel flags stay on this device");
+    }
+  };
+  auto audio = [e] { return AudioSoucesManager::Instance(*e); };
+  p.click = [audio] {
+    if (AudioSoucesManager* a = audio()) a->PlayButtonClickAudio();
+  };
+  p.pageFlip = [audio] {
+    if (AudioSoucesManager* a = audio()) a->PlayWheelFlipSpind();
+  };
+  p.coinCollect = [audio] {
+    if (AudioSoucesManager* a = audio()) a->Play(a->CoinCollectSound);
+  };
+  p.wheelSpin = [audio](bool on) {
+    if (AudioSoucesManager* a = audio()) {
+      if (on) a->PlayWheelSpinAudio();
+      else a->StopWheelSpinAudio();
+    }
+  };
+  p.message = [e](const std::string& text) {
+    if (GameManager* m = GameManager::instance(*e)) m->PopupMessage(text);
+  };
+  p.loggedIn = [e] { return GameManager::statics(*e).loggedIn; };
+  p.openWheel = [e](int32_t page) {
+    MainMenuManager* m = MainMenuManager::Instance(*e);
+    if (m == nullptr) return;
+    if (m->spinWheelManager != nullptr) m->spinWheelManager->index = page;
+    m->OpenFortuneWheel();
+  };
+  p.moneyText = [](int32_t v) { return MainMenuManager::normalizeMoney(std::to_string(v)); };
+  p.language = [e] { return text::CurrentLanguage(e->prefs()); };
+  p.freeSpinCheck = [e] {
+    if (PopUpHandler* h = PopUpHandler::instance(*e)) h->GetData();
+  };
+  auto coinCamera = [e] {
+    if (MainMenuManager* m = MainMenuManager::Instance(*e)) m->ChangeCameraForCoinEffect();
+  };
+  p.coinEffect = [e, coinCamera] {
+    coinCamera();
+    if (MainMenuManager* m = MainMenuManager::Instance(*e); m != nullptr && m->particleEffect != nullptr)
+      m->particleEffect->SetActive(true);
+  };
+  p.cashEffect = [e, coinCamera] {
+    coinCamera();
+    if (MainMenuManager* m = MainMenuManager::Instance(*e); m != nullptr && m->cashEffect != nullptr)
+      m->cashEffect->SetActive(true);
+  };
+  p.menuCanvasCameraSpace = [e](bool camera) {
+    MainMenuManager* m = MainMenuManager::Instance(*e);
+    if (m != nullptr && m->menuCanvas != nullptr)
+      m->menuCanvas->renderMode = camera ? Canvas::RenderMode::ScreenSpaceCamera : Canvas::RenderMode::ScreenSpaceOverlay;
+  };
+  if (AccountServices* s = services()) p.shareAssetsBaseUrl = s->settings().root() + "Corvello/assets/share/";
+}
+
+}  // namespace pool
