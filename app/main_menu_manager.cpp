@@ -526,14 +526,15 @@ void MainMenuManager::MirrorLoginState() {
 }
 
 void MainMenuManager::CheckActivaAward() {
-  // One for each timed gift that can be claimed; without both managers the count is 0.
+  // The gifts that can be claimed and the coin videos left today; without both managers the count is 0.
   FreeCashManager* cash = FreeCashManager::instance(engine());
   FreeCoinManagerNew* coin = FreeCoinManagerNew::instance(engine());
   int awards = 0;
-  if (cash != nullptr && coin != nullptr)
-    awards = (cash->countdown.Claimable() ? 1 : 0) + (coin->countdown.Claimable() ? 1 : 0);
+  if (cash != nullptr && coin != nullptr) {
+    awards = (cash->countdown.Claimable() ? 1 : 0) + (coin->countdown.Claimable() ? 1 : 0) +
+             (engine().prefs().GetInt(std::string(DefaultValueForGame::prefs_currentLimit), 0) > 0 ? 1 : 0);
+  }
   if (activeAwards == nullptr) return;
-  if (awards > 0 && activeAwards->object().parent() != nullptr) Show(activeAwards->object().parent(), true);
   activeAwards->text = std::to_string(awards);
   if (awards <= 0 && activeAwards->object().parent() != nullptr) Show(activeAwards->object().parent(), false);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/default_value_for_game.h"
 #include "app/game_manager.h"
 #include "app/get_links_from_web.h"
 #include "app/lobby_scene.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/widgets.h"
 #include "server/global_info.h"
 #include "server/net_settings.h"
+#include "shop/timed_gifts.h"
 
 namespace pool {
 namespace {
@@ -133,14 +135,23 @@ TEST_F(Lobby, BadgesRefreshOnceASecond_TheRewardsBadgeOnceHiddenStaysHidden) {
   SceneObject* awards = engine.Find("AwardsBadge");
   ASSERT_NE(awards, nullptr);
   info().myProfile.FreeSpin = true;
+  // A first run: both gifts can be claimed; no coin videos left.
+  engine.prefs().SetInt(std::string(DefaultValueForGame::prefs_currentLimit), 0);
   Frames(25);
   EXPECT_TRUE(Shown("AwardsBadge")) << "no refresh in the first second";
   EXPECT_FALSE(Shown("SpinBadge"));
   Frames(40);
-  EXPECT_FALSE(Shown("AwardsBadge")) << "no timed gifts in this build: the count is 0";
-  EXPECT_EQ(TextOf("activeAwards"), "<hidden>");
+  EXPECT_EQ(TextOf("activeAwards"), "2");
   EXPECT_TRUE(Shown("SpinBadge"));
+  // Both gifts waiting: the count is 0 and the badge goes.
+  FreeCashManager::instance(engine)->timeLeft() = 500;
+  FreeCoinManagerNew::instance(engine)->timeLeft() = 500;
+  Frames(60);
+  EXPECT_FALSE(Shown("AwardsBadge"));
+  EXPECT_EQ(TextOf("activeAwards"), "<hidden>");
   info().myProfile.FreeSpin = false;
+  // A gift claimable again does not bring the hidden badge back.
+  FreeCoinManagerNew::instance(engine)->timeLeft() = 0;
   Frames(60);
   EXPECT_FALSE(Shown("SpinBadge"));
   EXPECT_FALSE(Shown("AwardsBadge"));

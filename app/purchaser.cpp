@@ -387,8 +387,11 @@ std::unique_ptr<SpinUpload> Purchaser::PostSpins() {
   if (services == nullptr) return nullptr;
   const Profile& me = engine().Context<GlobalInfo>().myProfile;
   auto upload = std::make_unique<SpinUpload>();
+  // Signed as the wheel screens sign theirs: the game server refuses unsigned flags.
+  const std::string sum =
+      services->net().Sign(SpinUpload::SignedText(me.FreeSpin, me.GoldSpin, me.PlatinumSpin, me.DimondSpin));
   upload->Start(services->http(), engine().Context<NetSettings>(), me.user_id, me.FreeSpin, me.GoldSpin,
-                me.PlatinumSpin, me.DimondSpin);
+                me.PlatinumSpin, me.DimondSpin, sum);
   return upload;
 }
 

@@ -1,6 +1,8 @@
 #include "app/reward_link.h"
 
 #include "app/account_services.h"
+#include "app/analytics_events.h"
+#include "app/purchaser.h"
 #include "app/audio_souces_manager.h"
 #include "app/game_manager.h"
 #include "app/main_menu_manager.h"
@@ -61,6 +63,20 @@ void WireRewardPorts(Engine& engine) {
     if (m == nullptr) return;
     if (m->spinWheelManager != nullptr) m->spinWheelManager->index = page;
     m->OpenFortuneWheel();
+  };
+  // The paid wheels' spins come from the store; the purchase grants the flag.
+  p.buyProduct = [e](const std::string& productId) {
+    Purchaser* store = Purchaser::instance(*e);
+    if (store == nullptr) {
+      e->log().Warning("rewards: no store; " + productId + " is not bought");
+      return;
+    }
+    store->BuyProduct(productId);
+    if (KochavaEventSender* k = KochavaEventSender::instance(*e)) k->SendPurchaseStartedEvent(productId);
+  };
+  p.localizedPrice = [e](const std::string& productId) {
+    Purchaser* store = Purchaser::instance(*e);
+    return store != nullptr ? store->GetPrice(productId) : std::string();
   };
   p.moneyText = [](int32_t v) { return MainMenuManager::normalizeMoney(std::to_string(v)); };
   p.language = [e] { return text::CurrentLanguage(e->prefs()); };
