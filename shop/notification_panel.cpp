@@ -170,7 +170,7 @@ void NotificationPanel::ShowArchievments(bool changeSize) {
         break;
       case Archievment::Type::RankUp:
         e.log().Debug("Rank Got Up --->>" + std::to_string(r.Rank));
-        n.SetNotificationRankUp(r.Rank, std::string(RankName(r.Rank)), r.RewardAmount, r.NotificationText,
+        n.SetNotificationRankUp(r.Rank, std::string(rankupName(r.Rank)), r.RewardAmount, r.NotificationText,
                                 r.isCashReward);
         break;
       case Archievment::Type::Trophy: n.SetTrophy(r.TrophyId, r.NotificationText, r.RewardAmount, r.isCashReward); break;

@@ -115,7 +115,7 @@ void FortuneWheelManager::OnFrame() {
       GiveAwardByAngle();
       count_ = 0;
       StartRoutine(ShowAllOnOffEffect());
-      stopLightEffect_ = true;
+      stopLightEffect = true;
     }
     PlaceLabels();
   }
@@ -156,7 +156,7 @@ void FortuneWheelManager::TurnWheel() {
     engine().log().Warning("prize wheel: this wheel has no sectors; nothing turns");
     return;
   }
-  stopLightEffect_ = false;
+  stopLightEffect = false;
   StartRoutine(ShowAlternetEffect());
   count_ = 0;
   if (screen != nullptr) screen->ChangeButtonState(false);
@@ -239,9 +239,9 @@ void FortuneWheelManager::ShowLightEffect(bool on) {
 }
 
 Routine FortuneWheelManager::ShowAlternetEffect() {
-  while (!stopLightEffect_) {
-    const bool old = keepOff_;
-    keepOff_ = !keepOff_;
+  while (!stopLightEffect) {
+    const bool old = keepOff;
+    keepOff = !keepOff;
     ShowLightEffect(!old);
     co_await Wait(WheelLamps::kStepSeconds);
   }
@@ -250,8 +250,8 @@ Routine FortuneWheelManager::ShowAlternetEffect() {
 Routine FortuneWheelManager::ShowAllOnOffEffect() {
   while (count_ < WheelLamps::kFlashes) {
     ++count_;
-    const bool old = keepOn_;
-    keepOn_ = !keepOn_;
+    const bool old = keepOn;
+    keepOn = !keepOn;
     LightEffectAllOnOff(!old);
     co_await Wait(WheelLamps::kStepSeconds);
   }
@@ -358,7 +358,7 @@ void SpinWheelManager::ShowPopupAfterCloseSpinWheel() {
   RewardPorts& p = engine().Context<RewardPorts>();
   std::string price = p.localizedPrice ? p.localizedPrice(std::string(WheelProduct(wheelType))) : "";
   // Without a store price the line keeps its previous text.
-  if (!price.empty() && onlyFor != nullptr) onlyFor->text = OfferPriceText(p.language ? p.language() : "English", price);
+  if (!price.empty() && onlyFor != nullptr) onlyFor->text = mDynamicLanguageText(p.language ? p.language() : "English", price);
 }
 
 void SpinWheelManager::PurchasePopUp() {
@@ -400,7 +400,7 @@ void SpinWheelManager::UpdateWinLeftText() {
     return;
   }
   RewardPorts& p = engine().Context<RewardPorts>();
-  if (winReminingText != nullptr) winReminingText->text = WinLeftText(p.language ? p.language() : "English", w);
+  if (winReminingText != nullptr) winReminingText->text = winLeftText(p.language ? p.language() : "English", w);
   const bool owned = engine().Context<GlobalInfo>().myProfile.FreeSpin;
   Show(line, !owned);
   Show(winFrame, !owned);

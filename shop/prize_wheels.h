@@ -75,7 +75,7 @@ class FortuneWheelManager : public Component {
   Routine ShowAlternetEffect();
   Routine ShowAllOnOffEffect();
   Routine HideHighlight();
-  bool keepOff_ = false, stopLightEffect_ = false, keepOn_ = false;
+  bool keepOff = false, stopLightEffect = false, keepOn = false;
   int count_ = 0;
 };
 

@@ -58,9 +58,9 @@ Archievment Archievment::TrophyOrCup(int32_t id, std::string text, int32_t rewar
   return a;
 }
 
-std::string_view TrophyName(int32_t id) { return ById(kTrophies, id); }
-std::string_view CupName(int32_t id) { return ById(kCups, id); }
-std::string_view RankName(int32_t rank) { return ById(kRanks, rank); }
+std::string_view trophyName(int32_t id) { return ById(kTrophies, id); }
+std::string_view cupName(int32_t id) { return ById(kCups, id); }
+std::string_view rankupName(int32_t rank) { return ById(kRanks, rank); }
 
 int CrownIndex(int32_t rank) { return rank >= 12 ? rank - 11 : 0; }
 
@@ -84,7 +84,7 @@ bool NotificationListener::AddLevelUp(int32_t level, int32_t reward, bool cash) 
 }
 
 bool NotificationListener::AddRankUp(int32_t rank, int32_t reward, bool cash, Log& log) {
-  if (RankName(rank).empty()) {
+  if (rankupName(rank).empty()) {
     log.Warning("notices: rank " + std::to_string(rank) + " is outside 1..14; dropped");
     return false;
   }
@@ -96,7 +96,7 @@ bool NotificationListener::AddRankUp(int32_t rank, int32_t reward, bool cash, Lo
 }
 
 bool NotificationListener::AddTrophy(int32_t id, int32_t coinBonus, Log& log) {
-  if (TrophyName(id).empty()) {
+  if (trophyName(id).empty()) {
     log.Warning("notices: trophy " + std::to_string(id) + " is outside 1..16; dropped");
     return false;
   }
@@ -107,7 +107,7 @@ bool NotificationListener::AddTrophy(int32_t id, int32_t coinBonus, Log& log) {
 }
 
 bool NotificationListener::AddCup(int32_t id, int32_t cashBonus, Log& log) {
-  if (CupName(id).empty()) {
+  if (cupName(id).empty()) {
     log.Warning("notices: cup " + std::to_string(id) + " is outside 1..2; dropped");
     return false;
   }
@@ -123,13 +123,13 @@ void NotificationListener::Check() {
     ArList.push_back(Archievment::LevelUpOf(LevelUps[i], LevelUpsReward[i], LevelUpRewardInCash[i]));
   for (std::size_t j = 0; j < RankUps.size(); ++j)
     ArList.push_back(Archievment::RankUpOf(RankUps[j], RankUpsReward[j],
-                                           "Your Rank is " + std::string(RankName(RankUps[j])),
+                                           "Your Rank is " + std::string(rankupName(RankUps[j])),
                                            RankUpsRewardInCash[j]));
   for (std::size_t k = 0; k < Trophys.size(); ++k)
-    ArList.push_back(Archievment::TrophyOrCup(Trophys[k], std::string(TrophyName(Trophys[k])), TrophysCoinBonus[k],
+    ArList.push_back(Archievment::TrophyOrCup(Trophys[k], std::string(trophyName(Trophys[k])), TrophysCoinBonus[k],
                                               false, Archievment::Type::Trophy));
   for (std::size_t l = 0; l < Cups.size(); ++l)
-    ArList.push_back(Archievment::TrophyOrCup(Cups[l], std::string(CupName(Cups[l])), CupsCashBonus[l], true,
+    ArList.push_back(Archievment::TrophyOrCup(Cups[l], std::string(cupName(Cups[l])), CupsCashBonus[l], true,
                                               Archievment::Type::Cup));
   newNotification = false;
 }

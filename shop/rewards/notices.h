@@ -28,9 +28,9 @@ struct Archievment {
 };
 
 /// Names by id; empty outside the tables (trophies 1..16, cups 1..2, ranks 1..14).
-std::string_view TrophyName(int32_t id);
-std::string_view CupName(int32_t id);
-std::string_view RankName(int32_t rank);
+std::string_view trophyName(int32_t id);
+std::string_view cupName(int32_t id);
+std::string_view rankupName(int32_t rank);
 inline constexpr int32_t kTrophyCount = 16, kCupCount = 2, kRankCount = 14;
 /// The crown picture's position for a rank: rank - 11 from rank 12 on, else 0.
 int CrownIndex(int32_t rank);

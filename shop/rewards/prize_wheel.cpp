@@ -134,7 +134,7 @@ int32_t FortuneWheel::GetPriorityIndex(std::mt19937& random) const {
 
 bool FortuneWheel::TurnWheel(std::mt19937& random) {
   if (isStarted_ || Sectors.empty()) return false;
-  currentLerpRotationTime_ = 0;
+  currentLerpRotationTime = 0;
   picked_ = GetPriorityIndex(random);
   finalAngle_ = -(Sectors[static_cast<std::size_t>(picked_)].SectorsAngles + kTurns);
   isStarted_ = true;
@@ -144,14 +144,14 @@ bool FortuneWheel::TurnWheel(std::mt19937& random) {
 bool FortuneWheel::Advance(float dt) {
   if (!isStarted_) return false;
   bool ended = false;
-  currentLerpRotationTime_ += dt;
-  if (currentLerpRotationTime_ > kTurnSeconds) {
-    currentLerpRotationTime_ = kTurnSeconds;
+  currentLerpRotationTime += dt;
+  if (currentLerpRotationTime > kTurnSeconds) {
+    currentLerpRotationTime = kTurnSeconds;
     isStarted_ = false;
     startAngle_ = std::fmod(finalAngle_, 360.0f);
     ended = true;
   }
-  float a = startAngle_ + (finalAngle_ - startAngle_) * std::min(1.0f, currentLerpRotationTime_ / kTurnSeconds);
+  float a = startAngle_ + (finalAngle_ - startAngle_) * std::min(1.0f, currentLerpRotationTime / kTurnSeconds);
   rotation_ = std::fabs(a);
   return ended;
 }

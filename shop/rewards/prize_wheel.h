@@ -84,7 +84,7 @@ class FortuneWheel {
 
  private:
   bool isStarted_ = false;
-  float finalAngle_ = 0, startAngle_ = 0, currentLerpRotationTime_ = 0, rotation_ = 0;
+  float finalAngle_ = 0, startAngle_ = 0, currentLerpRotationTime = 0, rotation_ = 0;
   int32_t picked_ = 0;
 };
 

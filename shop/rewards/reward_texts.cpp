@@ -54,13 +54,13 @@ const Row* Match(const std::array<Row, N>& rows, std::string_view language) {
 
 }  // namespace
 
-std::string WinLeftText(std::string_view language, int wins) {
+std::string winLeftText(std::string_view language, int wins) {
   const Row* r = Match(kWinLeft, language);
   if (r == nullptr) return " ";
   return std::string(r->prefix) + std::to_string(wins) + std::string(r->suffix);
 }
 
-std::string OfferPriceText(std::string_view language, std::string_view price) {
+std::string mDynamicLanguageText(std::string_view language, std::string_view price) {
   const Row* r = Match(kOffer, language);
   if (r == nullptr) return " ";
   return std::string(r->prefix) + std::string(price) + std::string(r->suffix);

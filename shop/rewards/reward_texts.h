@@ -8,8 +8,8 @@
 namespace pool {
 
 /// The wheel's wins-left line; " " for a language outside the table.
-std::string WinLeftText(std::string_view language, int wins);
+std::string winLeftText(std::string_view language, int wins);
 /// The offer popup's price line around the store's price text; " " outside the table.
-std::string OfferPriceText(std::string_view language, std::string_view price);
+std::string mDynamicLanguageText(std::string_view language, std::string_view price);
 
 }  // namespace pool

@@ -140,8 +140,8 @@ TEST(NotificationListener, IdsOutsideTheTablesAreLoggedAndDropped) {
   ASSERT_EQ(q.ArList.size(), 1u);
   EXPECT_EQ(CrownIndex(11), 0);
   EXPECT_EQ(CrownIndex(14), 3);
-  EXPECT_EQ(RankName(7), "Old Hand");
-  EXPECT_EQ(TrophyName(16), "Pot 2 Legal Balls in a same pocket");
+  EXPECT_EQ(rankupName(7), "Old Hand");
+  EXPECT_EQ(trophyName(16), "Pot 2 Legal Balls in a same pocket");
 }
 
 }  // namespace
