@@ -59,6 +59,7 @@ std::optional<UserManager::TournamentSeat> HeartbeatSeat(const GlobalInfo& info,
 AccountServices::AccountServices(Engine& engine, const NetSettings& settings, AccountSettings accounts,
                                  LobbyLogin::Services signIns)
     : engine_(engine),
+      root_(settings.root()),
       net_(client_, settings, GameManager::statics(engine).instanceID, engine.log()),
       ctx_{engine.Context<GlobalInfo>(), engine.log(), {}, {}, {}},
       store_(engine.prefs()) {
@@ -72,6 +73,14 @@ AccountServices::AccountServices(Engine& engine, const NetSettings& settings, Ac
       [&engine]() -> RequestContext* {
         AccountServices* s = engine.Context<AccountHub>().services.get();
         return s ? &s->context() : nullptr;
+      },
+      [&engine]() -> net::HttpTransport* {
+        AccountServices* s = engine.Context<AccountHub>().services.get();
+        return s ? &s->transport() : nullptr;
+      },
+      [&engine]() -> std::string {
+        AccountServices* s = engine.Context<AccountHub>().services.get();
+        return s ? s->root() : std::string();
       }};
   GlobalInfo& info = ctx_.info;
   net_.userId = [&info] { return info.myProfile.user_id; };
@@ -100,6 +109,20 @@ AccountServices::AccountServices(Engine& engine, const NetSettings& settings, Ac
   hooks.login.makeHeartbeat = [this, &engine] {
     return std::make_unique<UserManager::OnlineStatus>(ctx_, GameManager::statics(engine).status, net_.instanceID(),
                                                        HeartbeatSeat(ctx_.info, engine.Context<Tournament>()));
+  };
+  // The picture cache belongs to the picture screens; looked up at each use.
+  hooks.login.loadAvatarFile = [&engine](const std::string& name) -> std::optional<std::vector<uint8_t>> {
+    const AvatarFileLink& f = engine.Context<AvatarFileLink>();
+    return f.load ? f.load(name) : std::nullopt;
+  };
+  hooks.login.deleteAvatarFile = [&engine](const std::string& name) {
+    if (const AvatarFileLink& f = engine.Context<AvatarFileLink>(); f.remove) f.remove(name);
+  };
+  hooks.login.saveAvatarFile = [&engine](const std::string& name, const std::vector<uint8_t>& png) {
+    if (const AvatarFileLink& f = engine.Context<AvatarFileLink>(); f.save) f.save(name, png);
+  };
+  hooks.login.uploadAvatar = [&engine](const std::string& name) {
+    if (const AvatarFileLink& f = engine.Context<AvatarFileLink>(); f.upload) f.upload(name);
   };
   hooks.login.loadScene = [&engine](const std::string& scene) {
     if (GameManager* m = Manager(engine)) m->LoadScene(scene);

@@ -50,6 +50,10 @@ class AccountServices {
   bool Settled();
 
   Net& net() { return net_; }
+  /// The HTTP client the requests use: a picture upload goes with the login's session.
+  net::HttpTransport& transport() { return client_; }
+  /// The server root ("scheme://host[:port]/").
+  const std::string& root() const { return root_; }
   /// The request context over the device's game state, for requests the screens send.
   RequestContext& context() { return ctx_; }
   /// The HTTP client the hub uses, for the form posts beside it (the wheel flags).
@@ -77,6 +81,7 @@ class AccountServices {
   LocalFacebook facebook_;
   LocalPlayGames playGames_;
   net::HttpClient client_;
+  std::string root_;
   Net net_;
   RequestContext ctx_;
   PreferencesStore<Preferences> store_;

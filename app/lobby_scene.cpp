@@ -23,6 +23,7 @@
 #include "app/reward_link.h"
 #include "app/shop_link.h"
 #include "app/build_settings.h"
+#include "app/social_link.h"
 #include "app/stake_match_report.h"
 #include "app/stake_tables.h"
 #include "app/vs1_ui.h"
@@ -697,6 +698,7 @@ void BuildLobby(Engine& engine) {
     lobby.settingsButton->onClick.Listen([&lobby] {
       if (lobby.settings.root != nullptr) lobby.settings.Open();
     });
+  BuildSocialScreens(engine, root, lobby);
 }
 
 }  // namespace

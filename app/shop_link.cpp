@@ -63,9 +63,6 @@ void WireShopPorts(Engine& engine) {
   p.tabOpened = [e] {
     if (PromoStandardEvents* a = PromoStandardEvents::pInstance(*e)) a->OnShowOpen();
   };
-  p.cueBought = [e](int64_t price, int32_t id) {
-    if (PromoStandardEvents* a = PromoStandardEvents::pInstance(*e)) a->AcquireItem(price, std::to_string(id));
-  };
   p.show3dView = [e](bool in) {
     MainMenuManager* m = MainMenuManager::Instance(*e);
     if (m == nullptr) return;

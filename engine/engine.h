@@ -128,6 +128,8 @@ class Engine {
   /// Sets the frame rate the window loop aims at (-1: unlimited).
   void SetTargetFrameRate(int fps) { clock_.targetFrameRate_ = fps; }
   Preferences& prefs() { return *prefs_; }
+  /// The app's data folder; empty when the device keeps nothing on disk.
+  const std::filesystem::path& dataFolder() const { return options_.dataFolder; }
   Log& log() { return log_; }
 
  private:

@@ -1,5 +1,7 @@
 #include "engine/scene_object.h"
 
+#include <algorithm>
+
 #include "engine/engine.h"
 
 namespace pool {
@@ -54,6 +56,13 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorld) {
     transform_.SetRotation(rot);
   }
   if (!template_) engine_->OnHierarchyChanged(*this, was);
+}
+
+void SceneObject::SetAsFirstSibling() {
+  if (!parent_) return;
+  auto& siblings = parent_->children_;
+  auto it = std::find(siblings.begin(), siblings.end(), this);
+  if (it != siblings.end()) std::rotate(siblings.begin(), it, it + 1);
 }
 
 SceneObject* SceneObject::FindChild(const std::string& childName) const {

@@ -53,6 +53,8 @@ class SceneObject {
   void SetParent(SceneObject* parent, bool keepWorld = true);
   /// The first descendant (depth first, inactive ones too) with this name, or null.
   SceneObject* FindChild(const std::string& childName) const;
+  /// Moves the object to the front of its parent's children (drawn first, listed first).
+  void SetAsFirstSibling();
 
   /// Adds a component; on an active object its OnCreate and OnActivate run at once
   /// (while a scene is being built, when the builder returns).

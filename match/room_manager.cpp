@@ -180,6 +180,13 @@ bool RoomManager::OnOpponentProfile(const room::RemoteCall& call) {
                  " bytes was dropped");
     return false;
   }
+  // A friend match is played only against the player the challenge names.
+  if (Mode(GameType::FriendMatch) && hooks.acceptFriendProfile && !hooks.acceptFriendProfile(*userId, *name)) {
+    log_.Warning("room: the profile of user " + std::to_string(*userId) +
+                 " is not the friend of this challenge; the room is left");
+    LeftRoom();
+    return false;
+  }
   Profile& o = info_.opponentProfile;
   o.Nickname = *name;
   o.level = *level;

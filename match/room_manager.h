@@ -43,6 +43,9 @@ struct RoomManagerHooks {
   std::function<void(bool isLocal)> OnMasterClient;
   /// Tournament.IsMatch: the current tournament round is a match against a person.
   std::function<bool()> isTournamentMatch;
+  /// A friend match's arriving profile (its user id and nickname): false makes
+  /// the manager leave the room instead of starting the match. Empty: any.
+  std::function<bool(int32_t userId, const std::string& nickname)> acceptFriendProfile;
   /// Every call for another view, as it arrived.
   std::function<void(const room::RemoteCall&)> onMatchCall;
 };

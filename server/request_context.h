@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace pool {
@@ -12,6 +14,9 @@ namespace pool {
 class GlobalInfo;
 class Log;
 class Net;
+namespace net {
+class HttpTransport;
+}
 
 struct RequestContext {
   GlobalInfo& info;
@@ -35,8 +40,24 @@ struct RequestContext {
 struct GameServerLink {
   std::function<Net*()> net;
   std::function<RequestContext*()> ctx;
+  /// The HTTP client the requests use (a picture upload goes with the login's
+  /// session), and the server root ("scheme://host[:port]/").
+  std::function<net::HttpTransport*()> http;
+  std::function<std::string()> root;
   Net* Hub() const { return net ? net() : nullptr; }
   RequestContext* Context() const { return ctx ? ctx() : nullptr; }
+  net::HttpTransport* Http() const { return http ? http() : nullptr; }
+  std::string Root() const { return root ? root() : std::string(); }
+};
+
+
+/// The device's avatar picture cache and upload, as the login reply uses them;
+/// filled by the picture screens when they start (each may be empty).
+struct AvatarFileLink {
+  std::function<std::optional<std::vector<uint8_t>>(const std::string& name)> load;
+  std::function<void(const std::string& name)> remove;
+  std::function<void(const std::string& name, const std::vector<uint8_t>& png)> save;
+  std::function<void(const std::string& name)> upload;
 };
 
 }  // namespace pool

@@ -110,12 +110,20 @@ void SearchFriend::BindJson(JsonFields& f) {
 }
 
 bool SearchFriend::Analysis(NetIO& nio) {
-  if (!nio.ReadJsonValue(*this)) return true;
+  if (!nio.ReadJsonValue(*this)) {
+    // Without this the panel's spinner would stay and no further search could start.
+    if (auto panel = panel_.lock()) panel->OnSearchFailed();
+    return true;
+  }
   if (auto panel = panel_.lock()) {
     log_.Debug(nio.msg);
     panel->OnSearchReceive(searchRes ? &*searchRes : nullptr);
   }
   return true;
+}
+
+void SearchFriend::Failure() {
+  if (auto panel = panel_.lock()) panel->OnSearchFailed();
 }
 
 // ---- Profiles -----------------------------------------------------------------------------------

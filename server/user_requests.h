@@ -80,6 +80,8 @@ class FriendsPanel {
   virtual void OnOnlineStatusReceive(const GetFriendOnlineStatus& reply) = 0;
   /// `found` is null when nobody was found.
   virtual void OnSearchReceive(const Profile* found) = 0;
+  /// The search got no usable reply (transport failure or an unreadable reply).
+  virtual void OnSearchFailed() {}
 };
 
 // ---- Balances --------------------------------------------------------------------------
@@ -182,6 +184,7 @@ class SearchFriend : public NetDataAnalysisBase {
   std::vector<std::string> allparams() const override { return {"searchTxt=" + searchText_}; }
   void BindJson(JsonFields& f) override;
   bool Analysis(NetIO& nio) override;
+  void Failure() override;
 
   /// The player found; nothing when the reply says null.
   std::optional<Profile> searchRes{Profile{}};

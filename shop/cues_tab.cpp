@@ -10,7 +10,6 @@
 #include "shop/shop_button_item.h"
 #include "shop/shop_cards.h"
 #include "shop/shop_ports.h"
-#include "shop/shop_requests_local.h"
 #include "shop/shop_scene.h"
 #include "shop/shop_widgets.h"
 
@@ -209,8 +208,7 @@ void CuesTab::OnBuy(int32_t id) {
     engine().log().Warning("cue " + std::to_string(id) + " not bought: no game server");
     return;
   }
-  p.send(std::make_unique<CuePurchase>(*p.context(), std::weak_ptr<ShopNet::CuesTabView>(link), id,
-                                       g.cue_List[static_cast<size_t>(id)].price, p.cueBought));
+  p.send(std::make_unique<ShopNet::BuyTable>(*p.context(), std::weak_ptr<ShopNet::CuesTabView>(link), "data_cue", id));
 }
 
 void CuesTab::OnUse(int32_t id) {

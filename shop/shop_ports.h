@@ -4,7 +4,6 @@
 // shop back button and menu canvas, the click sound and the header avatar.
 // Reached as engine.Context<ShopPorts>(); a port left empty does nothing.
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,8 +41,6 @@ struct ShopPorts {
   std::function<std::string(const std::string& productId)> price;
   /// A shop tab was opened (the analytics' store-opened event).
   std::function<void()> tabOpened;
-  /// The server sold the player cue `id` for `price` (the item-acquired event).
-  std::function<void(int64_t price, int32_t id)> cueBought;
 };
 
 }  // namespace pool

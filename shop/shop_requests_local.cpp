@@ -8,16 +8,6 @@ namespace pool {
 BoostPurchase::BoostPurchase(RequestContext& ctx, int32_t boostId)
     : ShopNet::SetBoosts(ctx, boostId, 1), ctx_(ctx), boostId_(boostId) {}
 
-CuePurchase::CuePurchase(RequestContext& ctx, std::weak_ptr<ShopNet::CuesTabView> tab, int32_t id, int64_t price,
-                         std::function<void(int64_t, int32_t)> bought)
-    : ShopNet::BuyTable(ctx, std::move(tab), "data_cue", id), id_(id), price_(price), bought_(std::move(bought)) {}
-
-bool CuePurchase::Analysis(NetIO& nio) {
-  ShopNet::BuyTable::Analysis(nio);
-  if (bought_) bought_(price_, id_);
-  return true;
-}
-
 void BoostPurchase::Failure() {
   if (boostId_ < 0 || static_cast<size_t>(boostId_) >= ctx_.info.boosts.size()) return;
   int32_t& count = ctx_.info.boosts[static_cast<size_t>(boostId_)];

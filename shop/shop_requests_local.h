@@ -23,20 +23,6 @@ class BoostPurchase : public ShopNet::SetBoosts {
   int32_t boostId_;
 };
 
-/// A cue bought on the Cues tab; its `bought` hears of the server's answer
-/// (the analytics' item-acquired event).
-class CuePurchase : public ShopNet::BuyTable {
- public:
-  CuePurchase(RequestContext& ctx, std::weak_ptr<ShopNet::CuesTabView> tab, int32_t id, int64_t price,
-              std::function<void(int64_t price, int32_t id)> bought);
-  bool Analysis(NetIO& nio) override;
-
- private:
-  int32_t id_;
-  int64_t price_;
-  std::function<void(int64_t, int32_t)> bought_;
-};
-
 /// A built-in avatar worn from the Avatars tab. The profile took the new
 /// avatar at once; a failed request gives back the one worn before, unless
 /// another avatar was worn meanwhile.

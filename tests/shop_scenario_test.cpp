@@ -6,13 +6,11 @@
 // match shows the bought cloth.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
 
 #include "app/account_services.h"
-#include "app/analytics_events.h"
 #include "app/default_value_for_game.h"
 #include "app/game_boot.h"
 #include "app/game_manager.h"
@@ -149,10 +147,6 @@ TEST_F(ShopScenario, ACueIsBoughtAndEquippedAndItsCardChangesOnlyOnTheReplies) {
   EXPECT_EQ(LabelShown(ButtonOf("Cue12")), "Use");
   EXPECT_EQ(info().coin, 80000);
   ExpectBalancesAsStored();
-  const auto& events = engine().Context<OutsideServices>().analytics->sent;
-  EXPECT_NE(std::find(events.begin(), events.end(), AnalyticsEvent{StandardEvent::ItemAcquired, {"soft", "Cue", "20000", "12"}}),
-            events.end())
-      << "the analytics hear of the bought cue";
 
   PressNow(ButtonOf("Cue12"));
   EXPECT_EQ(info().myProfile.cue_id, -1) << "equipped only on the reply";

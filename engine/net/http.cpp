@@ -57,8 +57,17 @@ bool IsLoopbackHost(std::string_view host) {
   return dots == 3;
 }
 
+// Where a reply body goes, with its limit (0: none).
+struct BodySink {
+  std::string* body = nullptr;
+  std::size_t limit = 0;
+};
+
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
+  auto* sink = static_cast<BodySink*>(user);
+  // Returning less than was given stops the transfer with a write error.
+  if (sink->limit > 0 && sink->body->size() + size * count > sink->limit) return 0;
+  sink->body->append(data, size * count);
   return size * count;
 }
 
@@ -116,6 +125,7 @@ struct HttpClient::Active {
   curl_mime* mime = nullptr;
   std::shared_ptr<HttpTransfer> transfer;
   std::string downloadPath;
+  BodySink sink;
 };
 
 HttpClient::HttpClient() {
@@ -172,7 +182,8 @@ std::shared_ptr<const HttpTransfer> HttpClient::Start(HttpRequest request) {
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!caFile_.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caFile_.c_str());
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->body);
+  active->sink = {&transfer->body, request.maxBodyBytes};
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &active->sink);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer->headers);
   if (share_) {
@@ -246,7 +257,9 @@ void HttpClient::Poll() {
       }
     } else {
       t.state = TransferState::Failed;
-      t.error = curl_easy_strerror(msg->data.result);
+      t.error = msg->data.result == CURLE_WRITE_ERROR && a.sink.limit > 0
+                    ? "the reply is longer than its limit of " + std::to_string(a.sink.limit) + " bytes"
+                    : curl_easy_strerror(msg->data.result);
     }
     curl_multi_remove_handle(multi, a.easy);
     curl_easy_cleanup(a.easy);

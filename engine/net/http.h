@@ -46,6 +46,8 @@ struct HttpRequest {
   std::vector<MultipartPart> parts;   ///< PostMultipart only
   std::string downloadPath;           ///< when set, a successful body is also written to this file
   double timeoutSeconds = 0;          ///< whole-transfer limit; 0 waits without limit
+  /// The reply body's limit in bytes; a longer body fails the transfer. 0: no limit.
+  std::size_t maxBodyBytes = 0;
   /// "name=value" pairs joined by "; " sent as cookies on this request only,
   /// beside the ones the client keeps; for a secret the caller keeps itself.
   std::string cookies;

@@ -169,6 +169,19 @@ TEST_F(HttpClientTest, TimeOutFailsTheTransfer) {
   EXPECT_FALSE(t->error.empty());
 }
 
+TEST_F(HttpClientTest, ABodyPastItsLimitFailsTheTransfer) {
+  HttpRequest within = Get(web.Url("http", "/text?who=pool"));
+  within.maxBodyBytes = 10;  // "hello pool" is exactly 10
+  auto ok = RunToEnd(client, within);
+  ASSERT_TRUE(ok->ok()) << ok->ErrorText();
+  EXPECT_EQ(ok->body, "hello pool");
+  HttpRequest past = Get(web.Url("http", "/text?who=pools"));
+  past.maxBodyBytes = 10;
+  auto t = RunToEnd(client, past);
+  EXPECT_EQ(t->state, TransferState::Failed);
+  EXPECT_NE(t->error.find("limit"), std::string::npos) << t->error;
+}
+
 TEST_F(HttpClientTest, PollingNeverBlocksWhileATransferRuns) {
   auto t = client.Start(Get(web.Url("http", "/slow")));
   auto before = std::chrono::steady_clock::now();

@@ -1,0 +1,253 @@
+#include "social/avatar_pictures.h"
+
+#include <cmath>
+
+#include "engine/engine.h"
+#include "engine/ui/widgets.h"
+#include "server/avatar_name.h"
+#include "server/request_context.h"
+#include "social/social_ports.h"
+
+namespace pool {
+
+// ---- AvatarLoader -------------------------------------------------------------------------------
+
+AvatarLoader& AvatarLoader::Create(Engine& engine) { return engine.CreateObject("AvatarLoader").Add<AvatarLoader>(); }
+
+void AvatarLoader::LoadAvatar(const std::string& url, const std::string& name, Image& avatar, Callback1 callback) {
+  _url = url;
+  _name = name;
+  _avatar = avatar.object().id();
+  if (callback) _callback1.push_back(std::move(callback));
+  Start();
+}
+
+void AvatarLoader::LoadAvatar(const std::string& url, Callback2 callback) {
+  _url = url;
+  if (callback) _callback2.push_back(std::move(callback));
+  Start();
+}
+
+void AvatarLoader::Start() {
+  net::HttpTransport* http = engine().Context<GameServerLink>().Http();
+  if (http == nullptr || _url.empty()) {
+    engine().log().Warning("avatar: no game server to download " + _name + " from");
+    Finish(std::nullopt, {});
+    return;
+  }
+  net::HttpRequest r;
+  r.url = _url;
+  // A lost reply or an endless body would otherwise hold the loader for ever.
+  r.timeoutSeconds = kTimeoutSeconds;
+  r.maxBodyBytes = kMaxAvatarFileBytes;
+  transfer_ = http->Start(std::move(r));
+}
+
+void AvatarLoader::OnFrame() {
+  if (!transfer_ || !transfer_->finished()) return;
+  std::shared_ptr<const net::HttpTransfer> t = std::move(transfer_);
+  transfer_.reset();
+  if (!t->ok()) {
+    engine().log().Warning("avatar: the download of " + _name + " failed: " + t->ErrorText());
+    Finish(std::nullopt, {});
+    return;
+  }
+  std::string why;
+  std::optional<Picture> picture = DecodePicture(t->body, &why);
+  if (!picture) engine().log().Warning("avatar: the downloaded picture " + _name + " does not read: " + why);
+  const std::string png = picture ? t->body : std::string();
+  Finish(std::move(picture), png);
+}
+
+void AvatarLoader::Finish(std::optional<Picture> picture, const std::string& png) {
+  for (const Callback1& c : _callback1) c(picture, png, _name, _avatar);
+  for (const Callback2& c : _callback2) c(picture);
+}
+
+// ---- AvatarPictures -----------------------------------------------------------------------------
+
+SpriteAtlases SpriteAtlases::Shipped() {
+  SpriteAtlases a;
+  auto& avatars = a.sprites[AvatarPictures::kAvatarsAtlas];
+  for (int i = 0; i <= 40; ++i) avatars.push_back(std::to_string(i));
+  for (const char* s : {"-1", "-2", "Crons_0", "Crons_1", "Crons_2"}) avatars.push_back(s);
+  // Frames 1..21, two an atlas; colours 0..14, two an atlas.
+  for (int n = 1; n <= 21; ++n) a.sprites["DynamicAtlases/FrameAtlas" + std::to_string((n + 1) / 2)].push_back(std::to_string(n));
+  for (int n = 0; n <= 14; ++n) a.sprites["DynamicAtlases/ColorAtlas" + std::to_string(n / 2 + 1)].push_back(std::to_string(n));
+  for (int n = 0; n < 15; ++n) a.sprites["DynamicAtlases/PatternsAtlas"].push_back("pattern" + std::to_string(n));
+  a.sprites[AvatarPictures::kFallback] = {"21"};
+  return a;
+}
+
+AvatarPictures& AvatarPictures::Of(Engine& engine) {
+  if (AvatarPictures* live = engine.FindComponent<AvatarPictures>(true)) return *live;
+  SceneObject& o = engine.CreateObject("AvatarPictures");
+  engine.KeepAcrossScenes(o);
+  return o.Add<AvatarPictures>();
+}
+
+void AvatarPictures::OnCreate() {
+  // The login reply reaches the cache and the upload through the link.
+  Engine& e = engine();
+  e.Context<AvatarFileLink>() = AvatarFileLink{
+      [&e](const std::string& name) -> std::optional<std::vector<uint8_t>> {
+        AvatarStore* s = Of(e).store();
+        auto png = s ? s->LoadPngFile(name) : std::nullopt;
+        if (!png) return std::nullopt;
+        return std::vector<uint8_t>(png->begin(), png->end());
+      },
+      [&e](const std::string& name) { Of(e).DeleteTextureFile(name); },
+      [&e](const std::string& name, const std::vector<uint8_t>& png) {
+        if (AvatarStore* s = Of(e).store()) s->SaveTextureToFile(std::string(png.begin(), png.end()), name);
+      },
+      [&e](const std::string& name) {
+        AvatarPictures& p = Of(e);
+        if (auto picture = p.LoadTextureFromFile(name)) p.UploadPNG(*picture, name);
+      }};
+}
+
+void AvatarPictures::OnRemove() { engine().Context<AvatarFileLink>() = {}; }
+
+AvatarStore* AvatarPictures::store() {
+  const GameServerLink& link = engine().Context<GameServerLink>();
+  net::HttpTransport* http = link.Http();
+  if (http == nullptr) return nullptr;
+  // The account services may be started again (a restart, a test): follow them.
+  if (!store_ || storeTransport_ != http) {
+    AvatarStore::Settings s;
+    s.folder = engine().dataFolder();
+    s.scriptRoot = link.Root() + "Corvello/";
+    store_ = std::make_unique<AvatarStore>(*http, s, engine().log());
+    storeTransport_ = http;
+  }
+  return store_.get();
+}
+
+void AvatarPictures::OnFrame() {
+  if (store_ && store_->PendingCount() > 0) store_->Poll();
+}
+
+std::string AvatarPictures::LoadSpriteFromAtlas(const std::string& sprite, const std::string& path) const {
+  auto it = atlases_.sprites.find(path);
+  if (it == atlases_.sprites.end()) return {};
+  for (const std::string& name : it->second)
+    if (name == sprite) return path + "/" + name;
+  return {};
+}
+
+void AvatarPictures::LoadAvatarSprite(const std::string& name, Image& avatar, bool isShopAvatar) {
+  ProfileOpenStatics& header = engine().Context<ProfileOpenStatics>();
+  if (!IsCustomAvatarName(name)) {
+    if (header.exists && !isShopAvatar) header.isCustom = false;
+    avatar.sprite = LoadSpriteFromAtlas(name, kAvatarsAtlas);
+    return;
+  }
+  if (header.exists && !isShopAvatar) header.isCustom = true;
+  if (auto cached = LoadTextureFromFile(name)) {
+    pictures[name] = std::move(*cached);
+    avatar.sprite = name;
+    return;
+  }
+  DownloadAvatar(name, avatar);
+}
+
+void AvatarPictures::DownloadAvatar(const std::string& name, Image& avatar) {
+  const std::string root = engine().Context<GameServerLink>().Root();
+  // Only uploaded-picture names become download names.
+  const std::string url = AvatarStore::IsCacheName(name) ? AvatarDownloadAddress(root + "Corvello/", name) : "";
+  if (root.empty() || url.empty()) {
+    engine().log().Warning("avatar: the picture \"" + name.substr(0, 40) + "\" is not downloaded");
+    OnAvatarLoaded(std::nullopt, {}, name, avatar.object().id());
+    return;
+  }
+  ++downloadsStarted;
+  Engine& e = engine();
+  AvatarLoader::Create(e).LoadAvatar(url, name, avatar,
+                                     [&e](std::optional<Picture> picture, const std::string& png, const std::string& n,
+                                          ObjectId target) { Of(e).OnAvatarLoaded(std::move(picture), png, n, target); });
+}
+
+void AvatarPictures::UnloadUnusedResources() {
+  // Pictures no live image shows any more are dropped; the cache files stay.
+  std::vector<Image*> images = engine().FindComponents<Image>(true);
+  for (auto it = pictures.begin(); it != pictures.end();) {
+    bool used = false;
+    for (const Image* i : images) used = used || i->sprite == it->first;
+    it = used ? std::next(it) : pictures.erase(it);
+  }
+}
+
+void AvatarPictures::OnAvatarLoaded(std::optional<Picture> picture, const std::string& png, const std::string& name,
+                                    ObjectId avatarObject) {
+  // The image captured at the request; its screen may have closed since.
+  SceneObject* o = engine().FindById(avatarObject);
+  Image* image = o != nullptr ? o->Get<Image>() : nullptr;
+  if (!picture) {
+    if (image != nullptr) image->sprite = LoadSpriteFromAtlas("21", kFallback);
+    return;
+  }
+  if (AvatarStore* s = store()) s->SaveTextureToFile(png, name);
+  pictures[name] = std::move(*picture);
+  if (image != nullptr) image->sprite = name;
+}
+
+std::optional<Picture> AvatarPictures::LoadTextureFromFile(const std::string& name) {
+  AvatarStore* s = store();
+  return s ? s->LoadTextureFromFile(name) : std::nullopt;
+}
+
+void AvatarPictures::SaveTextureToFile(const Picture& picture, const std::string& name) {
+  if (picture.Empty()) return;
+  if (AvatarStore* s = store()) s->SaveTextureToFile(EncodePng(picture), name);
+}
+
+void AvatarPictures::DeleteTextureFile(const std::string& name) {
+  pictures.erase(name);
+  if (AvatarStore* s = store()) s->DeleteTextureFile(name);
+}
+
+void AvatarPictures::UploadPNG(const Picture& picture, const std::string& name) {
+  AvatarStore* s = store();
+  if (picture.Empty() || s == nullptr) return;
+  ++uploadsStarted;
+  const SocialPorts& ports = engine().Context<SocialPorts>();
+  const int64_t frames = ports.frameCount ? ports.frameCount() : engine().clock().frameCount();
+  s->UploadPNG(EncodePng(picture), name, frames, [this](bool ok) {
+    if (ok) ++uploadsDone;
+  });
+}
+
+std::string AvatarPictures::GetIDFromName(const std::string& itemName) {
+  std::string digits;
+  for (char c : itemName)
+    if (c >= '0' && c <= '9') digits += c;
+  return digits;
+}
+
+std::string AvatarPictures::LoadFrame(const std::string& id) const {
+  int n = std::atoi(id.c_str());
+  return LoadSpriteFromAtlas(id, "DynamicAtlases/FrameAtlas" + std::to_string((n + 1) / 2));
+}
+
+std::string AvatarPictures::LoadTableColorSprite(const std::string& id) const {
+  int n = std::atoi(id.c_str());
+  return LoadSpriteFromAtlas(id, "DynamicAtlases/ColorAtlas" + std::to_string(n / 2 + 1));
+}
+
+std::string AvatarPictures::LoadTablePatternSprite(const std::string& id) const {
+  return LoadSpriteFromAtlas(id, "DynamicAtlases/PatternsAtlas");
+}
+
+std::string AvatarPictures::LoadImage(const std::string& itemName) const {
+  const std::string digits = GetIDFromName(itemName);
+  const bool frame = itemName.find("frame") != std::string::npos;
+  const bool color = !frame && itemName.find("color") != std::string::npos;
+  if (frame || color) {
+    if (digits.empty() || digits.size() > 9) return {};
+    const std::string n = std::to_string(std::stoi(digits));
+    return frame ? LoadFrame(n) : LoadTableColorSprite(n);
+  }
+  return LoadTablePatternSprite(itemName);
+}
+
+}  // namespace pool

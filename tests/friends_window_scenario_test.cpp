@@ -1,0 +1,183 @@
+// The friends screens in the real window (under Xvfb in the test run), against
+// a real game server on loopback: the friends panel with its search field and a
+// friend's row, and the challenge stake panel with its cards, each read back
+// from the window where its parts are drawn. With POOL_SCREENSHOT_DIR set,
+// each is also written there as a PNG for a person to look at.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "app/account_services.h"
+#include "app/default_value_for_game.h"
+#include "app/game_boot.h"
+#include "app/game_manager.h"
+#include "engine/engine.h"
+#include "engine/sdl/window_app.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/widgets.h"
+#include "match/match_table.h"
+#include "server/global_info.h"
+#include "social/friend_code.h"
+#include "social/profile_text.h"
+#include "social/with_friends.h"
+#include "tests/loopback_game_server.h"
+#include "tests/window_click.h"
+
+namespace pool {
+namespace {
+
+struct Colour {
+  int r, g, b;
+};
+constexpr Colour kGold{245, 184, 51};
+constexpr Colour kField{242, 242, 242};
+constexpr Colour kDark{26, 26, 26};
+
+bool Near(Rgba c, Colour want, int tolerance = 24) {
+  return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
+         std::abs(c.b - want.b) <= tolerance;
+}
+
+class FriendsWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no display (./test starts Xvfb)";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    server_ = std::make_unique<LoopbackGameServer>(
+        LoopbackServerOptions{.masterKey = "FRIENDWINDOW", .folderPrefix = "pool_friends_window_", .threads = 2});
+    const std::string config = server_->WriteGameConfig();
+    engine_ = std::make_unique<Engine>(GameEngineOptions(config));
+    engine_->log().SetSink([](LogLevel, const std::string&) {});
+    app_ = std::make_unique<WindowApp>(*engine_);
+    WindowOptions options;
+    options.width = 1280;
+    options.height = 720;
+    ASSERT_TRUE(app_->Open(options));
+    UseOnlyTestPointer();
+    KeepGlDriverLoaded();
+    RegisterMatchScene(*engine_, ShotSettings{});
+    engine_->prefs().SetInt(std::string(DefaultValueForGame::prefs_tutorialShown), 1);
+    engine_->prefs().SetInt(std::string(DefaultValueForGame::prefs_OneBallTutorialShown), 1);
+    ASSERT_TRUE(BootIntoLobby(*engine_, config));
+    Frames(1);
+    ASSERT_TRUE(RunUntil([&] { return engine().Find("MMLogin") != nullptr; })) << "the login view never came";
+  }
+  void TearDown() override {
+    app_.reset();
+    engine_.reset();
+    server_.reset();
+  }
+
+  Engine& engine() { return *engine_; }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) app_->RunFrame(0.02f);
+  }
+  bool RunUntil(const std::function<bool()>& done) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      engine().Context<AccountHub>().services->Wait(2);
+      Frames(1);
+    }
+    return true;
+  }
+  Rect RectOf(const std::string& name) {
+    SceneObject* o = engine().Find(name);
+    EXPECT_NE(o, nullptr) << name << " is not shown";
+    return o != nullptr ? CanvasRect(*o) : Rect{};
+  }
+  void Click(const std::string& name) {
+    ClickInWindow(*app_, RectOf(name).center(), [this] { Frames(1); });
+  }
+  Bitmap Screen(const std::string& what) {
+    app_->Draw();
+    Bitmap picture = app_->ReadPixels();
+    if (const char* dir = std::getenv("POOL_SCREENSHOT_DIR"); dir != nullptr && *dir)
+      WritePng(std::string(dir) + "/friends_" + what + ".png", picture);
+    return picture;
+  }
+  Vec2 Edge(const std::string& name) {
+    const Rect r = RectOf(name);
+    return {r.x + 6, r.y + r.height / 2};
+  }
+  Rgba At(const Bitmap& picture, Vec2 layout) { return PixelAtLayout(*app_, picture, layout); }
+
+  std::unique_ptr<LoopbackGameServer> server_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<WindowApp> app_;
+};
+
+TEST_F(FriendsWindow, TheFriendsPanelWithARowAndTheChallengeCards) {
+  Click("PlayAsGuest");
+  ASSERT_TRUE(RunUntil([&] { return GameManager::statics(engine()).loggedIn; }));
+  Frames(10);
+  // A friend the login brought.
+  Profile friendOf;
+  friendOf.user_id = 424242;
+  friendOf.Nickname = "Rowan";
+  friendOf.level = 7;
+  friendOf.avatar = "3";
+  engine().Context<GlobalInfo>().friends.push_back(friendOf);
+  WithFriends* panel = WithFriends::instance(engine());
+  ASSERT_NE(panel, nullptr);
+  panel->Refresh();
+
+  Click("withFriendsButton");
+  Frames(30);
+  Bitmap friends = Screen("panel");
+  EXPECT_TRUE(Near(At(friends, Edge("SearchInput")), kField)) << "the search field";
+  EXPECT_TRUE(Near(At(friends, Edge("SearchButton")), kGold)) << "the search button";
+  ASSERT_NE(engine().Find("FriendBar"), nullptr);
+  EXPECT_TRUE(Near(At(friends, Edge("FriendBar")), kDark)) << "the friend's row, offline";
+  EXPECT_EQ(engine().Find("NoFriendMessage"), nullptr);
+  SceneObject* name = engine().Find("FriendBar")->FindChild("Nickname");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->Get<Text>()->text, "Rowan");
+
+  // The row's challenge opens the stake panel with its cards.
+  panel->friendBarMap.at(424242)->OnClickChallangeBtn();
+  Frames(30);
+  Bitmap stakes = Screen("stake_panel");
+  EXPECT_TRUE(Near(At(stakes, Edge("ChallengeCard1")), kDark)) << "the first card";
+  EXPECT_TRUE(Near(At(stakes, Edge("CloseMatchWithFriend")), kGold));
+}
+
+TEST_F(FriendsWindow, TheOwnProfilePanelShowsTheFriendCodeCountsAndTrophies) {
+  Click("PlayAsGuest");
+  ASSERT_TRUE(RunUntil([&] { return GameManager::statics(engine()).loggedIn; }));
+  Frames(10);
+  GlobalInfo& info = engine().Context<GlobalInfo>();
+  info.winCnt = 2;
+  info.playCnt = 3;
+  info.tournamentWin = 1;
+  info.tournamentCnt = 4;
+  info.trophyList[0] = true;
+  info.trophyList[5] = true;
+  Click("openProfileButton");
+  Frames(20);
+  Bitmap profile = Screen("own_profile");
+  auto text = [&](const char* name) {
+    SceneObject* o = engine().Find(name);
+    return o != nullptr ? o->Get<Text>()->text : std::string("<hidden>");
+  };
+  EXPECT_EQ(text("ProfileFriendCode"), FriendCodeText(info.myProfile.user_extid));
+  EXPECT_EQ(text("ProfileRate"), "66%");
+  EXPECT_EQ(text("ProfileWins"), "2 of 3");
+  EXPECT_EQ(text("ProfileTournaments"), "1 of 4");
+  EXPECT_TRUE(Near(At(profile, Edge("Trophy1")), kDark)) << "an earned trophy's tile, drawn whole";
+  // Earned trophies are lit and checked, the others dimmed.
+  SceneObject* first = engine().Find("Trophy1");
+  SceneObject* second = engine().Find("Trophy2");
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->Get<FadeGroup>()->alpha, 1.0f);
+  EXPECT_NE(first->FindChild("Check"), nullptr);
+  EXPECT_TRUE(first->FindChild("Check")->activeFlag());
+  EXPECT_FALSE(second->FindChild("Check")->activeFlag());
+  EXPECT_FLOAT_EQ(second->Get<FadeGroup>()->alpha, 0.4f);
+  EXPECT_EQ(first->FindChild("Text")->Get<Text>()->text, "1st Game Won");
+}
+
+}  // namespace
+}  // namespace pool
