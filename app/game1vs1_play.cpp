@@ -9,6 +9,8 @@
 #include "engine/engine.h"
 #include "engine/ui/widgets.h"
 #include "match/match_table.h"
+#include "match/online_screens.h"
+#include "match/room_manager.h"
 #include "rules/data/user_data.h"
 #include "server/game_type.h"
 #include "server/global_info.h"
@@ -84,12 +86,18 @@ void Game1vs1Play::StartGamePlay() {
   info.game_type = static_cast<int32_t>(GameType::Player1Vs1);
   info.ai_loaded = false;
 
-  // With no room service to search, the match scene plays the computer the
-  // search falls back to, at the tier's level, with the card's game.
+  // With a room service the match scene searches the tier's rooms for a
+  // person and falls back to the computer at the tier's level (unless real
+  // players only is on); with none it plays that computer at once. Either way
+  // with the card's game.
   ShotSettings& next = e.Context<NextMatch>().settings;
   const bool nine = manager != nullptr && manager->mGameMode == GameManager::GameMode::NINEBALLPOOL;
   next.setup = nine ? TableSetup::NineBall() : TableSetup::EightBall();
-  next.computerOpponent = true;
+  next.computerOpponent = RoomManagerComponent::Find(e) == nullptr;
+  OnlineMatchOptions& options = e.Context<OnlineMatchOptions>();
+  options.isMyRoom = manager != nullptr && manager->isMyRoom;
+  options.isTutorialShown = manager == nullptr || manager->isTutorialShown;
+  options.noPhysics = GameManager::statics(e).noPhysics;
   next.hotSeat = false;
   next.computer = computer;
   if (manager != nullptr) manager->isPracticeMode = false;
@@ -120,6 +128,11 @@ void Game1vs1Play::GetAIInfoCB(const UserManager::GetAIInfo& reply) { ApplyAIInf
 void Game1vs1Play::ApplyAIInfo(Engine& e, const UserManager::GetAIInfo& reply) {
   GlobalInfo& info = e.Context<GlobalInfo>();
   Profile& ai = info.opponentProfile;
+  if (!ai.ai) {
+    // The search met a person before the reply came: the person's profile stays.
+    e.log().Info("stakes: the computer's profile came after a person was found; it is not used");
+    return;
+  }
   ai.user_extid = reply.extid;
   const Avatar avatar = SplitAvatar(reply.avatar);
   ai.avatar_type = avatar.type;

@@ -9,6 +9,7 @@
 #include "app/purchaser.h"
 #include "app/remote_config_pool.h"
 #include "app/screen_parts.h"
+#include "app/shell_links.h"
 #include "engine/room/tcp_room_client.h"
 #include "engine/ui/widgets.h"
 #include "match/match_table.h"
@@ -48,8 +49,17 @@ void StartRoomManager(Engine& engine, const NetSettings& settings) {
   RoomServiceLink& link = engine.Context<RoomServiceLink>();
   link.client = std::make_unique<room::TcpRoomClient>(room::RoomAddress{settings.roomHost, settings.roomPort}, options);
   engine.CreateObject("RoomManager").Add<RoomManagerComponent>(*link.client);
-  if (RoomManager* manager = RoomManagerComponent::Find(engine))
-    manager->hooks.loadScene = [&engine](const std::string& scene) { engine.Context<MatchExit>().Load(engine, scene); };
+  RoomManager* manager = RoomManagerComponent::Find(engine);
+  if (manager == nullptr) return;
+  manager->hooks.loadScene = [&engine](const std::string& scene) { engine.Context<MatchExit>().Load(engine, scene); };
+  // The lobby's play press needs the service; back in the lobby the last room is left.
+  room::RoomClient* client = link.client.get();
+  ShellLinks& links = engine.Context<ShellLinks>();
+  links.roomConnected = [client] { return client->state() == room::ConnectionState::Connected; };
+  links.leaveRoom = [&engine] {
+    if (RoomManager* rm = RoomManagerComponent::Find(engine); rm != nullptr && rm->client().room() != nullptr)
+      rm->LeftRoom();
+  };
 }
 
 // The launcher's steps before the first scene, the same on every road.

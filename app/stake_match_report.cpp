@@ -68,8 +68,10 @@ void StakeMatchReport::OnFrameEnd() {
     ended_ = true;
     if (PromoStandardEvents* a = PromoStandardEvents::pInstance(e)) a->LevelCompleted(info.bet_index);
     services->net().SendMsg(std::make_unique<Game::GameEnd>(ctx, replies_, win, 0, 0));
-    services->net().SendMsg(
-        std::make_unique<Game::GameEndAI>(ctx, info.opponentProfile.user_id, win < 0 ? 1 : 0, win, 0));
+    // The computer's own record counts only matches against the computer.
+    if (info.opponentProfile.ai)
+      services->net().SendMsg(
+          std::make_unique<Game::GameEndAI>(ctx, info.opponentProfile.user_id, win < 0 ? 1 : 0, win, 0));
     // A won stake match counts toward the free spin (practice does not reach here).
     if (win > 0) CountWinForFreeSpin(e);
     if (GameManager* manager = GameManager::instance(e)) {

@@ -180,7 +180,10 @@ TEST(Game1vs1Play, TheComputersServerProfile) {
     EXPECT_EQ(a.name, c.name) << c.value;
   }
   Engine engine;
+  engine.log().SetSink([](LogLevel, const std::string&) {});
   GlobalInfo& info = engine.Context<GlobalInfo>();
+  // The play press drew a computer profile; the reply fills it in.
+  info.opponentProfile.ai = true;
   UserManager::GetAIInfo reply({}, 977);
   reply.extid = 4242;
   reply.avatar = "gavatar_977";
@@ -209,6 +212,14 @@ TEST(Game1vs1Play, TheComputersServerProfile) {
   EXPECT_EQ(info.opponentProfile.Nickname, "Rita");
   EXPECT_EQ(info.opponentProfile.cue_id, 5);
   EXPECT_EQ(info.opponentProfile.table, Profile::TableInfo(3, 2, 4));
+
+  // A person met before the reply came keeps the profile that came with them.
+  info.opponentProfile = Profile();
+  info.opponentProfile.Nickname = "Zoe";
+  info.ai_loaded = false;
+  Game1vs1Play::ApplyAIInfo(engine, reply);
+  EXPECT_EQ(info.opponentProfile.Nickname, "Zoe");
+  EXPECT_FALSE(info.ai_loaded);
 }
 
 }  // namespace

@@ -89,6 +89,8 @@ bool HudMessages::OnOpponentProfile(const room::RemoteCall& call) {
     return Drop(call, "wrong shape");
   if (name->size() > kMaxNicknameBytes) return Drop(call, "a nickname of " + std::to_string(name->size()) + " bytes");
   Profile& o = info_.opponentProfile;
+  // A person was found: the computer drawn at the lobby's press stands down.
+  o.ai = false;
   o.Nickname = *name;
   o.user_id = *userId;
   o.level = *level;

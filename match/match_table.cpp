@@ -43,10 +43,10 @@ void MatchTable::OnCreate() {
   hud_->log = &e.log();
   hud_->localize = [&e](std::string_view term) { return text::Localize(e, term); };
   checker_ = std::make_unique<CueShotChecker>(table_, *cue_, player, e.Context<GlobalInfo>(), *hud_, audio_, &e.log());
-  if (settings_.computerOpponent)
+  if (settings_.computerOpponent || ComputerMayStandIn(settings_, info))
     computer_ = std::make_unique<ComputerOpponent>(*cue_, player, e.Context<GlobalInfo>(), *hud_, settings_.computer,
                                                    static_cast<uint64_t>(e.clock().micros()) + 7);
-  if (computer_) {
+  if (computer_ && settings_.computerOpponent) {
     aiLevelButton_ = std::make_unique<AILevelButton>(computer_->ai.settings.ai_level, &e.log());
     aiLevelButton_->button.position = kAILevelButtonAt;
     aiLevelButton_->Start();
@@ -98,6 +98,10 @@ void MatchTable::OnCreate() {
   instances.gameUI = &gameUI_;
   instances.screen = &screen_;
   instances.aiLevelButton = aiLevelButton_.get();
+}
+
+bool MatchTable::ComputerMayStandIn(const ShotSettings& settings, const GlobalInfo& info) {
+  return !settings.computerOpponent && !settings.hotSeat && (info.IsPlay1vs1() || info.IsTournament());
 }
 
 void MatchTable::OnFirstFrame() {
@@ -245,16 +249,20 @@ void RegisterMatchScene(Engine& engine, ShotSettings settings, Audio::Output sou
   engine.RegisterScene("Game0", [sound, hud](Engine& e) {
     SceneObject& object = e.CreateObject("CueController");
     object.Add<MatchTable>(e.Context<NextMatch>().settings, sound, hud);
-    // Online the table follows the other device through the room manager.
-    object.Add<OnlineMatchComponent>();
-    e.CreateObject("ShowBoostBtns").Add<BoostButtons>();
-    // A match against a person has its versus popup, search and watchdog; a
-    // practice or shared-device match starts at once without them.
-    const ShotSettings& next = e.Context<NextMatch>().settings;
-    if (WantsOnlineScreens(e.Context<GlobalInfo>()) && !next.computerOpponent && !next.hotSeat)
-      e.CreateObject("PopupUI").Add<OnlineScreens>();
-    e.Context<MatchSceneAdditions>().Run(e);
+    AddMatchScreens(e, object);
   });
+}
+
+void AddMatchScreens(Engine& e, SceneObject& table) {
+  // Online the table follows the other device through the room manager.
+  table.Add<OnlineMatchComponent>();
+  e.CreateObject("ShowBoostBtns").Add<BoostButtons>();
+  // A match against a person has its versus popup, search and watchdog; a
+  // practice or shared-device match starts at once without them.
+  const ShotSettings& next = e.Context<NextMatch>().settings;
+  if (WantsOnlineScreens(e.Context<GlobalInfo>()) && !next.computerOpponent && !next.hotSeat)
+    e.CreateObject("PopupUI").Add<OnlineScreens>();
+  e.Context<MatchSceneAdditions>().Run(e);
 }
 
 }  // namespace pool

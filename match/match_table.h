@@ -51,8 +51,12 @@ class MatchTable : public Component {
   CueController& cueController() { return *cue_; }
   CueShotChecker& cueShotChecker() { return *checker_; }
   MatchHud& hud() { return *hud_; }
-  /// The computer of a practice match; null otherwise.
+  /// The computer of a practice match, or the one ready to stand in when a
+  /// random or tournament search finds nobody (it moves only on its own
+  /// turns, which a match against a person never gives it); null otherwise.
   ComputerOpponent* computer() { return computer_.get(); }
+  /// A match against a person whose search may fall back to the computer.
+  static bool ComputerMayStandIn(const ShotSettings& settings, const GlobalInfo& info);
   /// The development button that cycles the computer's level; null without a computer.
   AILevelButton* aiLevelButton() { return aiLevelButton_.get(); }
   /// Where that button's handle lies: beside the table, under the first player's name.
@@ -117,5 +121,9 @@ struct MatchExit {
 /// table, playing whatever NextMatch holds when the scene loads.
 void RegisterMatchScene(Engine& engine, ShotSettings settings, Audio::Output sound = {},
                         MatchTable::HudMaker hud = {});
+/// The match scene's parts beside the table object (every view of the scene
+/// adds them): the link to the other device, the boost buttons and, in a
+/// match against a person, the online match screens.
+void AddMatchScreens(Engine& engine, SceneObject& table);
 
 }  // namespace pool

@@ -686,7 +686,7 @@ void RegisterWindowMatchScene(Engine& engine, ShotSettings settings, Audio::Outp
     // The view first: it hands the pointer to the table before the table's loop.
     object.Add<MatchView>();
     object.Add<MatchTable>(e.Context<NextMatch>().settings, sound);
-    e.Context<MatchSceneAdditions>().Run(e);
+    AddMatchScreens(e, object);
   });
 }
 

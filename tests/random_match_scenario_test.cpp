@@ -1,0 +1,239 @@
+// The random match from the lobby, as a player starts it: two devices boot
+// from their own settings files, log in as guests on a real game server,
+// open the stake panel and press the first card. Each match scene searches
+// the tier's rooms of the roomserver program, they meet, break as master and
+// slave, chat, and play a whole 8-ball match with every shot mirrored; each
+// device reports its one result to the game server. A device alone on the
+// service falls back to the computer, which then plays its own turns.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "app/account_services.h"
+#include "app/default_value_for_game.h"
+#include "app/game_boot.h"
+#include "app/stake_match_report.h"
+#include "engine/engine.h"
+#include "engine/ui/widgets.h"
+#include "match/match_table.h"
+#include "match/online_match_test_support.h"
+#include "match/online_screens.h"
+#include "match/room_manager.h"
+#include "rules/player.h"
+#include "server/global_info.h"
+#include "tests/loopback_game_server.h"
+#include "tests/roomserver_process.h"
+
+namespace pool {
+namespace {
+
+// One device: its engine booted into the lobby from its own settings file.
+struct Device {
+  Device(const LoopbackGameServer& server, int roomPort, int n) {
+    std::stringstream base;
+    base << std::ifstream(server.WriteGameConfig()).rdbuf();
+    const std::filesystem::path dir = server.dir / ("device" + std::to_string(n));
+    std::filesystem::create_directories(dir);
+    const std::string config = (dir / "pool.conf").string();
+    std::ofstream(config) << base.str() << "room_host = 127.0.0.1\nroom_port = " << roomPort << "\n";
+    engine = std::make_unique<Engine>(GameEngineOptions(config));
+    engine->log().SetSink([this](LogLevel, const std::string& line) { lines.push_back(line); });
+    // The first-match tutorials are behind the player: the cards are open.
+    engine->prefs().SetInt(std::string(DefaultValueForGame::prefs_tutorialShown), 1);
+    engine->prefs().SetInt(std::string(DefaultValueForGame::prefs_OneBallTutorialShown), 1);
+    RegisterMatchScene(*engine, ShotSettings{});
+    booted = BootIntoLobby(*engine, config);
+  }
+  Engine& e() { return *engine; }
+  GlobalInfo& info() { return engine->Context<GlobalInfo>(); }
+  Player& player() { return engine->Context<Player>(); }
+  MatchTable* table() { return engine->FindComponent<MatchTable>(); }
+  CueController& cue() { return table()->cueController(); }
+  CueShotChecker& checker() { return table()->cueShotChecker(); }
+  OnlineScreens* screens() { return engine->Context<OnlineScreenInstances>().screens; }
+  RoomManager* rooms() { return RoomManagerComponent::Find(*engine); }
+  bool Shown(const std::string& name) { return engine->Find(name) != nullptr; }
+  /// Presses a shown, interactable button by its object's name.
+  bool Press(const std::string& name) {
+    SceneObject* o = engine->Find(name);
+    Button* b = o != nullptr ? o->Get<Button>() : nullptr;
+    if (b == nullptr || !b->IsInteractable()) return false;
+    b->onClick.Invoke();
+    return true;
+  }
+  std::unique_ptr<Engine> engine;
+  std::vector<std::string> lines;
+  bool booted = false;
+};
+
+class RandomMatchScenario : public ::testing::Test {
+ protected:
+  RandomMatchScenario() : server(LoopbackServerOptions{.masterKey = "RANDOMKEY123", .folderPrefix = "pool_random_"}) {}
+
+  std::unique_ptr<Device> NewDevice() {
+    auto d = std::make_unique<Device>(server, rooms.port(), ++devices_);
+    EXPECT_TRUE(d->booted);
+    return d;
+  }
+  void Step(const std::vector<Device*>& all, int pauseMicros) {
+    for (Device* d : all) d->e().Step(0.02f);
+    std::this_thread::sleep_for(std::chrono::microseconds(pauseMicros));
+  }
+  /// Frames of every device until `done`, at most `frames`; each frame waits a
+  /// little real time, so the servers' answers keep pace with the engine clocks.
+  bool StepUntil(const std::vector<Device*>& all, const std::function<bool()>& done, int frames,
+                 int pauseMicros = 1000) {
+    for (int i = 0; i < frames; ++i) {
+      if (done()) return true;
+      Step(all, pauseMicros);
+    }
+    return done();
+  }
+  /// The lobby's road to the search: the guest login, then the stake panel's first card.
+  void LogInAndPressTheFirstCard(Device& d, const std::vector<Device*>& all) {
+    ASSERT_TRUE(StepUntil(all, [&] { return d.Shown("MMLogin") && d.rooms()->client().ReadyForRoom(); }, 5000));
+    ASSERT_TRUE(d.Press("PlayAsGuest"));
+    ASSERT_TRUE(StepUntil(all, [&] { return d.Shown("MMLoggedIN") && d.Shown("play1vs1"); }, 5000));
+    ASSERT_TRUE(StepUntil(all, [&] { return d.e().Context<AccountHub>().services->Settled(); }, 5000));
+    ASSERT_TRUE(d.Press("play1vs1"));
+    Step(all, 0);
+    Step(all, 0);
+    ASSERT_TRUE(d.Press("Card1"));
+  }
+
+  LoopbackGameServer server;
+  testing::RoomserverProcess rooms;
+
+ private:
+  int devices_ = 0;
+};
+
+TEST_F(RandomMatchScenario, TwoPlayersMeetFromTheLobbyAndPlayAWholeMatchMirrored) {
+  auto ann = NewDevice();
+  auto bob = NewDevice();
+  const std::vector<Device*> all{ann.get(), bob.get()};
+  LogInAndPressTheFirstCard(*ann, all);
+  LogInAndPressTheFirstCard(*bob, all);
+  for (Device* d : all) {
+    EXPECT_FALSE(d->e().Context<NextMatch>().settings.computerOpponent) << "with a room service the scene searches";
+  }
+  const int32_t annCoins = ann->info().coin, bobCoins = bob->info().coin;
+
+  ASSERT_TRUE(StepUntil(all, [&] { return ann->screens() && bob->screens(); }, 3000)) << "both match scenes search";
+  ASSERT_TRUE(StepUntil(all, [&] { return ann->player().IsNet() && bob->player().IsNet(); }, 3000))
+      << "they meet in one room of tier 1";
+  EXPECT_EQ(ann->info().opponentProfile.Nickname, bob->info().myProfile.Nickname);
+  EXPECT_EQ(bob->info().opponentProfile.Nickname, ann->info().myProfile.Nickname);
+  EXPECT_FALSE(ann->rooms()->aiConnected);
+  EXPECT_FALSE(ann->info().opponentProfile.ai) << "the computer drawn at the press stands down";
+  ASSERT_TRUE(StepUntil(all, [&] { return ann->cue().started && bob->cue().started; }, 3000))
+      << "the start sequence hands the tables over";
+  Device& master = ann->player().player_type == PLAYER_TYPE::MASTER ? *ann : *bob;
+  Device& slave = &master == ann.get() ? *bob : *ann;
+  EXPECT_EQ(slave.player().player_type, PLAYER_TYPE::SLAVE);
+  EXPECT_TRUE(RoomManager::RandomRoomTier(master.rooms()->client().room()->name) == 1);
+
+  // A chat line each way.
+  master.screens()->hudChat().SendText("Good luck");
+  ASSERT_TRUE(StepUntil(all, [&] { return slave.screens()->chat().playerReceivedText == "Good luck"; }, 500));
+  slave.screens()->hudChat().SendText("You too");
+  ASSERT_TRUE(StepUntil(all, [&] { return master.screens()->chat().playerReceivedText == "You too"; }, 500));
+
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> spread(-0.2f, 0.2f), power(0.8f, 1.3f);
+  int shots = 0;
+  while (ann->player().win == 0 && shots < 300) {
+    Device& shooter = ann->player().player_type == PLAYER_TYPE::MASTER ? *ann : *bob;
+    Device& watcher = &shooter == ann.get() ? *bob : *ann;
+    ASSERT_EQ(watcher.player().player_type, PLAYER_TYPE::SLAVE) << "shot " << shots;
+    const Frame& f = shooter.cue().CurrentFrame;
+    const int target = shooter.cue().LowestBallInPlay();
+    const float yaw =
+        std::atan2(f.Balls[target].r.z - f.Balls[0].r.z, f.Balls[target].r.x - f.Balls[0].r.x) + spread(rng);
+    float degrees = yaw * 57.29578f;
+    if (degrees < 0) degrees += 360;
+    // An aim within a tenth of a degree of the last one sent sends nothing; turn a degree more.
+    if (std::fabs(degrees - shooter.cue().cue_rot.y) < 0.5f) degrees += 1;
+    shooter.cue().SetPivotAngles(Vec3(0, degrees, 0));
+    ASSERT_TRUE(StepUntil(
+        all, [&] { return std::fabs(watcher.cue().cue_rot.y - shooter.cue().PivotAngles().y) < 1e-3f; }, 3000))
+        << "the aim did not reach the watcher, shot " << shots;
+    const int ends = shooter.checker().turnEndCount;
+    const int applied = watcher.checker().verdictsApplied;
+    shooter.checker().OnShotCue(nullptr, Vec3(std::cos(yaw), 0, std::sin(yaw)), power(rng), spread(rng),
+                                spread(rng));
+    ASSERT_TRUE(StepUntil(
+        all,
+        [&] {
+          return shooter.checker().turnEndCount > ends && watcher.checker().verdictsApplied > applied &&
+                 !watcher.checker().is_playing;
+        },
+        20000, 200))
+        << "shot " << shots << " was not mirrored";
+    ++shots;
+    std::string why;
+    ASSERT_TRUE(testing::SameTable(shooter.cue().CurrentFrame, watcher.cue().CurrentFrame, &why))
+        << why << " after shot " << shots;
+    EXPECT_EQ(shooter.player().win, -watcher.player().win);
+  }
+  ASSERT_NE(ann->player().win, 0) << "the match ended within " << shots << " shots";
+  EXPECT_EQ(ann->player().win, -bob->player().win);
+
+  // Each device reports its one result; the winner gets the tier's prize.
+  for (Device* d : all) {
+    StakeMatchReport* report = d->e().FindComponent<StakeMatchReport>(true);
+    ASSERT_NE(report, nullptr);
+    ASSERT_TRUE(StepUntil(all, [&] { return report->resultSent() && d->e().Context<AccountHub>().services->Settled(); },
+                          5000));
+    EXPECT_EQ(d->info().playCnt, 1);
+  }
+  Device& winner = ann->player().win > 0 ? *ann : *bob;
+  Device& loser = &winner == ann.get() ? *bob : *ann;
+  const int32_t winnerBefore = &winner == ann.get() ? annCoins : bobCoins;
+  const int32_t loserBefore = &loser == ann.get() ? annCoins : bobCoins;
+  EXPECT_EQ(server.Stored("coin", winner.info().myProfile.user_id), winnerBefore - 50 + 100);
+  EXPECT_EQ(server.Stored("coin", loser.info().myProfile.user_id), loserBefore - 50);
+  EXPECT_EQ(winner.info().winCnt, 1);
+  EXPECT_EQ(loser.info().winCnt, 0);
+  for (Device* d : all) EXPECT_EQ(testing::UnexpectedDrops(d->lines), "") << d->info().myProfile.Nickname;
+}
+
+TEST_F(RandomMatchScenario, ALoneSearcherMeetsTheComputerWhichPlaysItsOwnTurns) {
+  auto ann = NewDevice();
+  const std::vector<Device*> all{ann.get()};
+  LogInAndPressTheFirstCard(*ann, all);
+  ASSERT_TRUE(StepUntil(all, [&] { return ann->screens() != nullptr; }, 3000));
+  const double searchFrom = ann->e().clock().time();
+  ASSERT_TRUE(StepUntil(all, [&] { return ann->screens()->search().isFound; }, 1000, 200));
+  // 5000 spinner degrees at 700 a second.
+  EXPECT_NEAR(ann->e().clock().time() - searchFrom, 5000.0 / 700.0, 0.1);
+  EXPECT_TRUE(ann->info().ai_loaded) << "the computer's profile came from the game server";
+  EXPECT_TRUE(ann->rooms()->aiConnected);
+  ASSERT_TRUE(StepUntil(all, [&] { return ann->cue().started; }, 1000, 200));
+  ASSERT_NE(ann->table()->computer(), nullptr) << "the computer stands in at the table";
+  EXPECT_EQ(ann->rooms()->client().room(), nullptr) << "the search's room is left";
+
+  // The player lets every turn run out; the computer takes its own turns.
+  int computerShots = 0;
+  int lastStrikes = ann->cue().strikeCount;
+  bool computerToMove = ann->player().IsAI();
+  for (int frame = 0; frame < 200000 && computerShots < 2 && ann->player().win == 0; ++frame) {
+    ann->e().Step(0.02f);
+    if (ann->cue().strikeCount != lastStrikes) {
+      if (computerToMove) ++computerShots;
+      lastStrikes = ann->cue().strikeCount;
+    }
+    if (!ann->checker().is_playing) computerToMove = ann->player().IsAI();
+  }
+  EXPECT_TRUE(computerShots >= 2 || ann->player().win != 0) << "the computer struck " << computerShots << " times";
+}
+
+}  // namespace
+}  // namespace pool
