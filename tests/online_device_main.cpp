@@ -1,0 +1,257 @@
+// One device of a random match, as its own process, for the scenario tests:
+// the game's real boot from a settings file, the lobby's guest login and the
+// first stake card pressed as a player would (with --window in the real
+// window, by mouse clicks at the buttons), then scripted shots on its own
+// turns. It writes what the test compares to the --out file, a line each:
+//   met <MASTER|SLAVE> <opponent nickname>
+//   table <the object balls after each shot, as frame text>
+//   result <1|-1>
+// and exits 0 after the result has reached the game server (or, with
+// --shots N, after N shots); 2 when the road stops on the way (the last line
+// says where).
+//   pool_online_device --config FILE --out FILE [--seed N] [--shots N] [--window]
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "app/account_services.h"
+#include "app/default_value_for_game.h"
+#include "app/game_boot.h"
+#include "app/stake_match_report.h"
+#include "engine/engine.h"
+#include "engine/sdl/window_app.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/widgets.h"
+#include "match/match_table.h"
+#include "match/room_manager.h"
+#include "match/window/match_view.h"
+#include "match/window/table_view.h"
+#include "rules/player.h"
+#include "tests/window_click.h"
+
+namespace pool {
+namespace {
+
+struct Options {
+  std::string config, out;
+  unsigned seed = 1;
+  /// Shots to play; 0 plays the match to its result.
+  int shots = 0;
+  bool window = false;
+};
+
+class OnlineDevice {
+ public:
+  explicit OnlineDevice(const Options& o) : options_(o), out_(o.out), rng_(o.seed) {}
+
+  int Run() {
+    engine_ = std::make_unique<Engine>(GameEngineOptions(options_.config));
+    // The game's log goes beside the report, for a reader of a failed run.
+    log_.open(options_.out + ".log");
+    engine_->log().SetSink([this](LogLevel, const std::string& line) { log_ << line << "\n"; });
+    // The first-match tutorials are behind the player: the stake cards are open.
+    engine_->prefs().SetInt(std::string(DefaultValueForGame::prefs_tutorialShown), 1);
+    engine_->prefs().SetInt(std::string(DefaultValueForGame::prefs_OneBallTutorialShown), 1);
+    if (options_.window) {
+      app_ = std::make_unique<WindowApp>(*engine_);
+      WindowOptions w;
+      w.width = 1280;
+      w.height = 720;
+      if (!app_->Open(w)) return Stop("no window");
+      UseOnlyTestPointer();
+      KeepGlDriverLoaded();
+      app_->renderer()->SetTable(TableShapeOfGame());
+      RegisterWindowMatchScene(*engine_, ShotSettings{}, {});
+    } else {
+      RegisterMatchScene(*engine_, ShotSettings{});
+    }
+    if (!BootIntoLobby(*engine_, options_.config)) return Stop("no settings");
+
+    if (!Until([&] { return Shown("MMLogin") && Rooms() && Rooms()->client().ReadyForRoom(); })) return Stop("login view");
+    if (!Press("PlayAsGuest")) return Stop("guest button");
+    if (!Until([&] { return Shown("MMLoggedIN") && Shown("play1vs1") && Settled(); })) return Stop("guest login");
+    if (!Press("play1vs1")) return Stop("play button");
+    Frames(10);
+    coinsAtPress_ = engine_->Context<GlobalInfo>().coin;
+    if (!Press("Card1")) return Stop("stake card");
+    if (!Until([&] { return Table() && Me().IsNet() && Table()->cueController().started; }, 60))
+      return Stop("search");
+    // Until the match the frames run in real time: the other process may come
+    // a moment later, and the search waits about 7 s of frame time for it.
+    // The match itself runs faster, with a little real time in each frame so
+    // the other device's messages keep pace.
+    pace_ = std::chrono::milliseconds(2);
+    const GlobalInfo& info = engine_->Context<GlobalInfo>();
+    Line(std::string("met ") + (Me().player_type == PLAYER_TYPE::MASTER ? "MASTER" : "SLAVE"));
+    Line("me " + info.myProfile.Nickname);
+    Line("opponent " + info.opponentProfile.Nickname);
+    Line("user " + std::to_string(info.myProfile.user_id));
+    Line("coins " + std::to_string(coinsAtPress_));
+    if (!Play()) return Stop("match");
+    if (options_.shots > 0) {
+      // The last messages leave before the process ends.
+      pace_ = std::chrono::milliseconds(20);
+      Frames(150);
+      Line("done");
+      return 0;
+    }
+    Line("result " + std::to_string(Me().win));
+    StakeMatchReport* report = engine_->FindComponent<StakeMatchReport>(true);
+    if (!Until([&] { return report != nullptr && report->resultSent() && Settled(); })) return Stop("result report");
+    out_.flush();
+    return 0;
+  }
+
+ private:
+  // The match: a shot on each own turn, the table written after every shot.
+  bool Play() {
+    std::uniform_real_distribution<float> spread(-0.2f, 0.2f), power(0.8f, 1.3f);
+    int seen = 0;
+    // Frames a finished shot's table is left to settle before it is written
+    // (the shooter takes up the numbers it sent a frame after its turn end).
+    int settle = 0;
+    int aimFrames = 0;
+    int tables = 0;
+    std::string lastTable;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    while (Me().win == 0) {
+      if (std::chrono::steady_clock::now() > until || !Table()) return false;
+      CueController& cue = Table()->cueController();
+      CueShotChecker& checker = Table()->cueShotChecker();
+      const int shots = checker.turnEndCount + checker.verdictsApplied;
+      if (shots != seen) {
+        seen = shots;
+        settle = kSettleFrames;
+        aimFrames = 0;
+      }
+      // A table is written at rest only: a watcher's replay of the next shot
+      // may already be running when the count of the last one changes.
+      if (settle > 0 && !checker.is_playing && AtRest(cue.CurrentFrame) && --settle == 0) {
+        const std::string table = ObjectBalls(cue.CurrentFrame);
+        // A turn end without a shot (a run-out) leaves the table as it was.
+        if (table != lastTable) ++tables;
+        lastTable = table;
+        Line("table " + table);
+        // Both devices stop after the same shot.
+        if (options_.shots > 0 && tables >= options_.shots) return true;
+      }
+      if (settle == 0 && Me().player_type == PLAYER_TYPE::MASTER && !checker.is_playing && cue.started) {
+        const Frame& f = cue.CurrentFrame;
+        const int target = cue.LowestBallInPlay();
+        if (aimFrames == 0) {
+          yaw_ = std::atan2(f.Balls[target].r.z - f.Balls[0].r.z, f.Balls[target].r.x - f.Balls[0].r.x) + spread(rng_);
+          float degrees = yaw_ * 57.29578f;
+          if (degrees < 0) degrees += 360;
+          cue.SetPivotAngles(Vec3(0, degrees, 0));
+        }
+        // The aim shows on the other device for a moment before the strike.
+        if (++aimFrames == 25) {
+          checker.OnShotCue(nullptr, Vec3(std::cos(yaw_), 0, std::sin(yaw_)), power(rng_), spread(rng_),
+                            spread(rng_));
+        }
+      }
+      Frames(1);
+    }
+    Frames(kSettleFrames);
+    if (!Table()) return false;
+    Line("table " + ObjectBalls(Table()->cueController().CurrentFrame));
+    return true;
+  }
+  static bool AtRest(const Frame& f) {
+    for (const Ball& b : f.Balls)
+      if (b.v != Vec3() || b.w != Vec3()) return false;
+    return true;
+  }
+  /// The frame text of balls 1 to 15. The cue ball is left out: after a
+  /// scratch the device whose turn comes takes it in hand at once, while the
+  /// other still shows it where it fell.
+  static std::string ObjectBalls(const Frame& f) {
+    const std::string all = f.GetString();
+    const size_t first = all.find('*');
+    return first == std::string::npos ? "" : all.substr(first + 1);
+  }
+  static constexpr int kSettleFrames = 10;
+
+  RoomManager* Rooms() { return RoomManagerComponent::Find(*engine_); }
+  // Found while the watchdog keeps it frozen too.
+  MatchTable* Table() { return engine_->FindComponent<MatchTable>(true); }
+  Player& Me() { return engine_->Context<Player>(); }
+  bool Shown(const std::string& name) { return engine_->Find(name) != nullptr; }
+  bool Settled() {
+    AccountServices* s = engine_->Context<AccountHub>().services.get();
+    return s != nullptr && s->Settled();
+  }
+  /// Frames of engine time, each taking at least `pace_` of real time.
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      const auto next = std::chrono::steady_clock::now() + pace_;
+      if (app_) app_->RunFrame(0.02f);
+      else engine_->Step(0.02f);
+      std::this_thread::sleep_until(next);
+    }
+  }
+  bool Until(const std::function<bool()>& done, int seconds = 20) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      Frames(1);
+    }
+    return true;
+  }
+  /// A button pressed: in the window a mouse click at its middle, headless its press.
+  bool Press(const std::string& name) {
+    SceneObject* o = engine_->Find(name);
+    Button* b = o != nullptr ? o->Get<Button>() : nullptr;
+    if (b == nullptr || !b->IsInteractable()) return false;
+    if (app_) ClickInWindow(*app_, CanvasRect(*o).center(), [this] { Frames(1); });
+    else b->onClick.Invoke();
+    Frames(1);
+    return true;
+  }
+  void Line(const std::string& text) { out_ << text << "\n" << std::flush; }
+  int Stop(const std::string& where) {
+    const RoomManager* rooms = Rooms();
+    Line("stopped at " + where + " (scene " + engine_->activeSceneName() + ", player type " +
+         std::to_string(static_cast<int>(Me().player_type)) + ", computer " +
+         (rooms != nullptr && rooms->aiConnected ? "yes" : "no") + ")");
+    return 2;
+  }
+
+  Options options_;
+  std::ofstream out_, log_;
+  std::mt19937 rng_;
+  float yaw_ = 0;
+  std::chrono::milliseconds pace_{20};
+  int64_t coinsAtPress_ = 0;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<WindowApp> app_;
+};
+
+}  // namespace
+}  // namespace pool
+
+int main(int argc, char** argv) {
+  pool::Options o;
+  for (int i = 1; i < argc; ++i) {
+    const bool more = i + 1 < argc;
+    if (std::strcmp(argv[i], "--config") == 0 && more) o.config = argv[++i];
+    else if (std::strcmp(argv[i], "--out") == 0 && more) o.out = argv[++i];
+    else if (std::strcmp(argv[i], "--seed") == 0 && more) o.seed = static_cast<unsigned>(std::atoi(argv[++i]));
+    else if (std::strcmp(argv[i], "--shots") == 0 && more) o.shots = std::atoi(argv[++i]);
+    else if (std::strcmp(argv[i], "--window") == 0) o.window = true;
+  }
+  if (o.config.empty() || o.out.empty()) {
+    std::fprintf(stderr, "usage: pool_online_device --config FILE --out FILE [--seed N] [--shots N] [--window]\n");
+    return 64;
+  }
+  return pool::OnlineDevice(o).Run();
+}

@@ -1,0 +1,185 @@
+// Two devices as two game processes: each boots the game from its own
+// settings file, logs in as a guest on a real game server, presses the first
+// stake card in the lobby and meets the other in a random match through the
+// roomserver program; then each shoots on its own turns. Both write the table
+// after every shot: the lists must agree shot by shot, the results be
+// opposite, and the game server hold each player's stake outcome. Once
+// headless to the match's end, once in two real windows for the first shots.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/loopback_game_server.h"
+#include "tests/roomserver_process.h"
+
+namespace pool {
+namespace {
+
+// What one device process wrote.
+struct Report {
+  int exitCode = -1;
+  std::map<std::string, std::string> values;  ///< met, me, opponent, user, coins, result
+  std::vector<std::string> tables;            ///< the table after each shot, repeats folded
+  std::string last;
+};
+
+Report Read(const std::filesystem::path& file, int exitCode) {
+  Report r;
+  r.exitCode = exitCode;
+  std::string line;
+  if (exitCode != 0) {
+    // The game's own log of a failed run, for the reader.
+    std::ifstream log(file.string() + ".log");
+    std::vector<std::string> tail;
+    while (std::getline(log, line)) {
+      tail.push_back(line);
+      if (tail.size() > 40) tail.erase(tail.begin());
+    }
+    for (const std::string& l : tail) std::printf("%s: %s\n", file.parent_path().filename().c_str(), l.c_str());
+  }
+  std::ifstream in(file);
+  while (std::getline(in, line)) {
+    r.last = line;
+    const size_t space = line.find(' ');
+    const std::string key = line.substr(0, space);
+    const std::string value = space == std::string::npos ? "" : line.substr(space + 1);
+    if (key == "table") {
+      if (r.tables.empty() || r.tables.back() != value) r.tables.push_back(value);
+    } else {
+      r.values[key] = value;
+    }
+  }
+  return r;
+}
+
+class OnlineProcesses : public ::testing::Test {
+ protected:
+  OnlineProcesses()
+      : server(LoopbackServerOptions{.masterKey = "PROCESSKEY12", .folderPrefix = "pool_processes_"}) {}
+
+  /// Starts a device process with its own settings file and data folder.
+  pid_t Start(int n, const std::vector<std::string>& extra) {
+    std::stringstream base;
+    base << std::ifstream(server.WriteGameConfig()).rdbuf();
+    const std::filesystem::path dir = server.dir / ("device" + std::to_string(n));
+    std::filesystem::create_directories(dir);
+    const std::string config = (dir / "pool.conf").string();
+    std::ofstream(config) << base.str() << "room_host = 127.0.0.1\nroom_port = " << rooms.port() << "\n";
+    outs.push_back(dir / "device.out");
+    std::vector<std::string> args{ONLINE_DEVICE_BINARY, "--config", config, "--out", outs.back().string(),
+                                  "--seed", std::to_string(40 + n)};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const pid_t pid = fork();
+    if (pid == 0) {
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    pids.push_back(pid);
+    return pid;
+  }
+  /// Waits for every device, at most `seconds`; a device still running then is killed.
+  std::vector<Report> Finish(int seconds) {
+    std::vector<int> codes(pids.size(), -1);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    size_t running = pids.size();
+    while (running > 0 && std::chrono::steady_clock::now() < until) {
+      for (size_t i = 0; i < pids.size(); ++i) {
+        if (pids[i] <= 0) continue;
+        int status = 0;
+        if (waitpid(pids[i], &status, WNOHANG) == pids[i]) {
+          codes[i] = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+          pids[i] = -1;
+          --running;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::vector<Report> reports;
+    for (size_t i = 0; i < pids.size(); ++i) reports.push_back(Read(outs[i], codes[i]));
+    return reports;
+  }
+  ~OnlineProcesses() override {
+    for (pid_t pid : pids) {
+      if (pid <= 0) continue;
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  /// The two reports tell of one match: roles and names agree, and the tables
+  /// after every shot (`everyTable`) or after the last one.
+  static void ExpectOneMatch(const Report& a, const Report& b, bool everyTable = true) {
+    ASSERT_EQ(a.exitCode, 0) << a.last;
+    ASSERT_EQ(b.exitCode, 0) << b.last;
+    EXPECT_NE(a.values.at("met"), b.values.at("met")) << "one master, one slave";
+    EXPECT_EQ(a.values.at("opponent"), b.values.at("me"));
+    EXPECT_EQ(b.values.at("opponent"), a.values.at("me"));
+    ASSERT_GE(a.tables.size(), 2u);
+    ASSERT_GE(b.tables.size(), 2u);
+    if (everyTable) EXPECT_EQ(a.tables, b.tables) << "the tables after each shot";
+    else EXPECT_EQ(a.tables.back(), b.tables.back()) << "the table after the last shot";
+  }
+
+  LoopbackGameServer server;
+  testing::RoomserverProcess rooms;
+  std::vector<pid_t> pids;
+  std::vector<std::filesystem::path> outs;
+};
+
+// The second device comes a moment after the first: two searches that look
+// at the room list at the same instant each make a room of their own.
+constexpr auto kSecondComesLater = std::chrono::milliseconds(1500);
+
+TEST_F(OnlineProcesses, TwoGameProcessesMeetFromTheLobbyAndPlayTheMatchMirrored) {
+  Start(1, {});
+  std::this_thread::sleep_for(kSecondComesLater);
+  Start(2, {});
+  const std::vector<Report> r = Finish(400);
+  ASSERT_EQ(r.size(), 2u);
+  ExpectOneMatch(r[0], r[1]);
+  const int win = std::stoi(r[0].values.at("result"));
+  EXPECT_NE(win, 0);
+  EXPECT_EQ(win, -std::stoi(r[1].values.at("result")));
+  // Each device reported its own result: the winner gained the prize less the fee.
+  for (const Report& d : r) {
+    const int32_t id = std::stoi(d.values.at("user"));
+    const int64_t before = std::stoll(d.values.at("coins"));
+    const int64_t expected = before - 50 + (std::stoi(d.values.at("result")) > 0 ? 100 : 0);
+    EXPECT_EQ(server.Stored("coin", id), expected) << d.values.at("me");
+  }
+}
+
+TEST_F(OnlineProcesses, TwoGameWindowsFindEachOtherAndPlayShotsMirrored) {
+  if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no display (./test starts Xvfb)";
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "two software-drawn windows are too slow under a sanitizer; the headless processes run here";
+#endif
+  Start(1, {"--window", "--shots", "2"});
+  std::this_thread::sleep_for(kSecondComesLater);
+  Start(2, {"--window", "--shots", "2"});
+  const std::vector<Report> r = Finish(400);
+  ASSERT_EQ(r.size(), 2u);
+  // A window's frames are slow enough that a device may write a table while a
+  // potted ball is still on its way down; the last one is written at rest.
+  ExpectOneMatch(r[0], r[1], /*everyTable=*/false);
+  EXPECT_EQ(r[0].last, "done");
+}
+
+}  // namespace
+}  // namespace pool
