@@ -4,10 +4,10 @@
 // window, by mouse clicks at the buttons), then scripted shots on its own
 // turns. It writes what the test compares to the --out file, a line each:
 //   met <MASTER|SLAVE> <opponent nickname>
-//   table <the object balls after each shot, as frame text>
+//   table <the object balls each time the turn passes, as frame text>
 //   result <1|-1>
 // and exits 0 after the result has reached the game server (or, with
-// --shots N, after N shots); 2 when the road stops on the way (the last line
+// --shots N, after the turn passed N times); 2 when the road stops on the way (the last line
 // says where).
 //   pool_online_device --config FILE --out FILE [--seed N] [--shots N] [--window]
 #include <SDL.h>
@@ -116,8 +116,9 @@ class OnlineDevice {
   bool Play() {
     std::uniform_real_distribution<float> spread(-0.2f, 0.2f), power(0.8f, 1.3f);
     int seen = 0;
-    // Frames a finished shot's table is left to settle before it is written
-    // (the shooter takes up the numbers it sent a frame after its turn end).
+    PLAYER_TYPE lastType = Me().player_type;
+    // Frames the table is left to settle after a turn passes before it is
+    // written (the shooter takes up the numbers it sent a frame after its turn end).
     int settle = 0;
     int aimFrames = 0;
     int tables = 0;
@@ -127,9 +128,16 @@ class OnlineDevice {
       if (std::chrono::steady_clock::now() > until || !Table()) return false;
       CueController& cue = Table()->cueController();
       CueShotChecker& checker = Table()->cueShotChecker();
+      // A turn passing is seen once on both devices: the shooter's turn end,
+      // the watcher's verdict. The strike count is not (a run-out ends a turn
+      // without one).
       const int shots = checker.turnEndCount + checker.verdictsApplied;
       if (shots != seen) {
         seen = shots;
+        aimFrames = 0;
+      }
+      if (Me().player_type != lastType) {
+        lastType = Me().player_type;
         settle = kSettleFrames;
         aimFrames = 0;
       }
@@ -141,7 +149,7 @@ class OnlineDevice {
         if (table != lastTable) ++tables;
         lastTable = table;
         Line("table " + table);
-        // Both devices stop after the same shot.
+        // Both devices stop after the same turn.
         if (options_.shots > 0 && tables >= options_.shots) return true;
       }
       if (settle == 0 && Me().player_type == PLAYER_TYPE::MASTER && !checker.is_playing && cue.started) {
@@ -166,20 +174,29 @@ class OnlineDevice {
     Line("table " + ObjectBalls(Table()->cueController().CurrentFrame));
     return true;
   }
+  static constexpr int kSettleFrames = 10;
+  /// No ball in play moves.
   static bool AtRest(const Frame& f) {
     for (const Ball& b : f.Balls)
-      if (b.v != Vec3() || b.w != Vec3()) return false;
+      if (b.in_game && (b.v != Vec3() || b.w != Vec3())) return false;
     return true;
   }
-  /// The frame text of balls 1 to 15. The cue ball is left out: after a
-  /// scratch the device whose turn comes takes it in hand at once, while the
-  /// other still shows it where it fell.
+  /// The frame text of balls 1 to 15, a ball out of play as "out" (it rolls
+  /// on into its pocket's tray as each device draws it). The cue ball is left
+  /// out: after a scratch the device whose turn comes takes it in hand at
+  /// once, while the other still shows it where it fell.
   static std::string ObjectBalls(const Frame& f) {
-    const std::string all = f.GetString();
-    const size_t first = all.find('*');
-    return first == std::string::npos ? "" : all.substr(first + 1);
+    std::string all = f.GetString() + "*";
+    std::string text;
+    size_t from = 0;
+    for (size_t i = 0; i < f.Balls.size(); ++i) {
+      const size_t end = all.find('*', from);
+      if (end == std::string::npos) break;
+      if (i > 0) text += (i > 1 ? "*" : "") + (f.Balls[i].in_game ? all.substr(from, end - from) : std::string("out"));
+      from = end + 1;
+    }
+    return text;
   }
-  static constexpr int kSettleFrames = 10;
 
   RoomManager* Rooms() { return RoomManagerComponent::Find(*engine_); }
   // Found while the watchdog keeps it frozen too.

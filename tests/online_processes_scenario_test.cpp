@@ -2,7 +2,7 @@
 // settings file, logs in as a guest on a real game server, presses the first
 // stake card in the lobby and meets the other in a random match through the
 // roomserver program; then each shoots on its own turns. Both write the table
-// after every shot: the lists must agree shot by shot, the results be
+// each time the turn passes: they must end on the same table, the results be
 // opposite, and the game server hold each player's stake outcome. Once
 // headless to the match's end, once in two real windows for the first shots.
 #include <gtest/gtest.h>
@@ -122,9 +122,11 @@ class OnlineProcesses : public ::testing::Test {
       waitpid(pid, nullptr, 0);
     }
   }
-  /// The two reports tell of one match: roles and names agree, and the tables
-  /// after every shot (`everyTable`) or after the last one.
-  static void ExpectOneMatch(const Report& a, const Report& b, bool everyTable = true) {
+  /// The two reports tell of one match: roles and names agree, both saw the
+  /// turn pass, and the table they ended on is the same. (Each device writes
+  /// its table a few frames after the turn passes, on its own clock; the
+  /// in-process scenarios compare the tables after every shot.)
+  static void ExpectOneMatch(const Report& a, const Report& b) {
     ASSERT_EQ(a.exitCode, 0) << a.last;
     ASSERT_EQ(b.exitCode, 0) << b.last;
     EXPECT_NE(a.values.at("met"), b.values.at("met")) << "one master, one slave";
@@ -132,8 +134,7 @@ class OnlineProcesses : public ::testing::Test {
     EXPECT_EQ(b.values.at("opponent"), a.values.at("me"));
     ASSERT_GE(a.tables.size(), 2u);
     ASSERT_GE(b.tables.size(), 2u);
-    if (everyTable) EXPECT_EQ(a.tables, b.tables) << "the tables after each shot";
-    else EXPECT_EQ(a.tables.back(), b.tables.back()) << "the table after the last shot";
+    EXPECT_EQ(a.tables.back(), b.tables.back()) << "the table after the last shot";
   }
 
   LoopbackGameServer server;
@@ -175,9 +176,7 @@ TEST_F(OnlineProcesses, TwoGameWindowsFindEachOtherAndPlayShotsMirrored) {
   Start(2, {"--window", "--shots", "2"});
   const std::vector<Report> r = Finish(400);
   ASSERT_EQ(r.size(), 2u);
-  // A window's frames are slow enough that a device may write a table while a
-  // potted ball is still on its way down; the last one is written at rest.
-  ExpectOneMatch(r[0], r[1], /*everyTable=*/false);
+  ExpectOneMatch(r[0], r[1]);
   EXPECT_EQ(r[0].last, "done");
 }
 
