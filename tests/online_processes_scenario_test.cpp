@@ -31,7 +31,7 @@ namespace {
 struct Report {
   int exitCode = -1;
   std::map<std::string, std::string> values;  ///< met, me, opponent, user, coins, result
-  std::vector<std::string> tables;            ///< the table after each shot, repeats folded
+  std::vector<std::string> tables;            ///< the table each time the turn passed, repeats folded
   std::string last;
 };
 
