@@ -6,7 +6,6 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/widgets.h"
-#include "match/match_scene_additions.h"
 #include "match/turn_clock.h"
 #include "physics/table_geometry.h"
 #include "rules/player.h"
