@@ -126,6 +126,8 @@ void MatchTable::OnFirstFrame() {
   start.tournament = e.Context<GlobalInfo>().IsTournament();
   // The completed first tutorial leaves this key (the app shell's "OneBallTutorial").
   start.tutorialShown = e.prefs().GetInt("OneBallTutorial") > 0;
+  // The app shell keeps the chat setting ("InGameChat"); a device that never wrote it chats.
+  start.inGameChatOn = e.prefs().GetString("InGameChat") != "false";
   hud_->Start(start);
   hud_->Init();
   TopBarInput bar;

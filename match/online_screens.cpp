@@ -143,6 +143,7 @@ void OnlineScreens::Wire(Engine& e) {
     hud.userTouchedScreen = false;
     end_.Reset();
     endSeen_ = false;
+    topMaskSet_ = false;
     cue.isGameEnded = false;
     search_->PlayAgain();
     cue.shotHappanedAndCanOpen = true;
@@ -242,8 +243,11 @@ void OnlineScreens::OnFrame() {
     player.win = end_.result();
   }
   const bool mine = player.IsPlayer();
-  if (mine != lastTurnMine_) {
+  // The turn marking (and the chat button with it) starts with the break on
+  // both devices, not only on the one whose turn changes first.
+  if (mine != lastTurnMine_ || (popup_->GAMESTARTED && !topMaskSet_)) {
     lastTurnMine_ = mine;
+    topMaskSet_ = true;
     popup_->UpdateTopMask();
   }
   search_->Update(static_cast<float>(dt));

@@ -94,6 +94,8 @@ class OnlineScreens : public Component {
   RoomManager* room_ = nullptr;
   bool endSeen_ = false;
   bool lastTurnMine_ = false;
+  /// The turn marking was set since the last break.
+  bool topMaskSet_ = false;
   SceneObject* tableObject_ = nullptr;
 };
 

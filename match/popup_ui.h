@@ -82,6 +82,8 @@ class PopupUI {
 
   /// The idle exit is counting.
   bool idleExitRunning() const { return idleLeft_ >= 0; }
+  /// Seconds until the idle exit leaves (negative while it is not counting).
+  float idleSecondsLeft() const { return idleLeft_; }
 
   // ---- the local half, the opponent's half ----
   std::string name1, level1, name2, level2;

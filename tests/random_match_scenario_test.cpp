@@ -26,6 +26,8 @@
 #include "match/online_match_test_support.h"
 #include "match/online_screens.h"
 #include "match/room_manager.h"
+#include "match/window/match_view.h"
+#include "match/window/online_match_view.h"
 #include "rules/player.h"
 #include "server/global_info.h"
 #include "tests/loopback_game_server.h"
@@ -36,7 +38,8 @@ namespace {
 
 // One device: its engine booted into the lobby from its own settings file.
 struct Device {
-  Device(const LoopbackGameServer& server, int roomPort, int n) {
+  /// `window` builds the match scene the window shows (drawn by nobody here).
+  Device(const LoopbackGameServer& server, int roomPort, int n, bool window = false) {
     std::stringstream base;
     base << std::ifstream(server.WriteGameConfig()).rdbuf();
     const std::filesystem::path dir = server.dir / ("device" + std::to_string(n));
@@ -48,7 +51,8 @@ struct Device {
     // The first-match tutorials are behind the player: the cards are open.
     engine->prefs().SetInt(std::string(DefaultValueForGame::prefs_tutorialShown), 1);
     engine->prefs().SetInt(std::string(DefaultValueForGame::prefs_OneBallTutorialShown), 1);
-    RegisterMatchScene(*engine, ShotSettings{});
+    if (window) RegisterWindowMatchScene(*engine, ShotSettings{}, {});
+    else RegisterMatchScene(*engine, ShotSettings{});
     booted = BootIntoLobby(*engine, config);
   }
   Engine& e() { return *engine; }
@@ -60,6 +64,12 @@ struct Device {
   OnlineScreens* screens() { return engine->Context<OnlineScreenInstances>().screens; }
   RoomManager* rooms() { return RoomManagerComponent::Find(*engine); }
   bool Shown(const std::string& name) { return engine->Find(name) != nullptr; }
+  /// The text of a shown text object; empty when it is not shown.
+  std::string TextOf(const std::string& name) {
+    SceneObject* o = engine->Find(name);
+    Text* t = o != nullptr ? o->Get<Text>() : nullptr;
+    return t != nullptr ? t->text : "";
+  }
   /// Presses a shown, interactable button by its object's name.
   bool Press(const std::string& name) {
     SceneObject* o = engine->Find(name);
@@ -77,8 +87,8 @@ class RandomMatchScenario : public ::testing::Test {
  protected:
   RandomMatchScenario() : server(LoopbackServerOptions{.masterKey = "RANDOMKEY123", .folderPrefix = "pool_random_"}) {}
 
-  std::unique_ptr<Device> NewDevice() {
-    auto d = std::make_unique<Device>(server, rooms.port(), ++devices_);
+  std::unique_ptr<Device> NewDevice(bool window = false) {
+    auto d = std::make_unique<Device>(server, rooms.port(), ++devices_, window);
     EXPECT_TRUE(d->booted);
     return d;
   }
@@ -211,6 +221,82 @@ TEST_F(RandomMatchScenario, DISABLED_TwoPlayersMeetFromTheLobbyAndPlayAWholeMatc
   EXPECT_EQ(winner.info().winCnt, 1);
   EXPECT_EQ(loser.info().winCnt, 0);
   for (Device* d : all) EXPECT_EQ(testing::UnexpectedDrops(d->lines), "") << d->info().myProfile.Nickname;
+}
+
+// The window's match scene of the same road: what each player sees from the
+// search to the game-end popup, and the chat's buttons pressed.
+TEST_F(RandomMatchScenario, TheWindowShowsTheSearchBothPlayersTheChatAndTheGameEndPopup) {
+  auto ann = NewDevice(/*window=*/true);
+  auto bob = NewDevice(/*window=*/true);
+  const std::vector<Device*> all{ann.get(), bob.get()};
+  LogInAndPressTheFirstCard(*ann, all);
+  ASSERT_TRUE(StepUntil(all, [&] { return ann->rooms()->client().room() != nullptr && ann->screens(); }, 3000));
+  Step(all, 0);
+  EXPECT_TRUE(ann->Shown("VersusPopup"));
+  EXPECT_TRUE(ann->Shown("SearchSpinner")) << "the spinner turns while the search runs";
+  EXPECT_EQ(ann->TextOf("PopupTitle"), "Searching for an opponent...");
+  EXPECT_EQ(ann->TextOf("PopupPlayerName"), ann->info().myProfile.Nickname);
+  EXPECT_FALSE(ann->Shown("ResultPanel"));
+
+  LogInAndPressTheFirstCard(*bob, all);
+  ASSERT_TRUE(StepUntil(all, [&] { return ann->player().IsNet() && bob->player().IsNet(); }, 3000));
+  ASSERT_TRUE(StepUntil(all, [&] { return ann->screens()->search().isFound && bob->screens()->search().isFound; }, 3000));
+  Step(all, 0);
+  for (Device* d : all) {
+    Device& other = d == ann.get() ? *bob : *ann;
+    EXPECT_EQ(d->TextOf("PopupOpponentName"), other.info().myProfile.Nickname) << "the versus popup names the opponent";
+    EXPECT_EQ(d->TextOf("PopupOpponentLevel"), "Level " + std::to_string(other.info().myProfile.level));
+    EXPECT_EQ(d->TextOf("PopupPlayerLevel"), "Level " + std::to_string(d->info().myProfile.level));
+  }
+  ASSERT_TRUE(StepUntil(all, [&] { return ann->cue().started && bob->cue().started; }, 3000));
+  Step(all, 0);
+  Device& master = ann->player().player_type == PLAYER_TYPE::MASTER ? *ann : *bob;
+  Device& slave = &master == ann.get() ? *bob : *ann;
+  for (Device* d : all) {
+    Device& other = d == ann.get() ? *bob : *ann;
+    EXPECT_FALSE(d->Shown("VersusPopup")) << "the popup goes at the break";
+    EXPECT_EQ(d->TextOf("PlayerName"), d->info().myProfile.Nickname);
+    EXPECT_EQ(d->TextOf("OpponentName"), other.info().myProfile.Nickname) << "no \"Player 2\" online";
+    EXPECT_TRUE(d->Shown("PlayerBarAvatar") && d->Shown("OpponentBarAvatar"));
+    EXPECT_EQ(d->TextOf("TurnText"), master.info().myProfile.Nickname + " to break");
+  }
+
+  // The chat: the button opens the grid, an emoji and a quick text reach the other side's bubbles.
+  ASSERT_TRUE(StepUntil(all, [&] { return slave.Shown("ChatButton"); }, 500)) << "the chat button shows in the match";
+  ASSERT_TRUE(slave.Press("ChatButton"));
+  Step(all, 0);
+  ASSERT_TRUE(slave.Shown("ChatPanel"));
+  ASSERT_TRUE(slave.Press("Emoji3"));
+  Step(all, 0);
+  EXPECT_FALSE(slave.Shown("ChatPanel")) << "sending closes the panel";
+  EXPECT_EQ(slave.TextOf("PlayerEmojiBubbleText"), OnlineMatchView::kEmoji[3]);
+  ASSERT_TRUE(StepUntil(all, [&] { return master.Shown("OpponentEmojiBubble"); }, 500));
+  Step(all, 30);
+  EXPECT_EQ(master.TextOf("OpponentEmojiBubbleText"), OnlineMatchView::kEmoji[3]);
+  ASSERT_TRUE(slave.Press("ChatButton"));
+  Step(all, 0);
+  ASSERT_TRUE(slave.Press("QuickText1"));
+  ASSERT_TRUE(StepUntil(all, [&] { return master.TextOf("OpponentTextBubbleText") == "Nice shot!"; }, 500));
+  ASSERT_TRUE(StepUntil(all, [&] { return !master.Shown("OpponentTextBubble"); }, 400)) << "a bubble goes after 3 s";
+
+  // The master leaves through the exit menu: both see the game-end popup, never the local result panel.
+  ASSERT_TRUE(master.Press("ExitButton"));
+  Step(all, 0);
+  ASSERT_TRUE(master.Press("ExitConfirm"));
+  ASSERT_TRUE(StepUntil(all, [&] { return master.Shown("VersusPopup") && slave.Shown("VersusPopup"); }, 3000, 200))
+      << "the game-end popup opens on both devices";
+  EXPECT_EQ(master.TextOf("PopupTitle"), "You lose!");
+  EXPECT_EQ(slave.TextOf("PopupTitle"), "You win!");
+  EXPECT_TRUE(slave.Shown("PopupPlayerWinner"));
+  EXPECT_FALSE(slave.Shown("PopupOpponentWinner"));
+  EXPECT_TRUE(master.Shown("PopupOpponentWinner"));
+  for (Device* d : all) {
+    EXPECT_TRUE(d->Shown("BackToMainButton"));
+    EXPECT_NE(d->TextOf("PopupNotice").find("Leaving in "), std::string::npos) << "the idle exit counts down";
+    EXPECT_FALSE(d->Shown("ChatButton"));
+  }
+  Step(all, 100);
+  for (Device* d : all) EXPECT_FALSE(d->Shown("ResultPanel"));
 }
 
 TEST_F(RandomMatchScenario, ALoneSearcherMeetsTheComputerWhichPlaysItsOwnTurns) {

@@ -6,7 +6,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/widgets.h"
+#include "match/online_screens.h"
 #include "match/turn_clock.h"
+#include "match/window/online_match_view.h"
 #include "physics/table_geometry.h"
 #include "rules/player.h"
 #include "server/global_info.h"
@@ -287,8 +289,12 @@ void MatchView::OnFrame() {
   // is open the table takes none.
   if (p.pressedThisFrame) {
     pressOnExit_ = false;
-    for (SceneObject* o = e.Context<UiEventSystem>().Raycast(p.position); o; o = o->parent())
+    SceneObject* hit = e.Context<UiEventSystem>().Raycast(p.position);
+    for (SceneObject* o = hit; o; o = o->parent())
       if (o == exitButton_ || o == exitMenu_ || o == fineAimButton_) pressOnExit_ = true;
+    // The chat and the popups of a match against a person take their own presses too.
+    if (const OnlineMatchView* online = e.FindComponent<OnlineMatchView>(); online && online->TakesPressAt(hit))
+      pressOnExit_ = true;
   }
   const bool menuOpen = shot.hud && shot.hud->exitMenu;
   if (pressOnExit_ || menuOpen) {
@@ -530,7 +536,9 @@ void MatchView::DrawResult() {
   const int win = e.Context<Player>().win;
   ShotInstances& shot = e.Context<ShotInstances>();
   const float now = e.clock().time();
-  if (win == 0 || !shot.cueController) {
+  // A match against a person ends in its game-end popup instead.
+  const OnlineScreens* online = e.Context<OnlineScreenInstances>().screens;
+  if (win == 0 || !shot.cueController || (online && online->running())) {
     decidedAt_ = -1;
     if (result_->activeFlag()) result_->SetActive(false);
     return;
@@ -586,21 +594,32 @@ void MatchView::Draw() {
 
   const Player& player = e.Context<Player>();
   const bool practice = cue.settings.computerOpponent;
-  const char* other = practice ? "Computer" : "Player 2";
-  const char* me = practice ? "Player" : "Player 1";
-  const char* side = player.player_type == PLAYER_TYPE::AI ? other : me;
   MatchHud* hud = shot.hud;
+  // Against a person both names come from the exchanged profiles, as the popup shows them.
+  OnlineScreens* online = e.Context<OnlineScreenInstances>().screens;
+  const PopupUI* popup = online && online->running() ? &online->popup() : nullptr;
+  std::string me = practice ? "Player" : "Player 1", other = practice ? "Computer" : "Player 2";
+  if (popup) {
+    if (!popup->name1.empty()) me = popup->name1;
+    other = !popup->name2.empty() ? popup->name2 : "Opponent";
+  }
   // The top bar's names as the bar was filled at the start.
   nameLeft_->text = hud && !hud->topBar.nickName1.empty() ? hud->topBar.nickName1 : me;
   nameRight_->text = hud && !hud->topBar.nickName2.empty() ? hud->topBar.nickName2 : other;
   if (!cue.furniture.nickNames) nameLeft_->text.clear(), nameRight_->text.clear();
+  // Online the side to move is told by whose turn it is on this device, not by the player type.
+  const bool otherMoves = popup ? !player.IsPlayer() : player.player_type == PLAYER_TYPE::AI;
+  const std::string& side = otherMoves ? nameRight_->text.empty() ? other : nameRight_->text
+                                       : nameLeft_->text.empty() ? me : nameLeft_->text;
   if (player.win != 0) {
-    if (practice)
+    if (practice || popup)
       turnText_->text = player.win > 0 ? "You win!" : "You lose!";
     else
       turnText_->text = player.win > 0 ? "Player 1 wins" : "Player 2 wins";
+  } else if (popup && !popup->GAMESTARTED) {
+    turnText_->text.clear();
   } else {
-    turnText_->text = std::string(side) + (cue.is_firstshoot ? " to break" : " to shoot");
+    turnText_->text = side + (cue.is_firstshoot ? " to break" : " to shoot");
   }
   const float now = e.clock().time();
   if (hud && (hud->centreMessage != lastCentre_ || hud->centreMessageCount != lastCentreCount_)) {
@@ -686,6 +705,8 @@ void RegisterWindowMatchScene(Engine& engine, ShotSettings settings, Audio::Outp
     object.Add<MatchView>();
     object.Add<MatchTable>(e.Context<NextMatch>().settings, sound);
     AddMatchScreens(e, object);
+    // A match against a person shows its popups, avatars and chat over the HUD.
+    e.CreateObject("OnlineMatchView").Add<OnlineMatchView>();
   });
 }
 

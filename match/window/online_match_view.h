@@ -1,0 +1,96 @@
+#pragma once
+// The screens of a match against a person as the window shows them: the
+// versus popup with both players' avatars, names and levels and the search
+// spinner while the search runs, the game-end popup with the winner, the
+// rematch offer and the way back, the top bar's avatars marking whose turn it
+// is, the chat button with its emoji grid and quick texts, and the chat
+// bubbles of both sides. It draws what the online screens (OnlineScreens)
+// hold and sends its presses to them; with no online screens it shows nothing.
+// Headless it runs the same: the picture is plain data nobody draws.
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/ui/canvas.h"
+
+namespace pool {
+
+class Image;
+class OnlineScreens;
+class Text;
+
+/// The avatar picture of the window until decoded pictures are drawn: a disc
+/// in a colour of its own for each built-in avatar, the computer's and the
+/// player's practice avatars, and one colour for an uploaded picture.
+Color AvatarDiscColour(const std::string& avatar);
+
+class OnlineMatchView : public Component {
+ public:
+  /// The emoji of the chat's grid, by id (one per emoji id of the chat).
+  static const std::array<const char*, 24> kEmoji;
+  /// The chat's quick texts.
+  static const std::array<const char*, 6> kQuickTexts;
+  /// The spinner's dots.
+  static constexpr int kSpinnerDots = 8;
+
+  /// The press at this object is the online screens' (not the table's).
+  bool TakesPressAt(const SceneObject* hit) const;
+
+ protected:
+  void OnCreate() override;
+  void OnFrameEnd() override;
+
+ private:
+  SceneObject& Widget(SceneObject& parent, const std::string& name, Vec2 at, Vec2 size);
+  Text* AddText(SceneObject& parent, const std::string& name, Vec2 at, Vec2 size, float fontSize);
+  SceneObject* AddButton(SceneObject& parent, const std::string& name, Vec2 at, Vec2 size, const std::string& label,
+                         std::function<void()> onClick);
+  /// A player's half of the popup: the avatar disc with its initial, the name and the level.
+  struct Half {
+    SceneObject* avatar = nullptr;
+    Image* disc = nullptr;
+    Text* initial = nullptr;
+    Text* name = nullptr;
+    Text* level = nullptr;
+    Text* winner = nullptr;
+  };
+  Half BuildHalf(SceneObject& parent, const std::string& prefix, float x);
+  void BuildPopup(SceneObject& canvas);
+  void BuildTopBar(SceneObject& canvas);
+  void BuildChat(SceneObject& canvas);
+  void DrawPopup(OnlineScreens& s);
+  void DrawTopBar(OnlineScreens& s);
+  void DrawChat(OnlineScreens& s);
+  void SetAvatar(Image& disc, Text& initial, const std::string& avatar, const std::string& name, float alpha);
+  static void Show(SceneObject* o, bool on);
+
+  SceneObject* canvas_ = nullptr;
+  // The versus and game-end popup.
+  SceneObject* popup_ = nullptr;
+  Half half1_, half2_;
+  Text* title_ = nullptr;
+  Text* versus_ = nullptr;
+  Text* money_ = nullptr;
+  Text* notice_ = nullptr;
+  SceneObject* spinner_ = nullptr;
+  std::array<Image*, kSpinnerDots> dots_{};
+  SceneObject* playAgain_ = nullptr;
+  Text* playAgainLabel_ = nullptr;
+  SceneObject* backToMain_ = nullptr;
+  SceneObject* backToChart_ = nullptr;
+  // The top bar's avatars.
+  std::array<Image*, 2> barDisc_{};
+  std::array<Text*, 2> barInitial_{};
+  std::array<Text*, 2> barLevel_{};
+  // The chat.
+  SceneObject* chatButton_ = nullptr;
+  SceneObject* chatPanel_ = nullptr;
+  /// Bubbles: [0] the local player's own, [1] the opponent's.
+  std::array<SceneObject*, 2> emojiBubble_{}, textBubble_{};
+  std::array<Text*, 2> emojiText_{}, textText_{};
+};
+
+}  // namespace pool
