@@ -9,6 +9,7 @@
 #include "app/shell_links.h"
 #include "engine/engine.h"
 #include "engine/net/digest.h"
+#include "match/online_screens.h"
 #include "server/global_info.h"
 #include "shop/free_spin_handler.h"
 #include "shop/items/catalogue.h"
@@ -91,8 +92,12 @@ AccountServices::AccountServices(Engine& engine, const NetSettings& settings, Ac
     if (GameManager* m = Manager(engine)) m->cupStatus = std::move(cups);
   };
   // The heartbeat's outcome: the lobby offers what needs the server only while it answers.
-  ctx_.serverReachable = [this](bool reachable) {
+  // A running match against a person hears it too: its watchdog freezes the
+  // table while the server is out of reach.
+  ctx_.serverReachable = [this, &engine](bool reachable) {
     if (roads_) roads_->lobby.dbServerConnected = reachable;
+    if (OnlineScreens* screens = engine.Context<OnlineScreenInstances>().screens; screens && screens->running())
+      screens->watchdog().OnHeartbeat(reachable);
   };
 
   AccountRoads::Hooks hooks;

@@ -13,11 +13,13 @@
 #include "engine/room/tcp_room_client.h"
 #include "engine/ui/widgets.h"
 #include "match/match_table.h"
+#include "match/online_screens.h"
 #include "match/room_manager.h"
 #include "rules/data/user_data.h"
 #include "match/match_scene_additions.h"
 #include "server/global_info.h"
 #include "shop/table_model.h"
+#include "social/tournament.h"
 #include "server/net_settings.h"
 
 namespace pool {
@@ -54,6 +56,10 @@ void StartRoomManager(Engine& engine, const NetSettings& settings) {
   manager->hooks.loadScene = [&engine](const std::string& scene) { engine.Context<MatchExit>().Load(engine, scene); };
   // The lobby's play press needs the service; back in the lobby the last room is left.
   room::RoomClient* client = link.client.get();
+  // The watchdog reads and sets the tournament's loss mark, which lives above the match.
+  OnlineMatchOptions& matchOptions = engine.Context<OnlineMatchOptions>();
+  matchOptions.tournamentMeLost = [&engine] { return engine.Context<Tournament>().MeLost; };
+  matchOptions.setTournamentMeLost = [&engine] { engine.Context<Tournament>().MeLost = true; };
   ShellLinks& links = engine.Context<ShellLinks>();
   links.roomConnected = [client] { return client->state() == room::ConnectionState::Connected; };
   links.leaveRoom = [&engine] {

@@ -103,6 +103,8 @@ void OnlineScreens::Wire(Engine& e) {
     return room_ == nullptr || room_->client().state() == room::ConnectionState::Connected;
   };
   watchdogScene_.youWin = [&hud] { hud.YouWin(); };
+  const OnlineMatchOptions& options = e.Context<OnlineMatchOptions>();
+  watchdogScene_.setMeLost = options.setTournamentMeLost;
   watchdog_ = std::make_unique<ConnectionCheckManager>(watchdogScene_, pause_.get());
 
   end_.onGameEnd1 = [&info, &player, &hud, &cue](int win0) {
@@ -169,10 +171,10 @@ void OnlineScreens::Wire(Engine& e) {
   searchScene_.room = room_;
   searchScene_.log = &log;
   searchScene_.oneBall = cue.isOneBall;
-  const OnlineMatchOptions& options = e.Context<OnlineMatchOptions>();
   searchScene_.isMyRoom = options.isMyRoom;
   searchScene_.isTutorialShown = options.isTutorialShown;
   searchScene_.noPhysics = options.noPhysics;
+  searchScene_.tournamentMeLost = info.IsTournament() && options.tournamentMeLost && options.tournamentMeLost();
   searchScene_.random = draw;
   // The entry fee goes to the server with the table's start (the app's match
   // report); the start does not wait for its reply.

@@ -7,6 +7,7 @@
 // once without them. Logic lives in the plain classes; this wires them to
 // the table, the room manager and the engine's clock and pause.
 
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -31,6 +32,10 @@ struct OnlineMatchOptions {
   /// The first-match tutorial is done (the computer fallback may break).
   bool isTutorialShown = true;
   bool noPhysics = false;
+  /// The running tournament's loss mark (Tournament.MeLost), kept above the
+  /// match: read as the match starts, set when the own connection is lost for good.
+  std::function<bool()> tournamentMeLost;
+  std::function<void()> setTournamentMeLost;
 };
 
 /// The online match screens of the running match on this device; null outside one.

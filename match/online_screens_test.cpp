@@ -164,5 +164,42 @@ TEST_F(OnlineScreensTest, RematchAcceptedStartsANewRackOnBothDevices) {
   EXPECT_EQ(ann->engine.activeSceneName(), "Game0") << "the idle exit stopped with the rematch";
 }
 
+TEST_F(OnlineScreensTest, AFailedHeartbeatFreezesTheMatchAndTheLossOnTheEleventhSecondMarksTheTournament) {
+  int marked = 0;
+  ann->engine.Context<OnlineMatchOptions>().setTournamentMeLost = [&marked] { ++marked; };
+  ASSERT_TRUE(ann->engine.LoadScene("Game0"));
+  Run(0.2);
+  ASSERT_TRUE(bob->engine.LoadScene("Game0"));
+  ASSERT_TRUE(RunUntil([&] { return ann->cue()->started && bob->cue()->started; }, 15));
+  ConnectionCheckManager& watchdog = ann->screens()->watchdog();
+  watchdog.OnHeartbeat(false);
+  Run(0.1);
+  EXPECT_TRUE(watchdog.isDBServer);
+  EXPECT_TRUE(watchdog.tryingToConnect);
+  EXPECT_FALSE(ann->engine.FindComponent<MatchTable>(true)->object().activeFlag()) << "the table is frozen";
+  // A later good heartbeat does not resume a match against a person.
+  watchdog.OnHeartbeat(true);
+  Run(10.5);
+  EXPECT_EQ(marked, 0);
+  EXPECT_FALSE(watchdog.connectionNotAvailable);
+  Run(1);
+  EXPECT_EQ(marked, 1) << "the own connection is lost for good on the 11th second";
+  EXPECT_TRUE(watchdog.connectionNotAvailable);
+  EXPECT_FALSE(watchdog.tryingToConnect);
+}
+
+TEST_F(OnlineScreensTest, ATournamentAlreadyLostFreezesTheTableAtTheBreak) {
+  GlobalInfo& info = ann->info();
+  info.game_type = static_cast<int32_t>(GameType::Tournament);
+  ann->engine.Context<OnlineMatchOptions>().tournamentMeLost = [] { return true; };
+  ASSERT_TRUE(ann->engine.LoadScene("Game0"));
+  ASSERT_TRUE(RunUntil([&] { return ann->screens() && ann->screens()->popup().GAMESTARTED; }, 5))
+      << "a lost tournament does not search";
+  Run(0.1);
+  EXPECT_EQ(ann->screens()->watchdog().state, connectionState::meLost);
+  EXPECT_TRUE(ann->screens()->watchdog().waitToConnectPopUp);
+  EXPECT_FALSE(ann->engine.FindComponent<MatchTable>(true)->object().activeFlag());
+}
+
 }  // namespace
 }  // namespace pool

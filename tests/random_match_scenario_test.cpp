@@ -329,5 +329,25 @@ TEST_F(RandomMatchScenario, ALoneSearcherMeetsTheComputerWhichPlaysItsOwnTurns) 
   EXPECT_TRUE(computerShots >= 2 || ann->player().win != 0) << "the computer struck " << computerShots << " times";
 }
 
+// The presence heartbeat's outcome reaches the running match: a failure
+// freezes the match against the computer, the next success resumes it.
+TEST_F(RandomMatchScenario, AFailedHeartbeatFreezesTheComputerMatchUntilTheNextGoodOne) {
+  auto ann = NewDevice();
+  const std::vector<Device*> all{ann.get()};
+  LogInAndPressTheFirstCard(*ann, all);
+  ASSERT_TRUE(StepUntil(all, [&] { return ann->screens() != nullptr; }, 3000));
+  ASSERT_TRUE(StepUntil(all, [&] { return ann->table() && ann->cue().started; }, 1500, 200));
+  RequestContext& ctx = ann->e().Context<AccountHub>().services->context();
+  ASSERT_TRUE(ctx.serverReachable);
+  ctx.serverReachable(false);
+  Step(all, 0);
+  Step(all, 0);
+  EXPECT_TRUE(ann->screens()->watchdog().isDBServer);
+  EXPECT_EQ(ann->table(), nullptr) << "the table is frozen while the game server is out of reach";
+  ctx.serverReachable(true);
+  ASSERT_TRUE(StepUntil(all, [&] { return ann->table() != nullptr; }, 80)) << "resumed at the next 1-s check";
+  EXPECT_EQ(ann->screens()->watchdog().state, connectionState::connected);
+}
+
 }  // namespace
 }  // namespace pool
