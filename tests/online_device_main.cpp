@@ -6,10 +6,11 @@
 //   met <MASTER|SLAVE> <opponent nickname>
 //   table <the object balls each time the turn passes, as frame text>
 //   result <1|-1>
+//   with --window also: emoji_sent, emoji_got <emoji> (the slave sends one by mouse), popup <title>
 // and exits 0 after the result has reached the game server (or, with
 // --shots N, after the turn passed N times); 2 when the road stops on the way (the last line
 // says where).
-//   pool_online_device --config FILE --out FILE [--seed N] [--shots N] [--window]
+//   pool_online_device --config FILE --out FILE [--seed N] [--shots N] [--concede-after N] [--window]
 #include <SDL.h>
 
 #include <chrono>
@@ -34,6 +35,7 @@
 #include "match/match_table.h"
 #include "match/room_manager.h"
 #include "match/window/match_view.h"
+#include "match/window/online_match_view.h"
 #include "match/window/table_view.h"
 #include "rules/player.h"
 #include "tests/window_click.h"
@@ -46,6 +48,9 @@ struct Options {
   unsigned seed = 1;
   /// Shots to play; 0 plays the match to its result.
   int shots = 0;
+  /// After the turn passed this many times the player to move leaves through
+  /// the exit menu (a loss), so a long match still ends in bounded time; 0 never.
+  int concedeAfter = 0;
   bool window = false;
 };
 
@@ -96,6 +101,14 @@ class OnlineDevice {
     Line("opponent " + info.opponentProfile.Nickname);
     Line("user " + std::to_string(info.myProfile.user_id));
     Line("coins " + std::to_string(coinsAtPress_));
+    // In the window the player who waits for the break sends an emoji by mouse
+    // through the chat button and the emoji grid.
+    if (app_ && Me().player_type == PLAYER_TYPE::SLAVE) {
+      if (!Until([&] { return Shown("ChatButton"); })) return Stop("chat button");
+      if (!Press("ChatButton") || !Until([&] { return Shown("ChatPanel"); }, 5)) return Stop("chat panel");
+      if (!Press("Emoji5")) return Stop("emoji");
+      Line(std::string("emoji_sent ") + OnlineMatchView::kEmoji[5]);
+    }
     if (!Play()) return Stop("match");
     if (options_.shots > 0) {
       // The last messages leave before the process ends.
@@ -105,6 +118,12 @@ class OnlineDevice {
       return 0;
     }
     Line("result " + std::to_string(Me().win));
+    if (app_) {
+      // The avatars fly back and the game-end popup opens with this side's result.
+      const std::string title = Me().win > 0 ? "You win!" : "You lose!";
+      if (!Until([&] { return Shown("VersusPopup") && TextOf("PopupTitle") == title; })) return Stop("game-end popup");
+      Line("popup " + title);
+    }
     StakeMatchReport* report = engine_->FindComponent<StakeMatchReport>(true);
     if (!Until([&] { return report != nullptr && report->resultSent() && Settled(); })) return Stop("result report");
     out_.flush();
@@ -123,9 +142,13 @@ class OnlineDevice {
     int aimFrames = 0;
     int tables = 0;
     std::string lastTable;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(300);
     while (Me().win == 0) {
       if (std::chrono::steady_clock::now() > until || !Table()) return false;
+      if (app_ && !chatSeen_ && Shown("OpponentEmojiBubble")) {
+        chatSeen_ = true;
+        Line("emoji_got " + TextOf("OpponentEmojiBubbleText"));
+      }
       CueController& cue = Table()->cueController();
       CueShotChecker& checker = Table()->cueShotChecker();
       // A turn passing is seen once on both devices: the shooter's turn end,
@@ -152,7 +175,15 @@ class OnlineDevice {
         // Both devices stop after the same turn.
         if (options_.shots > 0 && tables >= options_.shots) return true;
       }
-      if (settle == 0 && Me().player_type == PLAYER_TYPE::MASTER && !checker.is_playing && cue.started) {
+      if (options_.concedeAfter > 0 && tables >= options_.concedeAfter && settle == 0 &&
+          Me().player_type == PLAYER_TYPE::MASTER && !checker.is_playing && cue.started && !conceded_) {
+        // The exit button, then the menu's leave: in the window by mouse.
+        if (!Press("ExitButton") || !Press("ExitConfirm")) return false;
+        conceded_ = true;
+        Line("conceded");
+        continue;
+      }
+      if (settle == 0 && Me().player_type == PLAYER_TYPE::MASTER && !checker.is_playing && cue.started && !conceded_) {
         const Frame& f = cue.CurrentFrame;
         const int target = cue.LowestBallInPlay();
         if (aimFrames == 0) {
@@ -203,6 +234,11 @@ class OnlineDevice {
   MatchTable* Table() { return engine_->FindComponent<MatchTable>(true); }
   Player& Me() { return engine_->Context<Player>(); }
   bool Shown(const std::string& name) { return engine_->Find(name) != nullptr; }
+  std::string TextOf(const std::string& name) {
+    SceneObject* o = engine_->Find(name);
+    Text* t = o != nullptr ? o->Get<Text>() : nullptr;
+    return t != nullptr ? t->text : "";
+  }
   bool Settled() {
     AccountServices* s = engine_->Context<AccountHub>().services.get();
     return s != nullptr && s->Settled();
@@ -247,6 +283,8 @@ class OnlineDevice {
   std::ofstream out_, log_;
   std::mt19937 rng_;
   float yaw_ = 0;
+  bool chatSeen_ = false;
+  bool conceded_ = false;
   std::chrono::milliseconds pace_{20};
   int64_t coinsAtPress_ = 0;
   std::unique_ptr<Engine> engine_;
@@ -264,10 +302,13 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--out") == 0 && more) o.out = argv[++i];
     else if (std::strcmp(argv[i], "--seed") == 0 && more) o.seed = static_cast<unsigned>(std::atoi(argv[++i]));
     else if (std::strcmp(argv[i], "--shots") == 0 && more) o.shots = std::atoi(argv[++i]);
+    else if (std::strcmp(argv[i], "--concede-after") == 0 && more) o.concedeAfter = std::atoi(argv[++i]);
     else if (std::strcmp(argv[i], "--window") == 0) o.window = true;
   }
   if (o.config.empty() || o.out.empty()) {
-    std::fprintf(stderr, "usage: pool_online_device --config FILE --out FILE [--seed N] [--shots N] [--window]\n");
+    std::fprintf(stderr,
+                 "usage: pool_online_device --config FILE --out FILE [--seed N] [--shots N] [--concede-after N] "
+                 "[--window]\n");
     return 64;
   }
   return pool::OnlineDevice(o).Run();

@@ -4,7 +4,7 @@
 // roomserver program; then each shoots on its own turns. Both write the table
 // each time the turn passes: they must share the tables, the results be
 // opposite, and the game server hold each player's stake outcome. Once
-// headless to the match's end, once in two real windows for the first shots.
+// headless to the match's end, once in two real windows to the game-end popup.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -170,17 +170,29 @@ TEST_F(OnlineProcesses, TwoGameProcessesMeetFromTheLobbyAndPlayTheMatchMirrored)
   }
 }
 
-TEST_F(OnlineProcesses, TwoGameWindowsFindEachOtherAndPlayShotsMirrored) {
+TEST_F(OnlineProcesses, TwoGameWindowsPlayAWholeMatchWithChatToTheGameEndPopupOnBoth) {
   if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no display (./test starts Xvfb)";
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "two software-drawn windows are too slow under a sanitizer; the headless processes run here";
 #endif
-  Start(1, {"--window", "--shots", "2"});
+  // Two software-drawn windows play slowly on a busy machine: a match still
+  // going after 8 turns ends with the player to move leaving through the exit menu.
+  Start(1, {"--window", "--concede-after", "8"});
   std::this_thread::sleep_for(kSecondComesLater);
-  Start(2, {"--window", "--shots", "2"});
-  const std::vector<Report> r = Finish(400);
+  Start(2, {"--window", "--concede-after", "8"});
+  const std::vector<Report> r = Finish(450);
   ASSERT_EQ(r.size(), 2u);
   ExpectOneMatch(r[0], r[1]);
+  const Report& slave = r[0].values.at("met") == "SLAVE" ? r[0] : r[1];
+  const Report& master = &slave == &r[0] ? r[1] : r[0];
+  ASSERT_TRUE(slave.values.count("emoji_sent"));
+  EXPECT_EQ(master.values.count("emoji_got") ? master.values.at("emoji_got") : "", slave.values.at("emoji_sent"))
+      << "the emoji clicked in one window shows in the other's bubble";
+  EXPECT_EQ(std::stoi(r[0].values.at("result")), -std::stoi(r[1].values.at("result")));
+  for (const Report& d : r)
+    if (d.values.count("conceded")) EXPECT_EQ(d.values.at("result"), "-1") << "leaving is a loss";
+  for (const Report& d : r)
+    EXPECT_EQ(d.values.at("popup"), std::stoi(d.values.at("result")) > 0 ? "You win!" : "You lose!") << d.values.at("me");
 }
 
 }  // namespace
