@@ -96,6 +96,13 @@ class LoopbackGameServer {
     return row ? row->Int(0) : -1;
   }
 
+  /// How many boosts of a kind the server holds for the player (0 with no row).
+  int64_t StoredBoosts(int32_t userId, int kind) const {
+    poolserver::Database db((dir / "server" / "pool.db").string());
+    auto row = db.QueryOne("SELECT quantity FROM boosts WHERE user_id = ? AND kind = ?", {int64_t{userId}, int64_t{kind}});
+    return row ? row->Int(0) : 0;
+  }
+
   /// Changes the player's row in the server's own store, as an earlier run
   /// would have left it: `sql` is run with the user id as its one parameter.
   void Store(const std::string& sql, int32_t userId) const {

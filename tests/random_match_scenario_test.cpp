@@ -22,6 +22,7 @@
 #include "app/stake_match_report.h"
 #include "engine/engine.h"
 #include "engine/ui/widgets.h"
+#include "match/boost_buttons.h"
 #include "match/match_table.h"
 #include "match/online_match_test_support.h"
 #include "match/online_screens.h"
@@ -225,7 +226,7 @@ TEST_F(RandomMatchScenario, DISABLED_TwoPlayersMeetFromTheLobbyAndPlayAWholeMatc
 
 // The window's match scene of the same road: what each player sees from the
 // search to the game-end popup, and the chat's buttons pressed.
-TEST_F(RandomMatchScenario, TheWindowShowsTheSearchBothPlayersTheChatAndTheGameEndPopup) {
+TEST_F(RandomMatchScenario, TheWindowShowsTheSearchBothPlayersTheChatABoostAndTheGameEndPopup) {
   auto ann = NewDevice(/*window=*/true);
   auto bob = NewDevice(/*window=*/true);
   const std::vector<Device*> all{ann.get(), bob.get()};
@@ -278,6 +279,28 @@ TEST_F(RandomMatchScenario, TheWindowShowsTheSearchBothPlayersTheChatAndTheGameE
   ASSERT_TRUE(slave.Press("QuickText1"));
   ASSERT_TRUE(StepUntil(all, [&] { return master.TextOf("OpponentTextBubbleText") == "Nice shot!"; }, 500));
   ASSERT_TRUE(StepUntil(all, [&] { return !master.Shown("OpponentTextBubble"); }, 400)) << "a bubble goes after 3 s";
+
+  // A boost on the master's turn: spent once however often it is pressed, the
+  // slave's window announces it, and the server's count goes down by one.
+  constexpr int kLongLine = static_cast<int>(BOOST_TYPE::LONG_AIMLINE);
+  const int32_t masterId = master.info().myProfile.user_id;
+  server.Store("INSERT INTO boosts (user_id, kind, quantity) VALUES (?, 2, 2) "
+               "ON CONFLICT (user_id, kind) DO UPDATE SET quantity = 2",
+               masterId);
+  master.info().boosts[kLongLine] = 2;  // as the account's data reply would bring them
+  ShowBoostBtns* boosts = master.e().Context<BoostInstances>().panel;
+  ASSERT_NE(boosts, nullptr);
+  boosts->TouchBoost(boosts->button(BOOST_TYPE::LONG_AIMLINE), "LONG_AIMLINE");
+  boosts->TouchBoost(boosts->button(BOOST_TYPE::LONG_AIMLINE), "LONG_AIMLINE");
+  EXPECT_TRUE(master.player().is_longline);
+  EXPECT_EQ(master.info().boosts[kLongLine], 1) << "spent once";
+  ASSERT_TRUE(StepUntil(all, [&] { return slave.TextOf("BottomMessage") == HudBoosts::kLongLineText; }, 500))
+      << "the other window announces the opponent's boost in its bottom bar";
+  EXPECT_TRUE(slave.player().is_longline);
+  ASSERT_TRUE(StepUntil(all, [&] { return server.StoredBoosts(masterId, kLongLine) == 1; }, 2000))
+      << "SetBoosts reaches the server once";
+  Step(all, 50);
+  EXPECT_EQ(server.StoredBoosts(masterId, kLongLine), 1);
 
   // The master leaves through the exit menu: both see the game-end popup, never the local result panel.
   ASSERT_TRUE(master.Press("ExitButton"));
