@@ -431,7 +431,7 @@ void Purchaser::SendStep(Active& a, const JournaledPurchase& p, const GrantStep&
   if (step.kind == "coin") request = std::make_unique<UserManager::AddCoin>(ctx, amount, 0);
   if (step.kind == "cash") request = std::make_unique<UserManager::AddCash>(ctx, amount);
   if (step.kind == "item") request = std::make_unique<ShopNet::BuyTablForOffer>(ctx, step.what, amount);
-  if (step.kind == "boost") request = std::make_unique<ShopNet::BuyBoostForOffer>(amount, 1);
+  if (step.kind == "boost") request = std::make_unique<ShopNet::BuyBoostForOffer>(amount, 1, p.purchase.productId);
   if (!request) {
     engine().log().Error("store: unknown grant kind " + step.kind + " in " + a.transactionId);
     a.waiting = false;

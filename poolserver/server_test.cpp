@@ -437,6 +437,44 @@ TEST_F(ServerTest, SetBoosts_ChargesCashAndCountsUses) {
   EXPECT_EQ(Column(l.user_id, "cash"), 2);
 }
 
+TEST_F(ServerTest, SetBoosts_AnOffersUnitIsFreeOnlyForAKindTheActiveOfferHolds) {
+  WritePromotion(R"({"system":"android","promotionLinks":[
+      {"inAppPurchaseId":"oto_1","status":"1","boosts":["1-2","bad"]},
+      {"inAppPurchaseId":"sco_1","status":"0","boosts":["0-1"]}]})");
+  Launch l = Register("offerboost@example.com");
+  SetColumn(l.user_id, "cash", 1);
+  {
+    Database db((dir_ / "pool.db").string());
+    db.Exec("DELETE FROM boosts WHERE user_id = ?", {int64_t{l.user_id}});  // none to start from
+  }
+  auto power = [&] {
+    Database db((dir_ / "pool.db").string());
+    auto row = db.QueryOne("SELECT quantity FROM boosts WHERE user_id = ? AND kind = 1", {int64_t{l.user_id}});
+    return row ? row->Int(0) : 0;
+  };
+  const int64_t before = power();
+  struct Case {
+    const char* what;
+    std::string kind, change, offer;
+    int status;
+  };
+  const Case cases[] = {
+      {"a unit of the offer's power boosts, with too little cash to buy one", "1", "1", "oto_1", 200},
+      {"a second unit", "1", "1", "oto_1", 200},
+      {"a kind the offer does not hold", "2", "1", "oto_1", 403},
+      {"an inactive offer", "0", "1", "sco_1", 403},
+      {"an offer not in the file", "1", "1", "radiant_pack_1", 403},
+      {"an offer's unit taken away", "1", "-1", "oto_1", 403},
+  };
+  for (const Case& c : cases) {
+    auto res = Unsigned(l, "SetBoosts", {{"id", c.kind}, {"value", c.change}, {"offer", c.offer}});
+    ASSERT_TRUE(res) << c.what;
+    EXPECT_EQ(res->status, c.status) << c.what;
+  }
+  EXPECT_EQ(Column(l.user_id, "cash"), 1) << "nothing charged";
+  EXPECT_EQ(power(), before + 2);
+}
+
 TEST_F(ServerTest, AccountScripts_AnswerTheTextsTheGameReads) {
   Register("reg@example.com");
   std::string hash = net::Sha512HexUpper("secret");

@@ -306,6 +306,25 @@ bool GameService::OfferGrants(std::string_view catalogue, int num) {
   return false;
 }
 
+bool GameService::OfferGrantsBoost(std::string_view offerId, int kind) {
+  std::ifstream in(DataPath("json/promotion_1.json"));
+  if (!in) return false;
+  auto doc = nlohmann::json::parse(in, nullptr, false);
+  if (!doc.is_object() || !doc.contains("promotionLinks") || !doc["promotionLinks"].is_array()) return false;
+  for (const auto& offer : doc["promotionLinks"]) {
+    if (!offer.is_object() || offer.value("status", "") != "1" || offer.value("inAppPurchaseId", "") != offerId) continue;
+    auto list = offer.find("boosts");
+    if (list == offer.end() || !list->is_array()) continue;
+    for (const auto& item : *list) {
+      if (!item.is_string()) continue;
+      const std::string text = item.get<std::string>();
+      const size_t dash = text.find('-');
+      if (dash != std::string::npos && ParseDecimal(text.substr(0, dash)) == kind) return true;
+    }
+  }
+  return false;
+}
+
 Reply GameService::PutSpin(const Form& form, const Caller& caller) {
   static const char* const kFields[] = {"userId", "spin1", "spin2", "spin3", "spin4"};
   for (const auto& [name, value] : form) {

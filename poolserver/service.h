@@ -197,6 +197,8 @@ class GameService {
   bool UserExists(int32_t user_id);
   bool Owns(int32_t user_id, std::string_view catalogue, int num);
   bool OfferGrants(std::string_view catalogue, int num);
+  /// The active offer `offer` of the promotion file grants boosts of `kind`.
+  bool OfferGrantsBoost(std::string_view offer, int kind);
   std::string DataPath(std::string_view relative) const;
 
   Settings settings_;

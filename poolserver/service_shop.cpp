@@ -60,10 +60,15 @@ Reply GameService::BuyTable(const ApiQuery& q, int32_t user_id, const Caller&) {
 }
 
 Reply GameService::SetBoosts(const ApiQuery& q, int32_t user_id, const Caller&) {
-  Args args(q, {"id", "value"});
+  Args args(q, {"id", "value", "offer"});
   int kind = args.Int("id", 0, kBoostKinds - 1);
   int change = args.Int("value", -1, 1);
   if (change == 0) throw BadRequest{"a boost change of 0"};
+  // A unit of a bought store offer is paid already: free, but only for a kind
+  // that an active offer of that id holds.
+  const bool offerGrant = args.Has("offer");
+  if (offerGrant && (change != 1 || !OfferGrantsBoost(args.Text("offer", 32), kind)))
+    return Forbidden(log_, "SetBoosts: no active offer grants boost " + std::to_string(kind));
   return db_->Write([&](Transaction& tx) -> Reply {
     auto row = db_->QueryOne("SELECT cash FROM users WHERE id = ?", {int64_t{user_id}});
     if (!row) return TextReply(404, "no such user");
@@ -72,9 +77,11 @@ Reply GameService::SetBoosts(const ApiQuery& q, int32_t user_id, const Caller&) 
                               {int64_t{user_id}, int64_t{kind}});
     int64_t quantity = have ? have->Int(0) : 0;
     if (change > 0) {
-      int64_t price = *BoostPrice(kind);
-      if (cash < price) return Forbidden(log_, "SetBoosts: too little cash");
-      cash -= price;
+      if (!offerGrant) {
+        int64_t price = *BoostPrice(kind);
+        if (cash < price) return Forbidden(log_, "SetBoosts: too little cash");
+        cash -= price;
+      }
     } else if (quantity <= 0) {
       return Forbidden(log_, "SetBoosts: no boost left to use");
     }

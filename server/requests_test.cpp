@@ -118,6 +118,7 @@ TEST(RequestClasses, Addresses) {
        b + "BuyTable?table=tableframe&price=0&id=4&type=0" + sig("table=tableframe&price=0&id=4&type=0") + "&userId=7"},
       {std::make_unique<ShopNet::SetBoosts>(f.ctx, 2, -1), b + "SetBoosts?id=2&value=-1&userId=7"},
       {std::make_unique<ShopNet::BuyBoostForOffer>(3, 1), b + "SetBoosts?id=3&value=1&userId=7"},
+      {std::make_unique<ShopNet::BuyBoostForOffer>(1, 1, "oto_1"), b + "SetBoosts?id=1&value=1&offer=oto_1&userId=7"},
       {std::make_unique<ShopNet::SetCue>(f.ctx, std::weak_ptr<ShopNet::CuesTabView>{}, 4, -1), b + "SetCue?cue=4&userId=7"},
       {std::make_unique<ShopNet::SetTable>(f.ctx, std::weak_ptr<ShopNet::TableTabView>{}, "tFrame", 5, -1),
        b + "SetTable?field=tFrame&id=5&userId=7"},

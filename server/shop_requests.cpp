@@ -128,7 +128,9 @@ bool SetBoosts::Analysis(NetIO& nio) {
 }
 
 std::vector<std::string> BuyBoostForOffer::allparams() const {
-  return {Item("id", boostId_), Item("value", change_)};
+  std::vector<std::string> items{Item("id", boostId_), Item("value", change_)};
+  if (!offerId_.empty()) items.push_back("offer=" + offerId_);
+  return items;
 }
 
 void BuyBoostForOffer::BindJson(JsonFields& f) {

@@ -108,10 +108,12 @@ class SetBoosts : public NetDataAnalysisBase {
   int32_t boostId_, change_;
 };
 
-/// One boost unit granted by a bought offer; the reply is not applied.
+/// One boost unit granted by a bought offer; the reply is not applied. With
+/// `offerId` the server grants it free as a unit of that offer ("offer=").
 class BuyBoostForOffer : public NetDataAnalysisBase {
  public:
-  BuyBoostForOffer(int32_t boostId, int32_t change) : boostId_(boostId), change_(change) {}
+  BuyBoostForOffer(int32_t boostId, int32_t change, std::string offerId = {})
+      : boostId_(boostId), change_(change), offerId_(std::move(offerId)) {}
   std::string_view endpoint() const override { return "SetBoosts"; }
   std::vector<std::string> allparams() const override;
   bool queuesDuplicates() const override { return true; }
@@ -122,6 +124,7 @@ class BuyBoostForOffer : public NetDataAnalysisBase {
 
  private:
   int32_t boostId_, change_;
+  std::string offerId_;
 };
 
 // ---- Equipping --------------------------------------------------------------------------

@@ -22,7 +22,6 @@
 #include "engine/engine.h"
 #include "engine/ui/widgets.h"
 #include "server/global_info.h"
-#include "shop/shop_scene.h"
 #include "tests/loopback_game_server.h"
 
 namespace pool {
@@ -204,9 +203,8 @@ TEST_F(StoreScenario, AnOffersTwoBoostsFrameAndCashAllReachTheServerAndTheOfferL
   EXPECT_EQ(info().boosts[1], powerBefore + 2);
   EXPECT_TRUE(StoredOwns("tableframe", 3));
   EXPECT_EQ(info().tableseg_List[3].purchase_mode, PURCHASE_MODE::BOUGHT);
-  // The cash grant of 50; the server still charges its boost price for each
-  // boost unit (it cannot tell an offer's boost from a bought one).
-  EXPECT_EQ(Stored("cash"), cashBefore - 2 * ShopScene::kBoostPrices[1] + 50);
+  // The cash grant of 50; the offer's boosts cost nothing more.
+  EXPECT_EQ(Stored("cash"), cashBefore + 50);
   EXPECT_EQ(info().cash, Stored("cash"));
   EXPECT_TRUE(Shown("PurchaseView")) << "an offer's panel keeps its View button";
   EXPECT_TRUE(Shown("PurchaseOk")) << "no cue in it, so the OK button stays";
