@@ -54,17 +54,25 @@ bool IsOfferId(const std::string& id) {
   return IndexIn(kOffers, id) >= 0;
 }
 
-/// A grant request that tells the purchaser how it ended. Identical grants
-/// (two boosts of one kind) wait for each other instead of being dropped.
+/// A grant request that tells the purchaser how it ended. It carries the
+/// purchase's transaction id and the grant's number ("txn", "grant"), so that
+/// the server makes it once however often it is sent (a reply lost on the way
+/// back, the app gone before it came). Identical grants wait for each other
+/// instead of being dropped.
 class JournaledGrant : public NetDataAnalysisBase {
  public:
-  JournaledGrant(std::unique_ptr<NetDataAnalysisBase> inner, std::function<void(bool)> done)
-      : inner_(std::move(inner)), done_(std::move(done)) {
+  JournaledGrant(std::unique_ptr<NetDataAnalysisBase> inner, std::string txn, int step, std::function<void(bool)> done)
+      : inner_(std::move(inner)), txn_(std::move(txn)), step_(step), done_(std::move(done)) {
     sec = inner_->sec;
   }
   std::string_view endpoint() const override { return inner_->endpoint(); }
   bool tournamentApp() const override { return inner_->tournamentApp(); }
-  std::vector<std::string> allparams() const override { return inner_->allparams(); }
+  std::vector<std::string> allparams() const override {
+    std::vector<std::string> params = inner_->allparams();
+    params.push_back("txn=" + txn_);
+    params.push_back("grant=" + std::to_string(step_));
+    return params;
+  }
   bool queuesDuplicates() const override { return true; }
   bool Analysis(NetIO& nio) override {
     inner_->Analysis(nio);
@@ -78,10 +86,17 @@ class JournaledGrant : public NetDataAnalysisBase {
 
  private:
   std::unique_ptr<NetDataAnalysisBase> inner_;
+  std::string txn_;
+  int step_;
   std::function<void(bool)> done_;
 };
 
 }  // namespace
+
+void BuyBoots(std::vector<GrantStep>& steps, int32_t count, int32_t id) {
+  for (int32_t n = 0; n < count; ++n)
+    steps.push_back({static_cast<int>(steps.size()), "boost", "", id, GrantStep::ToSend});
+}
 
 std::optional<std::vector<GrantStep>> PlanGrants(const std::string& productId, const PromotionLinks* offer,
                                                  const GlobalInfo& info, Log& log) {
@@ -130,7 +145,7 @@ std::optional<std::vector<GrantStep>> PlanGrants(const std::string& productId, c
                   std::to_string(kMaxBoostCount) + "); skipped");
       continue;
     }
-    for (int32_t n = 0; n < *count; ++n) add("boost", "", *kind);
+    BuyBoots(steps, *count, *kind);
   }
   items(offer->tableColor, "tablecolor", info.tablecolor_List.size());
   items(offer->tableFrame, "tableframe", info.tableseg_List.size());
@@ -197,6 +212,12 @@ void Purchaser::OnFrame() {
       continue;
     }
     const bool ok = (*it)->upload->ok();
+    // A purchase's spin answers the flags the server holds: a spin granted in
+    // an earlier run, and maybe used since, is not given back by this one.
+    if (auto stored = (*it)->upload->StoredFlags(); stored && !(*it)->transactionId.empty()) {
+      Profile& me = engine().Context<GlobalInfo>().myProfile;
+      me.FreeSpin = (*stored)[0], me.GoldSpin = (*stored)[1], me.PlatinumSpin = (*stored)[2], me.DimondSpin = (*stored)[3];
+    }
     std::string txn = (*it)->transactionId;
     GrantStep step = (*it)->step;
     it = spinPosts_.erase(it);
@@ -382,7 +403,7 @@ void Purchaser::Drive() {
   }
 }
 
-std::unique_ptr<SpinUpload> Purchaser::PostSpins() {
+std::unique_ptr<SpinUpload> Purchaser::PostSpins(const std::string& transactionId, int step) {
   AccountServices* services = engine().Context<AccountHub>().services.get();
   if (services == nullptr) return nullptr;
   const Profile& me = engine().Context<GlobalInfo>().myProfile;
@@ -391,7 +412,7 @@ std::unique_ptr<SpinUpload> Purchaser::PostSpins() {
   const std::string sum =
       services->net().Sign(SpinUpload::SignedText(me.FreeSpin, me.GoldSpin, me.PlatinumSpin, me.DimondSpin));
   upload->Start(services->http(), engine().Context<NetSettings>(), me.user_id, me.FreeSpin, me.GoldSpin,
-                me.PlatinumSpin, me.DimondSpin, sum);
+                me.PlatinumSpin, me.DimondSpin, sum, transactionId, step);
   return upload;
 }
 
@@ -422,7 +443,7 @@ void Purchaser::SendStep(Active& a, const JournaledPurchase& p, const GrantStep&
   if (step.kind == "spin") {
     Profile& me = info.myProfile;
     (step.what == "gold" ? me.GoldSpin : step.what == "platinum" ? me.PlatinumSpin : me.DimondSpin) = true;
-    auto upload = PostSpins();
+    auto upload = PostSpins(a.transactionId, step.step);
     spinPosts_.push_back(std::make_unique<SpinPost>(SpinPost{a.transactionId, step, std::move(upload)}));
     return;
   }
@@ -440,9 +461,10 @@ void Purchaser::SendStep(Active& a, const JournaledPurchase& p, const GrantStep&
   }
   std::weak_ptr<Purchaser*> self = self_;
   std::string txn = a.transactionId;
-  services.net().SendMsg(std::make_unique<JournaledGrant>(std::move(request), [self, txn, step](bool answered) {
-    if (auto live = self.lock(); live && *live) (*live)->StepDone(txn, step, answered);
-  }));
+  services.net().SendMsg(
+      std::make_unique<JournaledGrant>(std::move(request), txn, step.step, [self, txn, step](bool answered) {
+        if (auto live = self.lock(); live && *live) (*live)->StepDone(txn, step, answered);
+      }));
 }
 
 void Purchaser::StepDone(const std::string& transactionId, const GrantStep& step, bool answered) {

@@ -47,6 +47,9 @@ struct PriceClass {
 std::optional<std::vector<GrantStep>> PlanGrants(const std::string& productId, const PromotionLinks* offer,
                                                  const GlobalInfo& info, Log& log);
 inline constexpr int kMaxBoostCount = 100;
+/// Appends the grants of `count` boosts of kind `id`, one unit each, so that
+/// every unit is its own request on the server; nothing for a count of 0 or less.
+void BuyBoots(std::vector<GrantStep>& steps, int32_t count, int32_t id);
 
 class Purchaser : public Component, public StoreListener {
  public:
@@ -128,7 +131,8 @@ class Purchaser : public Component, public StoreListener {
   void StepDone(const std::string& transactionId, const GrantStep& step, bool answered);
   void Finish(const JournaledPurchase& p);
   bool Track(const std::string& transactionId);
-  std::unique_ptr<SpinUpload> PostSpins();
+  /// Posts the profile's four flags; a purchase's spin names its grant.
+  std::unique_ptr<SpinUpload> PostSpins(const std::string& transactionId = {}, int step = 0);
 
   std::unique_ptr<StorePort> store_;
   std::string journalPath_;

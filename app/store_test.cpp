@@ -79,6 +79,17 @@ TEST_F(Grants, AnOfferGrantsInItsOrderAndEachBoostUnitAlone) {
             "coin 1000, item data_cue 5, boost 0, boost 3, item tablecolor 2, item tableframe 3, item tablepattern 4, "
             "item data_avatar 7, cash 50");
   for (size_t i = 0; i < plan->size(); ++i) EXPECT_EQ((*plan)[i].step, static_cast<int>(i));
+
+  // Units appended after what is planned go on with its numbers; none for no count.
+  std::vector<GrantStep> steps = *plan;
+  BuyBoots(steps, 0, 2);
+  BuyBoots(steps, -3, 2);
+  EXPECT_EQ(steps.size(), plan->size());
+  BuyBoots(steps, 2, 2);
+  ASSERT_EQ(steps.size(), plan->size() + 2);
+  EXPECT_EQ(steps.back().step, static_cast<int>(plan->size()) + 1);
+  EXPECT_EQ(steps.back().kind, "boost");
+  EXPECT_EQ(steps.back().amount, 2);
 }
 
 TEST_F(Grants, BadTextsOfAnOfferAreLoggedAndSkipped) {

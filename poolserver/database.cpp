@@ -94,6 +94,14 @@ const char* const kMigrations[] = {
     CREATE INDEX sessions_token ON sessions (token_hash);
     ALTER TABLE users ADD COLUMN device_secret TEXT;
     )sql",
+    // 3: the grants of store purchases made so far, one row per grant of a
+    // transaction, so that a grant sent again (its reply was lost) is not
+    // made twice.
+    R"sql(
+    CREATE TABLE store_grants (
+      txn TEXT NOT NULL, step INTEGER NOT NULL, user_id INTEGER NOT NULL, what TEXT NOT NULL,
+      PRIMARY KEY (txn, step));
+    )sql",
 };
 
 // The database whose writer thread this is, if any: its queries run inside

@@ -40,18 +40,40 @@ class DatabaseTest : public ::testing::Test {
 TEST_F(DatabaseTest, SchemaIsMadeAtFirstOpenAndKeptAfter) {
   {
     Database db(path_.string());
-    EXPECT_EQ(db.SchemaVersion(), 2);
+    EXPECT_EQ(db.SchemaVersion(), 3);
     db.Write([&](Transaction& tx) {
       db.Exec("INSERT INTO users (username, extid) VALUES (?, ?)", {std::string("ann"), int64_t{7}});
       tx.Commit();
     });
   }
   Database again(path_.string());
-  EXPECT_EQ(again.SchemaVersion(), 2);
+  EXPECT_EQ(again.SchemaVersion(), 3);
   auto row = again.QueryOne("SELECT username, coin FROM users WHERE extid = ?", {int64_t{7}});
   ASSERT_TRUE(row);
   EXPECT_EQ(row->Text(0), "ann");
   EXPECT_EQ(row->Int(1), 0);
+}
+
+TEST_F(DatabaseTest, AFileOfTheSchemaBeforeTheStoreGrantsIsBroughtForwardWithItsRows) {
+  {
+    Database db(path_.string());
+    db.Write([&](Transaction& tx) {
+      db.Exec("INSERT INTO users (username, extid, coin) VALUES (?, ?, ?)",
+              {std::string("ann"), int64_t{7}, int64_t{500}});
+      tx.Commit();
+    });
+  }
+  {
+    // As the server before the store grants left it.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "DROP TABLE store_grants; PRAGMA user_version=2", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+  }
+  Database again(path_.string());
+  EXPECT_EQ(again.SchemaVersion(), 3);
+  EXPECT_EQ(again.QueryOne("SELECT coin FROM users WHERE extid = ?", {int64_t{7}})->Int(0), 500);
+  EXPECT_EQ(again.QueryOne("SELECT COUNT(*) FROM store_grants")->Int(0), 0);
 }
 
 TEST_F(DatabaseTest, AFileFromANewerServerIsRefused) {
@@ -121,7 +143,7 @@ TEST_F(DatabaseTest, ANewFileTakesItsPlaceOnlyWhole) {
   ASSERT_TRUE(fs::exists(path_));
   EXPECT_GT(fs::file_size(path_), 0u);
   Database again(path_.string());
-  EXPECT_EQ(again.SchemaVersion(), 2);
+  EXPECT_EQ(again.SchemaVersion(), 3);
 }
 
 TEST_F(DatabaseTest, BoundTextStaysText) {

@@ -475,6 +475,129 @@ TEST_F(ServerTest, SetBoosts_AnOffersUnitIsFreeOnlyForAKindTheActiveOfferHolds) 
   EXPECT_EQ(power(), before + 2);
 }
 
+TEST_F(ServerTest, StoreGrants_AGrantSentAgainIsAnsweredWithoutBeingMadeTwice) {
+  WritePromotion(R"({"system":"android","promotionLinks":[
+      {"inAppPurchaseId":"oto_1","status":"1","boosts":["1-2"],"tableFrame":["3"]}]})");
+  Launch l = Register("grants@example.com");
+  SetColumn(l.user_id, "coin", 100);
+  SetColumn(l.user_id, "cash", 5);
+  auto power = [&] {
+    Database db((dir_ / "pool.db").string());
+    auto row = db.QueryOne("SELECT quantity FROM boosts WHERE user_id = ? AND kind = 1", {int64_t{l.user_id}});
+    return row ? row->Int(0) : 0;
+  };
+  const int64_t powerBefore = power();
+  struct Grant {
+    const char* what;
+    const char* endpoint;
+    bool is_signed;
+    Params params;
+    const char* key;
+    Json answer;
+  };
+  const Grant grants[] = {
+      {"coins", "AddCoin", true, {{"value", "1000"}, {"free", "0"}, {"txn", "LS.a1"}, {"grant", "0"}}, "coin", 1100},
+      {"cash", "AddCash", true, {{"value", "50"}, {"txn", "LS.a1"}, {"grant", "1"}}, "cash", 55},
+      {"an offer's frame", "BuyTable", true,
+       {{"table", "tableframe"}, {"price", "0"}, {"id", "3"}, {"type", "0"}, {"txn", "LS.b2"}, {"grant", "0"}}, "value", 55},
+      {"an offer's first boost", "SetBoosts", false,
+       {{"id", "1"}, {"value", "1"}, {"offer", "oto_1"}, {"txn", "LS.b2"}, {"grant", "1"}}, "value", 55},
+      {"its second boost, the same request but for its number", "SetBoosts", false,
+       {{"id", "1"}, {"value", "1"}, {"offer", "oto_1"}, {"txn", "LS.b2"}, {"grant", "2"}}, "value", 55},
+  };
+  auto send = [&](const Grant& g) { return g.is_signed ? Signed(l, g.endpoint, g.params) : Unsigned(l, g.endpoint, g.params); };
+  for (const Grant& g : grants) {
+    auto res = send(g);
+    ASSERT_TRUE(res && res->status == 200) << g.what;
+    EXPECT_EQ(Json::parse(res->body)[g.key], g.answer) << g.what;
+  }
+  auto state = [&] {
+    return std::vector<int64_t>{Column(l.user_id, "coin"), Column(l.user_id, "cash"), power()};
+  };
+  const std::vector<int64_t> granted = {1100, 55, powerBefore + 2};
+  EXPECT_EQ(state(), granted);
+
+  // Every grant sent again (its reply was lost), even once its offer has ended:
+  // the same answer, nothing made twice.
+  WritePromotion(R"({"system":"android","promotionLinks":[]})");
+  for (const Grant& g : grants) {
+    auto res = send(g);
+    ASSERT_TRUE(res && res->status == 200) << g.what << " again";
+    EXPECT_EQ(Json::parse(res->body)[g.key], g.answer) << g.what << " again";
+  }
+  EXPECT_EQ(state(), granted);
+  {
+    Database db((dir_ / "pool.db").string());
+    EXPECT_EQ(db.QueryOne("SELECT COUNT(*) FROM store_grants WHERE user_id = ?", {int64_t{l.user_id}})->Int(0), 5);
+  }
+
+  // A key that names another grant or another account, or a malformed key: refused, nothing changes.
+  Launch other = Register("grants2@example.com");
+  const int64_t otherCoins = Column(other.user_id, "coin");
+  struct Refused {
+    const char* what;
+    const Launch* who;
+    Params params;
+    int status;
+  };
+  const Refused refused[] = {
+      {"another amount under a used key", &l, {{"value", "9"}, {"free", "0"}, {"txn", "LS.a1"}, {"grant", "0"}}, 409},
+      {"another account under a used key", &other, {{"value", "1000"}, {"free", "0"}, {"txn", "LS.a1"}, {"grant", "0"}}, 409},
+      {"a transaction id without its grant number", &l, {{"value", "1"}, {"free", "0"}, {"txn", "LS.c3"}}, 400},
+      {"a grant number without its transaction", &l, {{"value", "1"}, {"free", "0"}, {"grant", "0"}}, 400},
+      {"a transaction id with a quote", &l, {{"value", "1"}, {"free", "0"}, {"txn", "LS'c3"}, {"grant", "0"}}, 400},
+      {"a transaction id too long", &l, {{"value", "1"}, {"free", "0"}, {"txn", std::string(129, 'a')}, {"grant", "0"}}, 400},
+      {"a negative grant number", &l, {{"value", "1"}, {"free", "0"}, {"txn", "LS.c3"}, {"grant", "-1"}}, 400},
+  };
+  for (const Refused& r : refused) {
+    auto res = Signed(*r.who, "AddCoin", r.params);
+    ASSERT_TRUE(res) << r.what;
+    EXPECT_EQ(res->status, r.status) << r.what;
+  }
+  EXPECT_EQ(state(), granted);
+  EXPECT_EQ(Column(other.user_id, "coin"), otherCoins);
+
+  // A grant that is refused leaves no record: the same key may be made later.
+  SetColumn(l.user_id, "cash", 0);
+  EXPECT_EQ(Unsigned(l, "SetBoosts", {{"id", "2"}, {"value", "1"}, {"offer", "oto_1"}, {"txn", "LS.d4"}, {"grant", "0"}})
+                ->status,
+            403);
+  EXPECT_EQ(Signed(l, "AddCash", {{"value", "1"}, {"txn", "LS.d4"}, {"grant", "0"}})->status, 200);
+  EXPECT_EQ(Column(l.user_id, "cash"), 1);
+}
+
+TEST_F(ServerTest, StoreGrants_APurchasesSpinSentAgainAnswersTheStoredFlagsAndKeepsThem) {
+  Launch l = Register("grantspin@example.com");
+  const std::string id = std::to_string(l.user_id);
+  auto post = [&](const std::string& flags, const std::string& txn) {
+    testing::Params fields = {{"userId", id}};
+    for (int i = 0; i < 4; ++i) fields.emplace_back("spin" + std::to_string(i + 1), std::string(1, flags[static_cast<size_t>(i)]));
+    std::string text;
+    for (int i = 0; i < 4; ++i) text += (i ? "&spin" : "spin") + std::to_string(i + 1) + "=" + flags[static_cast<size_t>(i)];
+    fields.emplace_back("chksum", net::SignQuery(kKey, l.guid, text));
+    if (!txn.empty()) {
+      fields.emplace_back("txn", txn);
+      fields.emplace_back("grant", "0");
+    }
+    return PostForm(*cli_, "/Corvello/myapp/PutSpin", fields, l.Cookies());
+  };
+  auto first = post("0100", "LS.s1");
+  ASSERT_TRUE(first && first->status == 200);
+  EXPECT_EQ(first->body, "spin1=0&spin2=1&spin3=0&spin4=0");
+  // The gold spin is used (a plain post, as the wheel makes it)...
+  ASSERT_EQ(post("0000", "")->status, 200);
+  // ...and the purchase's post comes again: the flags stay as stored, and the answer says so.
+  auto again = post("0100", "LS.s1");
+  ASSERT_TRUE(again && again->status == 200);
+  EXPECT_EQ(again->body, "spin1=0&spin2=0&spin3=0&spin4=0");
+  EXPECT_EQ(Column(l.user_id, "spin2"), 0);
+  auto broken = PostForm(*cli_, "/Corvello/myapp/PutSpin",
+                         {{"userId", id}, {"spin1", "0"}, {"spin2", "0"}, {"spin3", "0"}, {"spin4", "0"},
+                          {"chksum", net::SignQuery(kKey, l.guid, "spin1=0&spin2=0&spin3=0&spin4=0")}, {"txn", "LS.s2"}},
+                         l.Cookies());
+  EXPECT_EQ(broken->status, 400) << "a transaction id without its grant number";
+}
+
 TEST_F(ServerTest, AccountScripts_AnswerTheTextsTheGameReads) {
   Register("reg@example.com");
   std::string hash = net::Sha512HexUpper("secret");

@@ -271,6 +271,50 @@ std::string GameService::Grant(int32_t user_id) {
   return CookieHeader(kSessionCookie, token, 0);
 }
 
+std::optional<GameService::StoreGrant> GameService::StoreGrantOf(const std::optional<std::string>& txn,
+                                                                 const std::optional<std::string>& step,
+                                                                 std::string what) {
+  if (!txn && !step) return std::nullopt;
+  if (!txn || !step) throw BadRequest{"a store grant needs both txn and grant"};
+  // Store transaction ids are short plain tokens; anything else is refused
+  // rather than kept.
+  if (txn->empty() || txn->size() > 128) throw BadRequest{"txn is empty or too long"};
+  for (char c : *txn) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+              c == '-' || c == ':';
+    if (!ok) throw BadRequest{"txn holds a character other than letters, digits and . _ - :"};
+  }
+  auto number = ParseDecimal(*step);
+  if (!number || *number < 0 || *number > 9999) throw BadRequest{"grant is out of range"};
+  return StoreGrant{*txn, *number, std::move(what)};
+}
+
+std::optional<GameService::StoreGrant> GameService::StoreGrantOf(const Args& args, std::string what) {
+  std::optional<std::string> txn, step;
+  if (args.Has("txn")) txn = args.Text("txn", 128);
+  if (args.Has("grant")) step = args.Text("grant", 8);
+  return StoreGrantOf(txn, step, std::move(what));
+}
+
+GameService::GrantSeen GameService::SeenGrant(const StoreGrant& grant, int32_t user_id) {
+  auto row = db_->QueryOne("SELECT user_id, what FROM store_grants WHERE txn = ? AND step = ?",
+                           {grant.txn, grant.step});
+  if (!row) return GrantSeen::New;
+  if (row->Int(0) != user_id || row->Text(1) != grant.what) return GrantSeen::Conflict;
+  return GrantSeen::MadeBefore;
+}
+
+void GameService::RecordGrant(const StoreGrant& grant, int32_t user_id) {
+  db_->Exec("INSERT INTO store_grants (txn, step, user_id, what) VALUES (?, ?, ?, ?)",
+            {grant.txn, grant.step, int64_t{user_id}, grant.what});
+}
+
+Reply GameService::GrantConflict(const StoreGrant& grant, int32_t user_id) {
+  log_.Warning("poolserver: 409 store grant " + grant.txn + "/" + std::to_string(grant.step) + " of user " +
+               std::to_string(user_id) + " (" + grant.what + ") was made before for another account or grant");
+  return TextReply(409, "conflict");
+}
+
 bool GameService::UserExists(int32_t user_id) {
   return db_->QueryOne("SELECT 1 FROM users WHERE id = ?", {int64_t{user_id}}).has_value();
 }
@@ -328,7 +372,7 @@ bool GameService::OfferGrantsBoost(std::string_view offerId, int kind) {
 Reply GameService::PutSpin(const Form& form, const Caller& caller) {
   static const char* const kFields[] = {"userId", "spin1", "spin2", "spin3", "spin4"};
   for (const auto& [name, value] : form) {
-    bool known = name == "chksum";
+    bool known = name == "chksum" || name == "txn" || name == "grant";
     for (const char* f : kFields) known = known || name == f;
     if (!known) return TextReply(400, "bad request");
   }
@@ -353,13 +397,39 @@ Reply GameService::PutSpin(const Form& form, const Caller& caller) {
         !net::ConstantTimeEquals(net::QueryChecksum(net::LaunchKey(settings_.master_key, *guid), text), sum->second)) {
       return Forbidden(log_, "PutSpin: the flags of user " + std::to_string(values[0]) + " are not signed");
     }
+    // The spin of a store purchase carries the purchase's grant key; its
+    // answer is the four flags as stored, so a device whose first post was
+    // answered too late takes the server's flags instead of its own.
+    auto field = [&](const char* name) -> std::optional<std::string> {
+      auto it = form.find(name);
+      if (it == form.end()) return std::nullopt;
+      return it->second;
+    };
+    auto grant = StoreGrantOf(field("txn"), field("grant"), "PutSpin");
+    const int32_t user_id = static_cast<int32_t>(values[0]);
     return db_->Write([&](Transaction& tx) -> Reply {
+      if (grant) {
+        GrantSeen seen = SeenGrant(*grant, user_id);
+        if (seen == GrantSeen::Conflict) return GrantConflict(*grant, user_id);
+        if (seen == GrantSeen::MadeBefore) {
+          auto row = db_->QueryOne("SELECT spin1, spin2, spin3, spin4 FROM users WHERE id = ?", {int64_t{user_id}});
+          if (!row) return TextReply(404, "no such user");
+          std::string stored;
+          for (int i = 0; i < 4; ++i)
+            stored += (i > 0 ? "&spin" : "spin") + std::to_string(i + 1) + "=" + std::to_string(row->Int(i) != 0);
+          return TextReply(200, stored);
+        }
+        RecordGrant(*grant, user_id);
+      }
       int changed = db_->Exec("UPDATE users SET spin1 = ?, spin2 = ?, spin3 = ?, spin4 = ? WHERE id = ?",
                               {values[1], values[2], values[3], values[4], values[0]});
       if (changed == 0) return TextReply(404, "no such user");
       tx.Commit();
-      return TextReply(200, "ok");
+      return TextReply(200, grant ? text : "ok");
     });
+  } catch (const BadRequest& bad) {
+    log_.Warning("poolserver: 400 PutSpin: " + bad.reason);
+    return TextReply(400, "bad request");
   } catch (const DbError& error) {
     log_.Error("poolserver: database: " + error.message);
     return TextReply(500, "server error");

@@ -193,6 +193,30 @@ class GameService {
                         const std::optional<std::string>& password_record, int type, const std::string& nickname,
                         int country);
 
+  // Store grants. A grant of a paid store purchase carries the purchase's
+  // transaction id and its own number within the purchase ("txn" and
+  // "grant"); the server records the pair in the same write as the grant, and
+  // a grant sent again (its reply was lost) is answered without being made
+  // twice.
+  struct StoreGrant {
+    std::string txn;
+    int64_t step = 0;
+    /// What is granted, as the first call asked it; a later call with the same
+    /// key must ask the same.
+    std::string what;
+  };
+  /// The call's store grant, if it carries "txn" and "grant" (both or neither).
+  static std::optional<StoreGrant> StoreGrantOf(const std::optional<std::string>& txn,
+                                                const std::optional<std::string>& step, std::string what);
+  static std::optional<StoreGrant> StoreGrantOf(const Args& args, std::string what);
+  enum class GrantSeen { New, MadeBefore, Conflict };
+  /// Inside the grant's write: whether it was made before for this account
+  /// (a replay), or its key belongs to another account's or another grant.
+  GrantSeen SeenGrant(const StoreGrant& grant, int32_t user_id);
+  /// Inside the grant's write, before its commit.
+  void RecordGrant(const StoreGrant& grant, int32_t user_id);
+  Reply GrantConflict(const StoreGrant& grant, int32_t user_id);
+
   // Shared helpers.
   bool UserExists(int32_t user_id);
   bool Owns(int32_t user_id, std::string_view catalogue, int num);

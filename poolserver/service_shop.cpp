@@ -22,7 +22,7 @@ bool IsBase64Text(const std::string& s) {
 }  // namespace
 
 Reply GameService::BuyTable(const ApiQuery& q, int32_t user_id, const Caller&) {
-  Args args(q, {"table", "price", "id", "type"});
+  Args args(q, {"table", "price", "id", "type", "txn", "grant"});
   std::string table = args.Text("table", 32);
   int64_t price = args.Int64("price");
   int type = args.Int("type", 0, 1);
@@ -30,18 +30,17 @@ Reply GameService::BuyTable(const ApiQuery& q, int32_t user_id, const Caller&) {
   if (!catalogue) throw BadRequest{"no catalogue " + table};
   int id = args.Int("id", 0, CatalogueSize(*catalogue) - 1);
   ShopItem item = *Item(*catalogue, id);
+  auto grant = StoreGrantOf(args, "BuyTable " + table + " " + std::to_string(id) + " " + std::to_string(price));
 
   // The catalogue decides what an item costs; the price in the query only has
   // to agree with it. Price 0 is the grant of an item of a bought store offer,
   // allowed only for items that an active offer of the promotion file holds.
   if (type != static_cast<int>(item.currency)) return Forbidden(log_, "BuyTable: wrong currency for " + table);
-  int64_t charge = 0;
+  std::optional<int64_t> charge;
   if (price == item.price && !item.tournament_only) {
     charge = item.price;
   } else if (price == 0 && OfferGrants(table, id)) {
     charge = 0;
-  } else {
-    return Forbidden(log_, "BuyTable: wrong price for " + table + " " + std::to_string(id));
   }
 
   std::string column = BalanceColumn(item.currency);
@@ -49,9 +48,20 @@ Reply GameService::BuyTable(const ApiQuery& q, int32_t user_id, const Caller&) {
     auto row = db_->QueryOne("SELECT " + column + " FROM users WHERE id = ?", {int64_t{user_id}});
     if (!row) return TextReply(404, "no such user");
     int64_t balance = row->Int(0);
-    if (Owns(user_id, table, id)) return JsonReply({{"value", balance}});  // bought before: no second charge
-    if (balance < charge) return Forbidden(log_, "BuyTable: too little " + column);
-    balance -= charge;
+    if (grant) {
+      // Made before (the offer may have ended since): answered, not made again.
+      GrantSeen seen = SeenGrant(*grant, user_id);
+      if (seen == GrantSeen::Conflict) return GrantConflict(*grant, user_id);
+      if (seen == GrantSeen::MadeBefore) return JsonReply({{"value", balance}});
+    }
+    if (!charge) return Forbidden(log_, "BuyTable: wrong price for " + table + " " + std::to_string(id));
+    if (grant) RecordGrant(*grant, user_id);
+    if (Owns(user_id, table, id)) {  // bought before: no second charge
+      if (grant) tx.Commit();
+      return JsonReply({{"value", balance}});
+    }
+    if (balance < *charge) return Forbidden(log_, "BuyTable: too little " + column);
+    balance -= *charge;
     db_->Exec("UPDATE users SET " + column + " = ? WHERE id = ?", {balance, int64_t{user_id}});
     db_->Exec("INSERT INTO owned (user_id, catalogue, num) VALUES (?, ?, ?)", {int64_t{user_id}, table, int64_t{id}});
     tx.Commit();
@@ -60,19 +70,27 @@ Reply GameService::BuyTable(const ApiQuery& q, int32_t user_id, const Caller&) {
 }
 
 Reply GameService::SetBoosts(const ApiQuery& q, int32_t user_id, const Caller&) {
-  Args args(q, {"id", "value", "offer"});
+  Args args(q, {"id", "value", "offer", "txn", "grant"});
   int kind = args.Int("id", 0, kBoostKinds - 1);
   int change = args.Int("value", -1, 1);
   if (change == 0) throw BadRequest{"a boost change of 0"};
   // A unit of a bought store offer is paid already: free, but only for a kind
   // that an active offer of that id holds.
   const bool offerGrant = args.Has("offer");
-  if (offerGrant && (change != 1 || !OfferGrantsBoost(args.Text("offer", 32), kind)))
-    return Forbidden(log_, "SetBoosts: no active offer grants boost " + std::to_string(kind));
+  const std::string offer = offerGrant ? args.Text("offer", 32) : std::string();
+  auto grant = StoreGrantOf(args, "SetBoosts " + std::to_string(kind) + " " + std::to_string(change) + " " + offer);
+  const bool offerHolds = offerGrant && change == 1 && OfferGrantsBoost(offer, kind);
   return db_->Write([&](Transaction& tx) -> Reply {
     auto row = db_->QueryOne("SELECT cash FROM users WHERE id = ?", {int64_t{user_id}});
     if (!row) return TextReply(404, "no such user");
     int64_t cash = row->Int(0);
+    if (grant) {
+      GrantSeen seen = SeenGrant(*grant, user_id);
+      if (seen == GrantSeen::Conflict) return GrantConflict(*grant, user_id);
+      if (seen == GrantSeen::MadeBefore) return JsonReply({{"value", cash}});
+    }
+    if (offerGrant && !offerHolds)
+      return Forbidden(log_, "SetBoosts: no active offer grants boost " + std::to_string(kind));
     auto have = db_->QueryOne("SELECT quantity FROM boosts WHERE user_id = ? AND kind = ?",
                               {int64_t{user_id}, int64_t{kind}});
     int64_t quantity = have ? have->Int(0) : 0;
@@ -85,6 +103,7 @@ Reply GameService::SetBoosts(const ApiQuery& q, int32_t user_id, const Caller&) 
     } else if (quantity <= 0) {
       return Forbidden(log_, "SetBoosts: no boost left to use");
     }
+    if (grant) RecordGrant(*grant, user_id);
     quantity += change;
     db_->Exec("UPDATE users SET cash = ? WHERE id = ?", {cash, int64_t{user_id}});
     db_->Exec(

@@ -214,11 +214,20 @@ Reply GameService::GetSpin(const ApiQuery& q, int32_t, const Caller&) {
 }
 
 Reply GameService::AddCash(const ApiQuery& q, int32_t user_id, const Caller&) {
-  Args args(q, {"value"});
+  Args args(q, {"value", "txn", "grant"});
   int64_t value = args.Int("value", 0);
+  auto grant = StoreGrantOf(args, "AddCash " + std::to_string(value));
   return db_->Write([&](Transaction& tx) -> Reply {
     auto row = db_->QueryOne("SELECT cash FROM users WHERE id = ?", {int64_t{user_id}});
     if (!row) return TextReply(404, "no such user");
+    if (grant) {
+      // A grant made before is not made again: the answer is the balance as
+      // it stands, the earlier credit in it.
+      GrantSeen seen = SeenGrant(*grant, user_id);
+      if (seen == GrantSeen::Conflict) return GrantConflict(*grant, user_id);
+      if (seen == GrantSeen::MadeBefore) return JsonReply({{"cash", row->Int(0)}});
+      RecordGrant(*grant, user_id);
+    }
     int64_t cash = ClampBalance(row->Int(0) + value);
     db_->Exec("UPDATE users SET cash = ? WHERE id = ?", {cash, int64_t{user_id}});
     tx.Commit();
@@ -227,12 +236,19 @@ Reply GameService::AddCash(const ApiQuery& q, int32_t user_id, const Caller&) {
 }
 
 Reply GameService::AddCoin(const ApiQuery& q, int32_t user_id, const Caller&) {
-  Args args(q, {"value", "free"});
+  Args args(q, {"value", "free", "txn", "grant"});
   int64_t value = args.Int("value", 0);
   args.Int("free", 0, 1);
+  auto grant = StoreGrantOf(args, "AddCoin " + std::to_string(value));
   return db_->Write([&](Transaction& tx) -> Reply {
     auto row = db_->QueryOne("SELECT coin FROM users WHERE id = ?", {int64_t{user_id}});
     if (!row) return TextReply(404, "no such user");
+    if (grant) {
+      GrantSeen seen = SeenGrant(*grant, user_id);
+      if (seen == GrantSeen::Conflict) return GrantConflict(*grant, user_id);
+      if (seen == GrantSeen::MadeBefore) return JsonReply({{"coin", row->Int(0)}});
+      RecordGrant(*grant, user_id);
+    }
     int64_t coin = ClampBalance(row->Int(0) + value);
     db_->Exec("UPDATE users SET coin = ? WHERE id = ?", {coin, int64_t{user_id}});
     tx.Commit();

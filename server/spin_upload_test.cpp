@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,36 @@ TEST(SpinUpload, CarriesTheSignatureOfItsFlagsAfterThem) {
   ASSERT_EQ(fields.size(), 6u);
   EXPECT_EQ(fields.back().name, "chksum");
   EXPECT_EQ(fields.back().value, "abc123");
+}
+
+TEST(SpinUpload, APurchasesSpinNamesItsGrantAndReadsTheStoredFlagsFromTheAnswer) {
+  NetSettings settings;
+  const std::string url = settings.root() + std::string(kPutSpinPath);
+  struct Answer {
+    const char* body;
+    long status;
+    std::optional<std::array<bool, 4>> flags;
+  };
+  const Answer answers[] = {
+      {"spin1=0&spin2=1&spin3=0&spin4=1", 200, std::array<bool, 4>{false, true, false, true}},
+      {"ok", 200, std::nullopt},
+      {"spin1=0&spin2=2&spin3=0&spin4=1", 200, std::nullopt},
+      {"spin1=0&spin2=1&spin3=0&spin4=1 ", 200, std::nullopt},
+      {"spin1=0&spin2=1&spin3=0&spin4=1", 409, std::nullopt},
+  };
+  for (const Answer& a : answers) {
+    SCOPED_TRACE(a.body);
+    testing::FakeTransport http;
+    SpinUpload upload;
+    upload.Start(http, settings, 5, false, true, false, false, "abc123", "LS.0f", 2);
+    ASSERT_EQ(http.started.size(), 1u);
+    std::vector<std::string> fields;
+    for (const net::FormField& f : http.started[0].request.fields) fields.push_back(f.name + "=" + f.value);
+    EXPECT_EQ(fields, (std::vector<std::string>{"userId=5", "spin1=0", "spin2=1", "spin3=0", "spin4=0", "chksum=abc123",
+                                                "txn=LS.0f", "grant=2"}));
+    http.Reply(url, a.body, a.status);
+    EXPECT_EQ(upload.StoredFlags(), a.flags);
+  }
 }
 
 }  // namespace

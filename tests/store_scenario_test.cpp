@@ -2,7 +2,8 @@
 // store: a coin pack bought from the shop's card, purchases that are
 // cancelled, declined or held pending, an offer of the promotion file with
 // its boosts, frame and cash, and a purchase paid just before the app died,
-// granted at the next start exactly once.
+// granted at the next start exactly once; and grants that the server made but
+// whose replies were lost, made once when they are sent again.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,6 +23,7 @@
 #include "engine/engine.h"
 #include "engine/ui/widgets.h"
 #include "server/global_info.h"
+#include "tests/dropping_proxy.h"
 #include "tests/loopback_game_server.h"
 
 namespace pool {
@@ -66,6 +68,16 @@ class StoreScenario : public ::testing::Test {
     ASSERT_TRUE(RunUntil([&] { return Shown("MMLogin") && purchaser().IsInitialized(); }));
   }
   std::filesystem::path DataFolder() const { return GameEngineOptions(config_).dataFolder; }
+  /// Writes the game's settings file again with another port for its server.
+  void PointTheGameAt(int port) {
+    std::ifstream in(config_);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string key = "server_port = ";
+    const size_t at = text.find(key);
+    ASSERT_NE(at, std::string::npos);
+    text = text.substr(0, at + key.size()) + std::to_string(port) + "\n";
+    std::ofstream(config_) << text;
+  }
 
   Engine& engine() { return *engine_; }
   GlobalInfo& info() { return engine().Context<GlobalInfo>(); }
@@ -290,6 +302,54 @@ TEST_F(StoreScenario, AGrantTheServerDidNotAnswerIsSentAgainAtTheNextStart) {
   ASSERT_TRUE(Settle());
   EXPECT_TRUE(store().Unconfirmed().empty());
   EXPECT_TRUE(Shown("AfterPurchase"));
+}
+
+TEST_F(StoreScenario, GrantsWhoseRepliesWereLostAreMadeOnceWhenSentAgainAtTheNextStart) {
+  // The game reaches its server through a link that can lose replies.
+  DroppingProxy link(server_->port);
+  engine_.reset();
+  PointTheGameAt(link.port);
+  server_->offset += 60;
+  StartGame();
+  Press("PlayAsGuest");
+  ASSERT_TRUE(RunUntil([&] { return LoggedIn(); })) << logged_;
+  const int32_t coins = info().coin;
+  ASSERT_EQ(Stored("coin"), coins);
+  ASSERT_EQ(Stored("spin2"), 0);
+
+  // A coin pack's grant and a gold spin's reach the server and are made there;
+  // their replies are lost on the way back.
+  link.DropRepliesOf([](const std::string& target, const std::string& body) {
+    return target.find("txn=") != std::string::npos || body.find("txn=") != std::string::npos;
+  });
+  purchaser().BuyProductID("coins_3");
+  ASSERT_TRUE(RunUntil([&] { return Count("got no answer; it is sent again at the next start") == 1; })) << logged_;
+  purchaser().BuyProductID("golden_spin");
+  ASSERT_TRUE(RunUntil([&] { return Count("got no answer; it is sent again at the next start") == 2; })) << logged_;
+  EXPECT_EQ(link.dropped(), 2);
+  EXPECT_EQ(Stored("coin"), coins + 120000) << "the server made the grant";
+  EXPECT_EQ(Stored("spin2"), 1);
+  EXPECT_EQ(store().Unconfirmed().size(), 2u) << "not confirmed without the grants' answers";
+  EXPECT_EQ(purchaser().journal().Unfinished().size(), 2u);
+  engine_.reset();
+
+  // Before the next start the gold spin is used on another launch.
+  server_->Store("UPDATE users SET spin2 = 0 WHERE id = ?", id_);
+  link.DropRepliesOf({});
+  server_->offset += 60;
+  StartGame();
+  Press("PlayAsGuest");
+  ASSERT_TRUE(RunUntil([&] { return LoggedIn(); })) << logged_;
+  ASSERT_TRUE(RunUntil([&] { return Count("granted and confirmed") == 2; })) << logged_;
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(Stored("coin"), coins + 120000) << "granted once";
+  EXPECT_EQ(info().coin, Stored("coin")) << "the device shows what the server holds";
+  EXPECT_EQ(Stored("spin2"), 0) << "the used spin is not given back";
+  EXPECT_FALSE(info().myProfile.GoldSpin);
+  EXPECT_TRUE(store().Unconfirmed().empty());
+  EXPECT_TRUE(purchaser().journal().Unfinished().empty());
+  poolserver::Database db((server_->dir / "server" / "pool.db").string());
+  EXPECT_EQ(db.QueryOne("SELECT COUNT(*) FROM store_grants WHERE user_id = ?", {int64_t{id_}})->Int(0), 2);
 }
 
 }  // namespace
