@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/ui/pictures.h"
 #include "engine/ui/widgets.h"
 #include "server/avatar_name.h"
 #include "server/request_context.h"
@@ -144,7 +145,7 @@ void AvatarPictures::LoadAvatarSprite(const std::string& name, Image& avatar, bo
   }
   if (header.exists && !isShopAvatar) header.isCustom = true;
   if (auto cached = LoadTextureFromFile(name)) {
-    pictures[name] = std::move(*cached);
+    ShowPicture(name, *cached);
     avatar.sprite = name;
     return;
   }
@@ -169,13 +170,27 @@ void AvatarPictures::DownloadAvatar(const std::string& name, Image& avatar) {
 
 void AvatarPictures::UnloadUnusedResources() {
   // Pictures no live image shows any more are dropped; the cache files stay.
+  // The window lets their textures go with them.
   std::vector<Image*> images = engine().FindComponents<Image>(true);
-  for (auto it = pictures.begin(); it != pictures.end();) {
-    bool used = false;
-    for (const Image* i : images) used = used || i->sprite == it->first;
-    it = used ? std::next(it) : pictures.erase(it);
-  }
+  engine().Context<UiPictures>().DropUnless([&images](const std::string& name) {
+    for (const Image* i : images)
+      if (i->sprite == name) return true;
+    return false;
+  });
 }
+
+void AvatarPictures::ShowPicture(const std::string& name, const Picture& picture) {
+  UiPicture p;
+  p.width = picture.width;
+  p.height = picture.height;
+  p.rgba = picture.rgba;
+  if (!engine().Context<UiPictures>().Put(name, std::move(p)))
+    engine().log().Warning("avatar: the picture \"" + name.substr(0, 40) + "\" has no pixels to show");
+}
+
+void AvatarPictures::DropPicture(const std::string& name) { engine().Context<UiPictures>().Drop(name); }
+
+bool AvatarPictures::HasPicture(const std::string& name) const { return engine().Context<UiPictures>().Has(name); }
 
 void AvatarPictures::OnAvatarLoaded(std::optional<Picture> picture, const std::string& png, const std::string& name,
                                     ObjectId avatarObject) {
@@ -187,7 +202,7 @@ void AvatarPictures::OnAvatarLoaded(std::optional<Picture> picture, const std::s
     return;
   }
   if (AvatarStore* s = store()) s->SaveTextureToFile(png, name);
-  pictures[name] = std::move(*picture);
+  ShowPicture(name, *picture);
   if (image != nullptr) image->sprite = name;
 }
 
@@ -202,7 +217,7 @@ void AvatarPictures::SaveTextureToFile(const Picture& picture, const std::string
 }
 
 void AvatarPictures::DeleteTextureFile(const std::string& name) {
-  pictures.erase(name);
+  DropPicture(name);
   if (AvatarStore* s = store()) s->DeleteTextureFile(name);
 }
 

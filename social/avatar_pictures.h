@@ -7,8 +7,8 @@
 //
 // AvatarPictures lives on an object kept across scenes, made by the first
 // screen that needs it; it runs the downloads in the frame loop. A custom
-// picture is shown under the sprite name of its avatar name, and the decoded
-// pixels are kept in `pictures` for the window to draw.
+// picture is shown under the sprite name of its avatar name, its decoded
+// pixels handed to the window as a picture of that name.
 
 #include <cstdint>
 #include <functional>
@@ -124,8 +124,11 @@ class AvatarPictures : public Component {
   /// Drops the decoded pictures that no live image shows.
   void UnloadUnusedResources();
 
-  /// Decoded custom pictures by sprite name, for the window.
-  std::map<std::string, Picture, std::less<>> pictures;
+  /// Shows a decoded picture under a sprite name of its own: the window draws
+  /// it wherever an image names it (engine/ui/pictures.h).
+  void ShowPicture(const std::string& name, const Picture& picture);
+  void DropPicture(const std::string& name);
+  bool HasPicture(const std::string& name) const;
   /// Counters a test reads: downloads started, uploads started and finished well.
   int downloadsStarted = 0, uploadsStarted = 0, uploadsDone = 0;
 

@@ -385,7 +385,7 @@ void ProfileScene::OnCropedAvatar(const Picture& picture) {
     net->SendMsg(std::make_unique<ShopNet::SetAvatar>(*Ctx(e), std::weak_ptr<ShopNet::AvatarTabView>(), "c" + me.avatar,
                                                       -1, oldItem, ChecksumParameter(me.avatar_chksum)));
   }
-  pictures.pictures.erase(me.avatar);
+  pictures.DropPicture(me.avatar);
   SetAvatarProfile(me.avatar);
   if (ProfileOpen* header = ProfileOpen::instance(e)) header->ChangeAvatar();
   pictures.UploadPNG(avatar, me.avatar);
@@ -504,7 +504,7 @@ void CropAvatarUI::OnImage(const Picture& picture) {
   if (sourceImage == nullptr) return;
   // Shown under a sprite name of its own, at its own size in pixels, so the
   // frame's anchored position is its offset in picture pixels.
-  AvatarPictures::Of(engine()).pictures["CropSource"] = picture;
+  AvatarPictures::Of(engine()).ShowPicture("CropSource", picture);
   sourceImage->sprite = "CropSource";
   sourceImage->object().rect().sizeAdjust = {static_cast<float>(picture.width), static_cast<float>(picture.height)};
   sourceImage->object().rect().pivot = {0.5f, 0.5f};

@@ -345,6 +345,8 @@ void WithFriends::UpdateList() {
   }
   LayoutRows();
   Show(noFriendMessage, friend_list.empty());
+  // The pictures of rows gone (a friend removed) need not stay on the GPU.
+  if (AvatarPictures* pictures = engine().FindComponent<AvatarPictures>(true)) pictures->UnloadUnusedResources();
 }
 
 void WithFriends::LayoutRows() {
@@ -371,6 +373,8 @@ void WithFriends::RowRemoved(FriendBar& row) {
   }
   LayoutRows();
   Show(noFriendMessage, friend_list.empty());
+  // The pictures of rows gone (a friend removed) need not stay on the GPU.
+  if (AvatarPictures* pictures = engine().FindComponent<AvatarPictures>(true)) pictures->UnloadUnusedResources();
 }
 
 void WithFriends::OnOnlineStatusReceive(const UserManager::GetFriendOnlineStatus& reply) {

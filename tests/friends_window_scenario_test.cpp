@@ -19,6 +19,9 @@
 #include "engine/ui/widgets.h"
 #include "match/match_table.h"
 #include "server/global_info.h"
+#include "engine/ui/pictures.h"
+#include "social/avatar_picture.h"
+#include "social/avatar_pictures.h"
 #include "social/friend_code.h"
 #include "social/profile_text.h"
 #include "social/with_friends.h"
@@ -34,6 +37,21 @@ struct Colour {
 constexpr Colour kGold{245, 184, 51};
 constexpr Colour kField{242, 242, 242};
 constexpr Colour kDark{26, 26, 26};
+constexpr Colour kMagenta{230, 20, 200};
+constexpr Colour kCyan{20, 200, 220};
+
+// A photo whose left half is magenta and right half cyan, so a picture drawn
+// mirrored or as a plain colour both show.
+Picture TwoHalves(int side) {
+  Picture p(side, side);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      const Colour c = x < side / 2 ? kMagenta : kCyan;
+      uint8_t* px = p.At(x, y);
+      px[0] = static_cast<uint8_t>(c.r), px[1] = static_cast<uint8_t>(c.g), px[2] = static_cast<uint8_t>(c.b), px[3] = 255;
+    }
+  return p;
+}
 
 bool Near(Rgba c, Colour want, int tolerance = 24) {
   return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
@@ -142,6 +160,67 @@ TEST_F(FriendsWindow, TheFriendsPanelWithARowAndTheChallengeCards) {
   Bitmap stakes = Screen("stake_panel");
   EXPECT_TRUE(Near(At(stakes, Edge("ChallengeCard1")), kDark)) << "the first card";
   EXPECT_TRUE(Near(At(stakes, Edge("CloseMatchWithFriend")), kGold));
+}
+
+TEST_F(FriendsWindow, CustomAvatarPicturesAreDrawnFromTheirPixels) {
+  Click("PlayAsGuest");
+  ASSERT_TRUE(RunUntil([&] { return GameManager::statics(engine()).loggedIn; }));
+  Frames(10);
+  AvatarPictures& pictures = AvatarPictures::Of(engine());
+  ASSERT_NE(pictures.store(), nullptr);
+  // A friend whose uploaded picture is in the cache already.
+  const std::string theirs = "avatar_424243";
+  ASSERT_TRUE(pictures.store()->SaveTextureToFile(EncodePng(TwoHalves(64)), theirs));
+  Profile friendOf;
+  friendOf.user_id = 424243;
+  friendOf.Nickname = "Sasha";
+  friendOf.avatar = theirs;
+  engine().Context<GlobalInfo>().friends = {friendOf};
+  WithFriends* panel = WithFriends::instance(engine());
+  ASSERT_NE(panel, nullptr);
+  panel->Refresh();
+  Click("withFriendsButton");
+  Frames(30);
+  const int64_t uploads = app_->renderer()->PictureUploads();
+  Frames(20);
+  EXPECT_EQ(app_->renderer()->PictureUploads(), uploads) << "a picture goes to the GPU once";
+  EXPECT_TRUE(app_->renderer()->HasPicture(theirs));
+  Bitmap row = Screen("custom_avatar_row");
+  SceneObject* friendRow = engine().Find("FriendBar");
+  ASSERT_NE(friendRow, nullptr);
+  SceneObject* face = friendRow->FindChild("CustomAvatar");
+  ASSERT_NE(face, nullptr);
+  ASSERT_TRUE(face->activeFlag());
+  const Rect r = CanvasRect(*face);
+  const Vec2 left{r.x + r.width * 0.25f, r.y + r.height / 2}, right{r.x + r.width * 0.75f, r.y + r.height / 2};
+  EXPECT_TRUE(Near(At(row, left), kMagenta)) << "the picture's left half";
+  EXPECT_TRUE(Near(At(row, right), kCyan)) << "the picture's right half";
+
+  // The own custom picture in the lobby's profile popup.
+  GlobalInfo& info = engine().Context<GlobalInfo>();
+  info.myProfile.avatar = "avatar_" + std::to_string(info.myProfile.user_id);
+  ASSERT_TRUE(pictures.store()->SaveTextureToFile(EncodePng(TwoHalves(128)), info.myProfile.avatar));
+  Click("CloseFriends");
+  Frames(10);
+  Click("openProfileButton");
+  Frames(20);
+  Bitmap profile = Screen("custom_avatar_profile");
+  SceneObject* own = engine().Find("ProfileCustomAvatar");
+  ASSERT_NE(own, nullptr);
+  ASSERT_TRUE(own->activeFlag());
+  const Rect o = CanvasRect(*own);
+  EXPECT_TRUE(Near(At(profile, {o.x + o.width * 0.25f, o.y + o.height / 2}), kMagenta));
+  EXPECT_TRUE(Near(At(profile, {o.x + o.width * 0.75f, o.y + o.height / 2}), kCyan));
+
+  // A picture no image shows any more is released, its texture with it.
+  engine().Remove(*friendRow);
+  Frames(2);
+  pictures.UnloadUnusedResources();
+  EXPECT_FALSE(engine().Context<UiPictures>().Has(theirs));
+  EXPECT_TRUE(engine().Context<UiPictures>().Has(info.myProfile.avatar)) << "the shown one stays";
+  Frames(2);
+  EXPECT_FALSE(app_->renderer()->HasPicture(theirs));
+  EXPECT_TRUE(app_->renderer()->HasPicture(info.myProfile.avatar));
 }
 
 TEST_F(FriendsWindow, TheOwnProfilePanelShowsTheFriendCodeCountsAndTrophies) {

@@ -8,6 +8,7 @@
 // shadows, particles), renderer_sprites.cpp and renderer_text.cpp (the
 // interface); renderer_gl.h holds the GL objects they share.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -81,6 +82,17 @@ class Renderer {
   /// Adds or replaces a named interface picture; `border` is the nine-slice inset in pixels.
   void AddSprite(const std::string& name, const Bitmap& image, int border = 0);
   bool HasSprite(const std::string& name) const;
+  /// Adds or replaces a picture drawn by name like a sprite, from a texture of
+  /// its own (a photo the game made or fetched: uploaded once, not packed into
+  /// the atlas). A sprite of the same name wins; sides past kMaxPictureSide are
+  /// dropped with a log line.
+  void SetPicture(const std::string& name, int width, int height, const uint8_t* rgba);
+  /// Lets the picture's texture go.
+  void RemovePicture(const std::string& name);
+  bool HasPicture(const std::string& name) const;
+  /// Textures uploaded by SetPicture so far (a test reads that a picture is sent once).
+  int64_t PictureUploads() const { return picture_uploads_; }
+  static constexpr int kMaxPictureSide = 2048;
 
   Font* font(bool bold = false) const { return bold ? bold_font_.get() : font_.get(); }
 
@@ -126,7 +138,7 @@ class Renderer {
     float x, y, u, v, r, g, b, a;
   };
   struct UiBatch {
-    int texture = 0;  // 0 sprites, 1 glyphs
+    int texture = 0;  // 0 sprites, 1 glyphs, else a picture's texture (kPictureTextureBase + its GL name)
     bool clipped = false;
     DrawArea clip;
     size_t first = 0, count = 0;
@@ -186,6 +198,13 @@ class Renderer {
   int shelf_x_ = 0, shelf_y_ = 0, shelf_h_ = 0;
   bool sprites_dirty_ = true;
   std::set<std::string> missing_sprites_;
+
+  // Pictures with textures of their own (GL names), batched as
+  // kPictureTextureBase + the name.
+  static constexpr int kPictureTextureBase = 2;
+  std::map<std::string, unsigned, std::less<>> pictures_;
+  int64_t picture_uploads_ = 0;
+  void ReleasePictures();
 
   // Glyph atlas.
   std::vector<uint8_t> glyph_atlas_;

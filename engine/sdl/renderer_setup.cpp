@@ -191,6 +191,7 @@ Renderer::Renderer(Log& log) : log_(log) {}
 
 Renderer::~Renderer() {
   if (!gl_) return;
+  ReleasePictures();
   for (GpuMesh* m : {&gl_->sphere, &gl_->cue, &gl_->cloth, &gl_->cushions, &gl_->rims, &gl_->holes, &gl_->frame})
     m->Release();
   for (Texture& t : gl_->balls) t.Release();

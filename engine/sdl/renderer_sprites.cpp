@@ -124,6 +124,51 @@ void Renderer::AddSprite(const std::string& name, const Bitmap& image, int borde
 
 bool Renderer::HasSprite(const std::string& name) const { return sprites_.count(name) != 0; }
 
+void Renderer::SetPicture(const std::string& name, int width, int height, const uint8_t* rgba) {
+  if (name.empty() || width <= 0 || height <= 0 || rgba == nullptr) {
+    log_.Warning("renderer: an empty picture for \"" + name + "\" dropped");
+    return;
+  }
+  if (sprites_.count(name) != 0) {
+    log_.Warning("renderer: the picture \"" + name + "\" would hide the sprite of that name; dropped");
+    return;
+  }
+  if (width > kMaxPictureSide || height > kMaxPictureSide) {
+    log_.Warning("renderer: the picture \"" + name + "\" is larger than a texture may be; dropped");
+    return;
+  }
+  // Batches already made may name the texture being replaced: draw them first.
+  FlushUi();
+  GLuint& id = pictures_[name];
+  if (!id) glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  missing_sprites_.erase(name);
+  ++looks_version_;
+  ++picture_uploads_;
+}
+
+void Renderer::RemovePicture(const std::string& name) {
+  auto it = pictures_.find(name);
+  if (it == pictures_.end()) return;
+  FlushUi();
+  glDeleteTextures(1, &it->second);
+  pictures_.erase(it);
+  ++looks_version_;
+}
+
+bool Renderer::HasPicture(const std::string& name) const { return pictures_.count(name) != 0; }
+
+void Renderer::ReleasePictures() {
+  for (auto& [name, id] : pictures_) glDeleteTextures(1, &id);
+  pictures_.clear();
+}
+
 Renderer::UiBatch& Renderer::BatchFor(int texture) {
   bool clipped = !clips_.empty();
   DrawArea clip = clipped ? clips_.back() : DrawArea{};
@@ -175,16 +220,25 @@ void Renderer::DrawRect(const DrawArea& rect, Color color) {
 }
 
 void Renderer::DrawSprite(const DrawArea& rect, const SpriteDraw& s) {
-  auto it = sprites_.find(s.sprite);
-  if (it == sprites_.end()) {
-    if (missing_sprites_.insert(s.sprite).second)
-      log_.Warning("renderer: no sprite named \"" + s.sprite + "\"; drawn plain");
-    it = sprites_.find("white");
-  }
-  const SpriteRect& sp = it->second;
+  // An atlas sprite, else a picture with a texture of its own (all of it).
   const float inv = 1.0f / kAtlasSize;
-  // Atlas rows run from the top; layout y runs up.
-  float u0 = sp.x * inv, u1 = (sp.x + sp.w) * inv, vt = sp.y * inv, vb = (sp.y + sp.h) * inv;
+  int tex = 0;
+  SpriteRect sp;
+  float u0 = 0, u1 = 1, vt = 0, vb = 1;
+  auto it = sprites_.find(s.sprite);
+  auto picture = it == sprites_.end() ? pictures_.find(s.sprite) : pictures_.end();
+  if (picture != pictures_.end()) {
+    tex = kPictureTextureBase + static_cast<int>(picture->second);
+  } else {
+    if (it == sprites_.end()) {
+      if (missing_sprites_.insert(s.sprite).second)
+        log_.Warning("renderer: no sprite named \"" + s.sprite + "\"; drawn plain");
+      it = sprites_.find("white");
+    }
+    sp = it->second;
+    // Atlas rows run from the top; layout y runs up.
+    u0 = sp.x * inv, u1 = (sp.x + sp.w) * inv, vt = sp.y * inv, vb = (sp.y + sp.h) * inv;
+  }
   float fill = std::clamp(s.fill_amount, 0.0f, 1.0f);
   if (fill <= 0 || rect.width <= 0 || rect.height <= 0) return;
   Color c = s.color;
@@ -197,7 +251,7 @@ void Renderer::DrawSprite(const DrawArea& rect, const SpriteDraw& s) {
     float vs[4] = {vt, vt + bu, vb - bu, vb};
     for (int j = 0; j < 3; ++j)
       for (int i = 0; i < 3; ++i)
-        AddUiQuad(0, xs[i], ys[j + 1], xs[i + 1], ys[j], us[i], vs[j + 1], us[i + 1], vs[j], c);
+        AddUiQuad(tex, xs[i], ys[j + 1], xs[i + 1], ys[j], us[i], vs[j + 1], us[i + 1], vs[j], c);
     return;
   }
   float x0 = rect.x, x1 = rect.Right(), y0 = rect.y, y1 = rect.Top();
@@ -235,7 +289,7 @@ void Renderer::DrawSprite(const DrawArea& rect, const SpriteDraw& s) {
       float ax, ay, au, av, bx, by, bu, bv;
       point(fill * i / steps, &ax, &ay, &au, &av);
       point(fill * (i + 1) / steps, &bx, &by, &bu, &bv);
-      AddUiTriangle(0, {cx, cy, cu, cv, c.r, c.g, c.b, c.a}, {ax, ay, au, av, c.r, c.g, c.b, c.a},
+      AddUiTriangle(tex, {cx, cy, cu, cv, c.r, c.g, c.b, c.a}, {ax, ay, au, av, c.r, c.g, c.b, c.a},
                     {bx, by, bu, bv, c.r, c.g, c.b, c.a});
     }
     return;
@@ -252,10 +306,10 @@ void Renderer::DrawSprite(const DrawArea& rect, const SpriteDraw& s) {
     for (int i = 0; i < 2; ++i)
       for (int j = 0; j < 2; ++j)
         if (sx[i + 1] > sx[i] && sy[j + 1] > sy[j])
-          AddUiQuad(0, sx[i], sy[j], sx[i + 1], sy[j + 1], su[i][0], sv[j][0], su[i][1], sv[j][1], c);
+          AddUiQuad(tex, sx[i], sy[j], sx[i + 1], sy[j + 1], su[i][0], sv[j][0], su[i][1], sv[j][1], c);
     return;
   }
-  AddUiQuad(0, x0, y0, x1, y1, qu0, qv0, qu1, qv1, c);
+  AddUiQuad(tex, x0, y0, x1, y1, qu0, qv0, qu1, qv1, c);
 }
 
 void Renderer::DrawColoredTriangles(const std::vector<ColoredVertex>& vertices,
@@ -325,7 +379,10 @@ void Renderer::FlushUi() {
     } else {
       glScissor(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
     }
-    glBindTexture(GL_TEXTURE_2D, b.texture == 0 ? gl_->sprite_tex.id : gl_->glyph_tex);
+    const GLuint bound = b.texture == 0   ? gl_->sprite_tex.id
+                         : b.texture == 1 ? gl_->glyph_tex
+                                          : static_cast<GLuint>(b.texture - kPictureTextureBase);
+    glBindTexture(GL_TEXTURE_2D, bound);
     glUniform1i(gl_->ui_alpha, b.texture == 1 ? 1 : 0);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
     triangles_ += b.count / 3;

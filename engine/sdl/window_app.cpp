@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "engine/sdl/textures.h"
+#include "engine/ui/pictures.h"
 #include "engine/view/table_look.h"
 #include "engine/ui/event_system.h"
 
@@ -119,6 +120,7 @@ void WindowApp::Draw() {
   window_->DrawableSize(&w, &h);
   renderer_->BeginFrame(w, h);
   WorldView& v = view();
+  SyncPictures();
   ApplyTableLook();
   renderer_->DrawScene(v.camera, v.scene);
   PaintUi(engine_, *renderer_, time_);
@@ -135,10 +137,31 @@ bool WindowApp::ApplyTableLook() {
   return true;
 }
 
+void WindowApp::SyncPictures() {
+  const UiPictures& pictures = engine_.Context<UiPictures>();
+  // A picture goes to the GPU once per version, and its texture goes with it.
+  for (auto it = uploaded_pictures_.begin(); it != uploaded_pictures_.end();) {
+    if (pictures.Has(it->first)) {
+      ++it;
+      continue;
+    }
+    renderer_->RemovePicture(it->first);
+    it = uploaded_pictures_.erase(it);
+  }
+  for (const auto& [name, entry] : pictures.entries()) {
+    auto it = uploaded_pictures_.find(name);
+    if (it != uploaded_pictures_.end() && it->second == entry.version) continue;
+    const UiPicture& p = *entry.picture;
+    renderer_->SetPicture(name, p.width, p.height, p.rgba.data());
+    uploaded_pictures_[name] = entry.version;
+  }
+}
+
 bool WindowApp::DrawIfChanged() {
   if (!window_ || !renderer_) return false;
   int w = 0, h = 0;
   window_->DrawableSize(&w, &h);
+  SyncPictures();  // a changed picture changes the looks' version, so the frame reads differently
   if (ApplyTableLook()) redraw_ = true;  // a new cloth shows though nothing else moved
   composed_.clear();
   renderer_->StartComposing(w, h);

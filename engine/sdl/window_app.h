@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,9 @@ class WindowApp {
  private:
   /// Makes the table pictures of a changed table look; true when it changed.
   bool ApplyTableLook();
+  /// Uploads the game's new or changed pictures (engine/ui/pictures.h) and
+  /// releases the textures of dropped ones.
+  void SyncPictures();
   void OnKey(const KeyEvent& e);
   Engine& engine_;
   Log& log_;
@@ -91,6 +95,8 @@ class WindowApp {
   std::vector<float> shown_, composed_;
   bool redraw_ = true;
   int64_t frames_drawn_ = 0;
+  // The version of each picture the renderer holds.
+  std::map<std::string, uint64_t> uploaded_pictures_;
 };
 
 }  // namespace pool

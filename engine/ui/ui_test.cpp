@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/pictures.h"
 #include "engine/ui/widgets.h"
 
 namespace pool {
@@ -365,6 +366,36 @@ TEST_F(UiTest, PointerFactsForGameCode) {
   t.text = "abcd";
   t.fontSize = 20;
   EXPECT_FLOAT_EQ(t.preferredWidth(), 4 * 20 * 0.55f);
+}
+
+TEST(UiPicturesTest, PicturesAreKeptByNameWithAVersionPerPut) {
+  UiPictures pictures;
+  UiPicture two{2, 1, std::vector<uint8_t>(8, 200)};
+  EXPECT_TRUE(pictures.Put("avatar_7", two));
+  const uint64_t first = pictures.Find("avatar_7")->version;
+  EXPECT_TRUE(pictures.Put("avatar_7", two));
+  EXPECT_GT(pictures.Find("avatar_7")->version, first) << "a replaced picture is uploaded again";
+  // Pixels that do not fill their size, or no name, are not kept.
+  struct Case {
+    const char* what;
+    std::string name;
+    UiPicture picture;
+  } cases[] = {
+      {"short pixels", "short", {2, 2, std::vector<uint8_t>(8, 0)}},
+      {"no size", "empty", {0, 0, {}}},
+      {"negative side", "negative", {-1, 4, std::vector<uint8_t>(16, 0)}},
+      {"no name", "", two},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(pictures.Put(c.name, c.picture)) << c.what;
+    EXPECT_FALSE(pictures.Has(c.name)) << c.what;
+  }
+  EXPECT_TRUE(pictures.Put("CropSource", two));
+  pictures.DropUnless([](const std::string& name) { return name == "CropSource"; });
+  EXPECT_FALSE(pictures.Has("avatar_7"));
+  EXPECT_TRUE(pictures.Has("CropSource"));
+  pictures.Drop("CropSource");
+  EXPECT_TRUE(pictures.entries().empty());
 }
 
 }  // namespace
