@@ -25,6 +25,7 @@ BuildSettings Make() {
   s.termsPage = POOL_TERMS_URL;
   s.creditNames = SplitList(POOL_CREDIT_NAMES);
   s.wheelFolder = POOL_WHEEL_DIR;
+  s.atlasFolder = POOL_ATLAS_DIR;
   return s;
 }
 

@@ -19,6 +19,8 @@ struct BuildSettings {
   std::string helpPage, privacyPolicyPage, termsPage;
   /// The folder of the prize wheels' sector files (POOL_WHEEL_DIR).
   std::string wheelFolder;
+  /// The folder of the table and cue atlas pictures (POOL_ATLAS_DIR).
+  std::string atlasFolder;
   /// The people the credits panel names.
   std::vector<std::string> creditNames;
 

@@ -19,6 +19,7 @@
 #include "match/match_scene_additions.h"
 #include "server/global_info.h"
 #include "shop/table_model.h"
+#include "social/sprite_atlas_files.h"
 #include "social/tournament.h"
 #include "server/net_settings.h"
 
@@ -72,6 +73,8 @@ void StartRoomManager(Engine& engine, const NetSettings& settings) {
 bool PrepareDevice(Engine& engine, const std::string& configPath) {
   std::optional<NetSettings> settings = LoadNetSettings(configPath, engine.log());
   if (settings) engine.Context<NetSettings>() = *settings;
+  // The table and cue pictures the shop and the match show.
+  engine.Context<AtlasFolder>().folder = BuildSettings::Current().atlasFolder;
   BuildAppObject(engine);
   StartOutsideServices(engine);
   StartPurchaser(engine, GameEngineOptions(configPath).dataFolder.string());

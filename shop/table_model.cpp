@@ -9,6 +9,7 @@
 #include "shop/items/catalogue.h"
 #include "shop/shop_cards.h"
 #include "shot/cue_shot_checker.h"
+#include "social/avatar_pictures.h"
 
 namespace pool {
 namespace {
@@ -96,18 +97,32 @@ void TableModel::ShowTextures() {
   painted_ = info.opponentProfile.table;
   TableLookView& painted = engine().Context<TableLookView>();
   TableLookView view = painted;
+  // The table's pictures come out of the shipped atlases; one that cannot be
+  // read leaves the window's own look for that part.
+  AvatarPictures& pictures = AvatarPictures::Of(engine());
   // A negative colour leaves the cloth as it is.
   if (At(info.tablecolor_List, look.color_id) != nullptr) {
     tableColorMat = std::to_string(look.color_id + 1);
     view.cloth = TableLookOf(look).cloth;
+    pictures.LoadTexture(view.clothPicture, "color" + tableColorMat);
   }
   const TableItem* pattern = At(info.tablepattern_List, look.pattern_id);
   tablePatternMat = pattern ? pattern->fileName : "Images/blank";
   view.pattern = pattern ? look.pattern_id + 1 : 0;
+  if (pattern != nullptr)
+    pictures.LoadTexture(view.patternPicture, pattern->fileName);
+  else
+    view.patternPicture.reset();
   const TableItem* frame = At(info.tableseg_List, look.frame_id);
   tableFrameMat = frame ? "frame" + frame->fileName : "frame00";
   view.frame = TableLookOf({look.color_id, frame ? look.frame_id : -1, -1}).frame;
+  // The standard frame is the window's own wood.
+  if (frame != nullptr)
+    pictures.LoadTexture(view.framePicture, tableFrameMat);
+  else
+    view.framePicture.reset();
   painted = view;
+  pictures.UnloadUnusedResources();
 }
 
 void TableModel::SetCueTexture(int32_t cue_id) {
@@ -116,6 +131,7 @@ void TableModel::SetCueTexture(int32_t cue_id) {
   // Against the computer in practice the plain cue shows, whatever is equipped.
   cueMat = cue && !info.IsPlayGuest() ? cue->fileName : "cue";
   boostCue = cueMat;
+  engine().Context<TableLookView>().cuePicture = ToUiPicture(AvatarPictures::Of(engine()).LoadCueTexture(cue_id));
   if (CueShotChecker* checker = engine().Context<ShotInstances>().cueShotChecker) checker->SendBallEffectCue(-2);
 }
 

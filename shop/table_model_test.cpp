@@ -7,6 +7,7 @@
 #include "server/game_type.h"
 #include "server/global_info.h"
 #include "shop/items/catalogue.h"
+#include "social/avatar_pictures.h"
 
 namespace pool {
 namespace {
@@ -114,6 +115,38 @@ TEST(TableModel, TrailsFollowTheBallsAndAPottedBallFlashesItsPocket) {
   particles = 0;
   for (const ParticleSystem* p : scene.particles) particles += p->Particles().size();
   EXPECT_EQ(particles, 0u);
+}
+
+TEST(TableModel, TheTableAndTheCueShowTheAtlasPictures) {
+  Table t({1, -1, -1}, {4, 7, 2}, 0);
+  EXPECT_FALSE(t.look().clothPicture) << "no atlas folder: the window's own look";
+  EXPECT_FALSE(t.look().cuePicture);
+  t.engine.Context<AtlasFolder>().folder = "assets/atlases";
+  t.model->ShowTextures();
+  t.model->SetCueTexture(0);
+  AvatarPictures& pictures = AvatarPictures::Of(t.engine);
+  auto same = [](const std::shared_ptr<const RgbaPicture>& shown, const std::optional<Picture>& want) {
+    return shown && want && shown->width == want->width && shown->height == want->height && shown->rgba == want->rgba;
+  };
+  EXPECT_TRUE(same(t.look().clothPicture, pictures.LoadTableColorTexture("5"))) << "colour 4 is picture 5";
+  EXPECT_TRUE(same(t.look().patternPicture, pictures.LoadTablePatternTexture("lion")));
+  EXPECT_TRUE(same(t.look().framePicture, pictures.LoadFrameTexture("4"))) << "frame 7 is the picture frame4";
+  EXPECT_TRUE(same(t.look().cuePicture, pictures.LoadCueTexture(0)));
+  // Back to the standard look: the window's own frame and a blank cloth.
+  t.engine.Context<GlobalInfo>().opponentProfile.table = {1, -1, -1};
+  t.model->ShowTextures();
+  EXPECT_FALSE(t.look().patternPicture);
+  EXPECT_FALSE(t.look().framePicture);
+  EXPECT_TRUE(same(t.look().clothPicture, pictures.LoadTableColorTexture("2")));
+  // A folder without the files: the parts keep the generated look, the match goes on.
+  t.engine.Context<AtlasFolder>().folder = "no/such/folder";
+  t.engine.Context<GlobalInfo>().opponentProfile.table = {4, 7, 2};
+  t.model->ShowTextures();
+  t.model->SetCueTexture(0);
+  EXPECT_FALSE(t.look().clothPicture);
+  EXPECT_FALSE(t.look().framePicture);
+  EXPECT_FALSE(t.look().cuePicture);
+  EXPECT_EQ(t.model->tableFrameMat, "frame4");
 }
 
 }  // namespace

@@ -25,18 +25,22 @@ std::optional<std::pair<int, int>> PngSize(std::string_view bytes) {
 }
 
 std::optional<Picture> DecodePicture(std::string_view bytes, std::string* why) {
+  return DecodePicture(bytes, kMaxAvatarFileBytes, kMaxAvatarSide, why);
+}
+
+std::optional<Picture> DecodePicture(std::string_view bytes, size_t maxBytes, int maxSide, std::string* why) {
   auto fail = [why](const char* reason) -> std::optional<Picture> {
     if (why) *why = reason;
     return std::nullopt;
   };
   if (bytes.empty()) return fail("no bytes");
-  if (bytes.size() > kMaxAvatarFileBytes) return fail("the picture is larger than the limit");
+  if (bytes.size() > maxBytes) return fail("the picture is larger than the limit");
   int w = 0, h = 0, n = 0;
   // The stated size first, so a small file that claims a huge picture never
   // reaches the decoder's allocation.
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   if (!stbi_info_from_memory(data, static_cast<int>(bytes.size()), &w, &h, &n)) return fail("not a picture");
-  if (w <= 0 || h <= 0 || w > kMaxAvatarSide || h > kMaxAvatarSide) return fail("the picture's sides are past the limit");
+  if (w <= 0 || h <= 0 || w > maxSide || h > maxSide) return fail("the picture's sides are past the limit");
   if (auto png = PngSize(bytes); png && (png->first != w || png->second != h)) return fail("the header disagrees");
   stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(bytes.size()), &w, &h, &n, 4);
   if (pixels == nullptr) return fail("the pixels do not decode");

@@ -38,6 +38,8 @@ std::optional<std::pair<int, int>> PngSize(std::string_view bytes);
 /// a PNG's header states a side past kMaxAvatarSide (checked before any pixel
 /// is decoded), or the pixels do not decode.
 std::optional<Picture> DecodePicture(std::string_view bytes, std::string* why = nullptr);
+/// The same within other limits (the shipped atlases are larger than an avatar).
+std::optional<Picture> DecodePicture(std::string_view bytes, size_t maxBytes, int maxSide, std::string* why = nullptr);
 
 /// The PNG encoding of a picture (deterministic for the same pixels).
 std::string EncodePng(const Picture& picture);

@@ -6,6 +6,7 @@
 #include "engine/ui/pictures.h"
 #include "engine/ui/widgets.h"
 #include "server/avatar_name.h"
+#include "server/global_info.h"
 #include "server/request_context.h"
 #include "social/social_ports.h"
 
@@ -66,19 +67,6 @@ void AvatarLoader::Finish(std::optional<Picture> picture, const std::string& png
 }
 
 // ---- AvatarPictures -----------------------------------------------------------------------------
-
-SpriteAtlases SpriteAtlases::Shipped() {
-  SpriteAtlases a;
-  auto& avatars = a.sprites[AvatarPictures::kAvatarsAtlas];
-  for (int i = 0; i <= 40; ++i) avatars.push_back(std::to_string(i));
-  for (const char* s : {"-1", "-2", "Crons_0", "Crons_1", "Crons_2"}) avatars.push_back(s);
-  // Frames 1..21, two an atlas; colours 0..14, two an atlas.
-  for (int n = 1; n <= 21; ++n) a.sprites["DynamicAtlases/FrameAtlas" + std::to_string((n + 1) / 2)].push_back(std::to_string(n));
-  for (int n = 0; n <= 14; ++n) a.sprites["DynamicAtlases/ColorAtlas" + std::to_string(n / 2 + 1)].push_back(std::to_string(n));
-  for (int n = 0; n < 15; ++n) a.sprites["DynamicAtlases/PatternsAtlas"].push_back("pattern" + std::to_string(n));
-  a.sprites[AvatarPictures::kFallback] = {"21"};
-  return a;
-}
 
 AvatarPictures& AvatarPictures::Of(Engine& engine) {
   if (AvatarPictures* live = engine.FindComponent<AvatarPictures>(true)) return *live;
@@ -180,7 +168,7 @@ void AvatarPictures::UnloadUnusedResources() {
 }
 
 void AvatarPictures::ShowPicture(const std::string& name, const Picture& picture) {
-  UiPicture p;
+  RgbaPicture p;
   p.width = picture.width;
   p.height = picture.height;
   p.rgba = picture.rgba;
@@ -239,30 +227,113 @@ std::string AvatarPictures::GetIDFromName(const std::string& itemName) {
   return digits;
 }
 
-std::string AvatarPictures::LoadFrame(const std::string& id) const {
-  int n = std::atoi(id.c_str());
-  return LoadSpriteFromAtlas(id, "DynamicAtlases/FrameAtlas" + std::to_string((n + 1) / 2));
+namespace {
+
+constexpr const char* kPatternsAtlas = "DynamicAtlases/PatternsAtlas";
+constexpr const char* kCuesAtlas = "DynamicAtlases/CuesAtlas";
+
+// Frames 1 and 2 in atlas 1, 3 and 4 in atlas 2, ...; a text that is no number reads as 0.
+std::string FrameAtlasOf(const std::string& id) {
+  const long n = std::strtol(id.c_str(), nullptr, 10);
+  return "DynamicAtlases/FrameAtlas" + std::to_string((n + 1) / 2);
+}
+// Colours 0 and 1 in atlas 1, 2 and 3 in atlas 2, ...
+std::string ColorAtlasOf(const std::string& id) {
+  const long n = std::strtol(id.c_str(), nullptr, 10);
+  return "DynamicAtlases/ColorAtlas" + std::to_string(n / 2 + 1);
 }
 
+enum class ItemKind { Frame, Color, Pattern };
+// What a table item name picks: a frame or colour number written back in
+// decimal (leading zeros dropped), else the pattern of the whole name; none
+// for a frame or colour name without digits.
+std::optional<std::pair<ItemKind, std::string>> ItemOf(const std::string& itemName) {
+  const std::string digits = AvatarPictures::GetIDFromName(itemName);
+  const bool frame = itemName.find("frame") != std::string::npos;
+  const bool color = !frame && itemName.find("color") != std::string::npos;
+  if (!frame && !color) return std::make_pair(ItemKind::Pattern, itemName);
+  // Nine digits at most, so the number always fits.
+  if (digits.empty() || digits.size() > 9) return std::nullopt;
+  return std::make_pair(frame ? ItemKind::Frame : ItemKind::Color, std::to_string(std::stoi(digits)));
+}
+
+}  // namespace
+
+std::string AvatarPictures::LoadFrame(const std::string& id) const { return LoadSpriteFromAtlas(id, FrameAtlasOf(id)); }
+
 std::string AvatarPictures::LoadTableColorSprite(const std::string& id) const {
-  int n = std::atoi(id.c_str());
-  return LoadSpriteFromAtlas(id, "DynamicAtlases/ColorAtlas" + std::to_string(n / 2 + 1));
+  return LoadSpriteFromAtlas(id, ColorAtlasOf(id));
 }
 
 std::string AvatarPictures::LoadTablePatternSprite(const std::string& id) const {
-  return LoadSpriteFromAtlas(id, "DynamicAtlases/PatternsAtlas");
+  return LoadSpriteFromAtlas(id, kPatternsAtlas);
 }
 
 std::string AvatarPictures::LoadImage(const std::string& itemName) const {
-  const std::string digits = GetIDFromName(itemName);
-  const bool frame = itemName.find("frame") != std::string::npos;
-  const bool color = !frame && itemName.find("color") != std::string::npos;
-  if (frame || color) {
-    if (digits.empty() || digits.size() > 9) return {};
-    const std::string n = std::to_string(std::stoi(digits));
-    return frame ? LoadFrame(n) : LoadTableColorSprite(n);
+  const auto item = ItemOf(itemName);
+  if (!item) return {};
+  switch (item->first) {
+    case ItemKind::Frame: return LoadFrame(item->second);
+    case ItemKind::Color: return LoadTableColorSprite(item->second);
+    case ItemKind::Pattern: break;
   }
-  return LoadTablePatternSprite(itemName);
+  return LoadTablePatternSprite(item->second);
+}
+
+std::optional<Picture> AvatarPictures::AtlasTexture(const std::string& sprite, const std::string& path) const {
+  // Names the atlases do not list never reach a file name (SpriteAtlasFiles).
+  return SpriteAtlasFiles(engine().Context<AtlasFolder>().folder, atlases_, engine().log()).LoadSprite(sprite, path);
+}
+
+std::optional<Picture> AvatarPictures::LoadFrameTexture(const std::string& id) const {
+  return AtlasTexture(id, FrameAtlasOf(id));
+}
+
+std::optional<Picture> AvatarPictures::LoadTableColorTexture(const std::string& id) const {
+  return AtlasTexture(id, ColorAtlasOf(id));
+}
+
+std::optional<Picture> AvatarPictures::LoadTablePatternTexture(const std::string& id) const {
+  return AtlasTexture(id, kPatternsAtlas);
+}
+
+std::shared_ptr<const RgbaPicture> ToUiPicture(std::optional<Picture> picture) {
+  if (!picture || picture->Empty()) return nullptr;
+  auto p = std::make_shared<RgbaPicture>();
+  p->width = picture->width;
+  p->height = picture->height;
+  p->rgba = std::move(picture->rgba);
+  return p;
+}
+
+void AvatarPictures::LoadTexture(std::shared_ptr<const RgbaPicture>& material, const std::string& itemName) const {
+  std::optional<Picture> texture;
+  if (const auto item = ItemOf(itemName)) {
+    switch (item->first) {
+      case ItemKind::Frame: texture = LoadFrameTexture(item->second); break;
+      case ItemKind::Color: texture = LoadTableColorTexture(item->second); break;
+      case ItemKind::Pattern: texture = LoadTablePatternTexture(item->second); break;
+    }
+  }
+  // No picture leaves the material empty (the window keeps its own look).
+  material = ToUiPicture(std::move(texture));
+}
+
+std::string AvatarPictures::CuePictureName(const GlobalInfo& info, int32_t cueId) {
+  if (info.IsPlayGuest() || cueId < 0 || static_cast<size_t>(cueId) >= info.cue_List.size()) return "cue_01";
+  return info.cue_List[static_cast<size_t>(cueId)].fileName;
+}
+
+std::string AvatarPictures::LoadCueSprite(int32_t cueId) {
+  const std::string sprite = LoadSpriteFromAtlas(CuePictureName(engine().Context<GlobalInfo>(), cueId), kCuesAtlas);
+  UnloadUnusedResources();
+  return sprite;
+}
+
+std::optional<Picture> AvatarPictures::LoadCueTexture(int32_t cueId) {
+  std::optional<Picture> texture = AtlasTexture(CuePictureName(engine().Context<GlobalInfo>(), cueId), kCuesAtlas);
+  UnloadUnusedResources();
+  return texture;
 }
 
 }  // namespace pool

@@ -19,23 +19,20 @@
 #include <string_view>
 #include <vector>
 
+#include "core/rgba_picture.h"
 #include "engine/component.h"
 #include "engine/net/http.h"
 #include "engine/scene_object.h"
 #include "social/avatar_store.h"
+#include "social/sprite_atlas_files.h"
 
 namespace pool {
 
 class Image;
+struct GlobalInfo;
 
-/// The sprite names the shipped atlases hold, by resource path.
-struct SpriteAtlases {
-  std::map<std::string, std::vector<std::string>, std::less<>> sprites;
-  /// The shipped set: avatars "0".."40", "-1", "-2" and the crowns "Crons_0".."Crons_2"
-  /// in "DynamicAtlases/AvatarsAtlas", the frames, colours, patterns and cues,
-  /// and the fallback picture "Images/Avatars/21".
-  static SpriteAtlases Shipped();
-};
+/// A picture as the window takes it (none stays none).
+std::shared_ptr<const RgbaPicture> ToUiPicture(std::optional<Picture> picture);
 
 /// The one-shot picture downloader: an object of its own in the current scene
 /// that fetches one address and hands the picture (or nothing) to its
@@ -110,6 +107,21 @@ class AvatarPictures : public Component {
   /// The sprite of a table item name ("frame"+n, "color"+n, else a pattern name).
   std::string LoadImage(const std::string& itemName) const;
 
+  // ---- table and cue textures: new pictures copied out of the atlas files ----
+  std::optional<Picture> LoadFrameTexture(const std::string& id) const;
+  std::optional<Picture> LoadTableColorTexture(const std::string& id) const;
+  std::optional<Picture> LoadTablePatternTexture(const std::string& id) const;
+  /// Sets a material's texture from a table item name, picked as LoadImage
+  /// picks its sprite; none when the name has no picture.
+  void LoadTexture(std::shared_ptr<const RgbaPicture>& material, const std::string& itemName) const;
+  /// The cue picture's name: "cue_01" in a practice match against the
+  /// computer or for an id outside the cue catalogue, else the cue's file name.
+  static std::string CuePictureName(const GlobalInfo& info, int32_t cueId);
+  /// The cue's sprite ("DynamicAtlases/CuesAtlas/" + name), or empty; both cue
+  /// operations release unused pictures.
+  std::string LoadCueSprite(int32_t cueId);
+  std::optional<Picture> LoadCueTexture(int32_t cueId);
+
   // ---- the cache and the upload ----
   std::optional<Picture> LoadTextureFromFile(const std::string& name);
   /// Writes the picture's PNG to the cache; nothing for an empty picture.
@@ -141,6 +153,7 @@ class AvatarPictures : public Component {
 
  private:
   void DownloadAvatar(const std::string& name, Image& avatar);
+  std::optional<Picture> AtlasTexture(const std::string& sprite, const std::string& path) const;
   SpriteAtlases atlases_ = SpriteAtlases::Shipped();
   std::unique_ptr<AvatarStore> store_;
   net::HttpTransport* storeTransport_ = nullptr;

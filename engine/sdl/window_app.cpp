@@ -19,6 +19,35 @@ struct DrawnTableLook {
   TableLookView look;
 };
 
+// A swatch repeated over a picture of the given side.
+Bitmap Tiled(const RgbaPicture& swatch, int side) {
+  Bitmap out(side, side);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      const uint8_t* px = &swatch.rgba[(static_cast<size_t>(y % swatch.height) * swatch.width + x % swatch.width) * 4];
+      out.Set(x, y, {px[0], px[1], px[2], 255});
+    }
+  return out;
+}
+
+// Lays a picture (stretched to the cloth) over the cloth by its alpha.
+void LayOver(Bitmap& cloth, const RgbaPicture& pattern) {
+  for (int y = 0; y < cloth.height; ++y)
+    for (int x = 0; x < cloth.width; ++x) {
+      const int px = x * pattern.width / cloth.width, py = y * pattern.height / cloth.height;
+      const uint8_t* p = &pattern.rgba[(static_cast<size_t>(py) * pattern.width + px) * 4];
+      cloth.Blend(x, y, {p[0], p[1], p[2], 255}, p[3] / 255.0f);
+    }
+}
+
+Bitmap AsBitmap(const RgbaPicture& picture) {
+  Bitmap out;
+  out.width = picture.width;
+  out.height = picture.height;
+  out.pixels = picture.rgba;
+  return out;
+}
+
 }  // namespace
 
 WindowApp::WindowApp(Engine& engine) : engine_(engine), log_(engine.log()), sounds_(engine.log()) {}
@@ -131,8 +160,17 @@ bool WindowApp::ApplyTableLook() {
   TableLookView& drawn = engine_.Context<DrawnTableLook>().look;
   if (look == drawn) return false;
   // The pictures are made again only when the look changes (a match start).
-  renderer_->SetClothTexture(MakeClothTexture({look.cloth[0], look.cloth[1], look.cloth[2], look.cloth[3]}, look.pattern));
-  renderer_->SetFrameTexture(MakeWoodTexture({look.frame[0], look.frame[1], look.frame[2], look.frame[3]}));
+  const bool patternRead = look.patternPicture && look.patternPicture->Valid();
+  Bitmap cloth = look.clothPicture && look.clothPicture->Valid()
+                     ? Tiled(*look.clothPicture, 256)
+                     : MakeClothTexture({look.cloth[0], look.cloth[1], look.cloth[2], look.cloth[3]},
+                                        patternRead ? 0 : look.pattern);
+  if (patternRead) LayOver(cloth, *look.patternPicture);
+  renderer_->SetClothTexture(cloth);
+  renderer_->SetFrameTexture(look.framePicture && look.framePicture->Valid()
+                                 ? Tiled(*look.framePicture, 256)
+                                 : MakeWoodTexture({look.frame[0], look.frame[1], look.frame[2], look.frame[3]}));
+  renderer_->SetCueTexture(look.cuePicture && look.cuePicture->Valid() ? AsBitmap(*look.cuePicture) : MakeCueTexture());
   drawn = look;
   return true;
 }
@@ -151,7 +189,7 @@ void WindowApp::SyncPictures() {
   for (const auto& [name, entry] : pictures.entries()) {
     auto it = uploaded_pictures_.find(name);
     if (it != uploaded_pictures_.end() && it->second == entry.version) continue;
-    const UiPicture& p = *entry.picture;
+    const RgbaPicture& p = *entry.picture;
     renderer_->SetPicture(name, p.width, p.height, p.rgba.data());
     uploaded_pictures_[name] = entry.version;
   }

@@ -13,31 +13,24 @@
 #include <string_view>
 #include <vector>
 
-namespace pool {
+#include "core/rgba_picture.h"
 
-/// RGBA pixels, rows from the top.
-struct UiPicture {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgba;  ///< width * height * 4 bytes
-  bool Valid() const {
-    return width > 0 && height > 0 && rgba.size() == static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
-  }
-};
+namespace pool {
 
 class UiPictures {
  public:
   struct Entry {
-    std::shared_ptr<const UiPicture> picture;
+    std::shared_ptr<const RgbaPicture> picture;
     /// Grows with every Put of this name, so the window knows to upload again.
     uint64_t version = 0;
   };
 
   /// Shows `picture` under `name` from now on (replacing any picture of that
   /// name). False, and nothing kept, for pixels that do not match their size.
-  bool Put(const std::string& name, UiPicture picture) {
+  bool Put(const std::string& name, RgbaPicture picture) {
     if (name.empty() || !picture.Valid()) return false;
     Entry& e = entries_[name];
-    e.picture = std::make_shared<const UiPicture>(std::move(picture));
+    e.picture = std::make_shared<const RgbaPicture>(std::move(picture));
     e.version = ++versions_;
     return true;
   }

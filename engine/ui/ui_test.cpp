@@ -370,7 +370,7 @@ TEST_F(UiTest, PointerFactsForGameCode) {
 
 TEST(UiPicturesTest, PicturesAreKeptByNameWithAVersionPerPut) {
   UiPictures pictures;
-  UiPicture two{2, 1, std::vector<uint8_t>(8, 200)};
+  RgbaPicture two{2, 1, std::vector<uint8_t>(8, 200)};
   EXPECT_TRUE(pictures.Put("avatar_7", two));
   const uint64_t first = pictures.Find("avatar_7")->version;
   EXPECT_TRUE(pictures.Put("avatar_7", two));
@@ -379,7 +379,7 @@ TEST(UiPicturesTest, PicturesAreKeptByNameWithAVersionPerPut) {
   struct Case {
     const char* what;
     std::string name;
-    UiPicture picture;
+    RgbaPicture picture;
   } cases[] = {
       {"short pixels", "short", {2, 2, std::vector<uint8_t>(8, 0)}},
       {"no size", "empty", {0, 0, {}}},

@@ -15,6 +15,7 @@
 #include "engine/sdl/window_test_input.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/widgets.h"
+#include "engine/view/table_look.h"
 
 namespace pool {
 namespace {
@@ -119,6 +120,26 @@ TEST_F(WindowLoopTest, AButtonTurnsItsPressedColourUnderASyntheticPressAndClicks
   ASSERT_TRUE(table_point.has_value());
   EXPECT_NEAR(table_point->x, (300 - 640) / (720 / 25.0f), 0.1);
   EXPECT_NEAR(table_point->z, (300 - 360) / (720 / 25.0f), 0.1);
+}
+
+TEST_F(WindowLoopTest, TheTableLooksPicturesTakeThePlaceOfTheGeneratedCloth) {
+  // Bare cloth, clear of the rack and the cue ball.
+  const Vec2 cloth = app->view().TableToScreen({-12.0f, -0.525f, 5.0f});
+  const Rgba plain = PixelAt(Frame(), cloth);
+  EXPECT_GT(plain.g, plain.r + 30) << "the generated green cloth";
+  auto swatch = std::make_shared<RgbaPicture>();
+  swatch->width = swatch->height = 8;
+  for (int i = 0; i < 64; ++i) swatch->rgba.insert(swatch->rgba.end(), {200, 40, 40, 255});
+  engine.Context<TableLookView>().clothPicture = swatch;
+  const Rgba red = PixelAt(Frame(), cloth);
+  EXPECT_GT(red.r, red.g + 60) << "the atlas swatch tiled over the cloth";
+  EXPECT_GT(red.r, red.b + 60);
+  // A picture that does not hold its pixels is not drawn: the generated cloth again.
+  auto broken = std::make_shared<RgbaPicture>();
+  broken->width = broken->height = 8;
+  engine.Context<TableLookView>().clothPicture = broken;
+  const Rgba back = PixelAt(Frame(), cloth);
+  EXPECT_GT(back.g, back.r + 30);
 }
 
 TEST_F(WindowLoopTest, AnotherWindowOnTheDisplayLeavesTheTestsPointerWhereTheTestPutIt) {
