@@ -168,6 +168,11 @@ void AvatarPictures::UnloadUnusedResources() {
 }
 
 void AvatarPictures::ShowPicture(const std::string& name, const Picture& picture) {
+  // The same pixels again (a list drawn anew) need not go to the GPU again.
+  if (const UiPictures::Entry* shown = engine().Context<UiPictures>().Find(name);
+      shown != nullptr && shown->picture->width == picture.width && shown->picture->height == picture.height &&
+      shown->picture->rgba == picture.rgba)
+    return;
   RgbaPicture p;
   p.width = picture.width;
   p.height = picture.height;

@@ -182,6 +182,7 @@ TEST_F(FriendsWindow, CustomAvatarPicturesAreDrawnFromTheirPixels) {
   Click("withFriendsButton");
   Frames(30);
   const int64_t uploads = app_->renderer()->PictureUploads();
+  panel->Refresh();  // the list drawn anew reads the same picture again
   Frames(20);
   EXPECT_EQ(app_->renderer()->PictureUploads(), uploads) << "a picture goes to the GPU once";
   EXPECT_TRUE(app_->renderer()->HasPicture(theirs));
