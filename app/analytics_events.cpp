@@ -157,15 +157,19 @@ void PromoStandardEvents::LevelCompleted(int32_t levelId) {
 }
 void PromoStandardEvents::LevelUP(int32_t levelId) { Send(StandardEvent::LevelUp, {std::to_string(levelId)}); }
 void PromoStandardEvents::OnShowOpen() { Send(StandardEvent::StoreOpened, {"premium"}); }
-void PromoStandardEvents::AcquireItem(int64_t amount, const std::string& itemId) {
-  Send(StandardEvent::ItemAcquired, {"soft", "Cue", std::to_string(amount), itemId});
+const char* ToString(ItemCurrency currency) { return currency == ItemCurrency::Soft ? "soft" : "premium"; }
+
+void PromoStandardEvents::AcquireItem(ItemCurrency currencyType, const std::string& transactionContext, int64_t amount,
+                                      const std::string& itemId) {
+  Send(StandardEvent::ItemAcquired, {ToString(currencyType), transactionContext, std::to_string(amount), itemId});
 }
 void PromoStandardEvents::AdCompleted() { Send(StandardEvent::AdComplete, {"rewarded"}); }
 void PromoStandardEvents::SendCustomEvent(const std::string& eventName) { Send(StandardEvent::Custom, {eventName}); }
 void PromoStandardEvents::FailMission(const std::string& missionName) { Send(StandardEvent::LevelFail, {missionName}); }
 void PromoStandardEvents::TutorialStart() { Send(StandardEvent::TutorialStart, {"001InGame"}); }
-void PromoStandardEvents::ConsumeItem(int64_t amount, const std::string& itemId) {
-  Send(StandardEvent::ItemSpent, {"soft", "Cue", std::to_string(amount), itemId});
+void PromoStandardEvents::ConsumeItem(ItemCurrency currencyType, const std::string& transactionContext, int64_t amount,
+                                      const std::string& itemId) {
+  Send(StandardEvent::ItemSpent, {ToString(currencyType), transactionContext, std::to_string(amount), itemId});
 }
 void PromoStandardEvents::AdStarted() { Send(StandardEvent::AdStart, {"rewarded"}); }
 

@@ -118,6 +118,10 @@ class RecordedAnalytics : public AnalyticsService {
   Log& log_;
 };
 
+/// The currency of an item event: soft (coins) or premium (cash).
+enum class ItemCurrency { Soft, Premium };
+const char* ToString(ItemCurrency currency);
+
 class PromoStandardEvents : public Component {
  public:
   struct Statics {
@@ -144,14 +148,17 @@ class PromoStandardEvents : public Component {
   void LevelUP(int32_t levelId);
   /// Each shop tab opened: the premium store.
   void OnShowOpen();
-  /// A cue bought: soft currency, context "Cue", its price and id.
-  void AcquireItem(int64_t amount, const std::string& itemId);
+  /// An item acquired, such as a cue bought: soft currency, context "Cue",
+  /// its price and id.
+  void AcquireItem(ItemCurrency currencyType, const std::string& transactionContext, int64_t amount,
+                   const std::string& itemId);
   void AdCompleted();
   void SendCustomEvent(const std::string& eventName);
   // Without callers in the game; kept for the scenes' buttons.
   void FailMission(const std::string& missionName);
   void TutorialStart();
-  void ConsumeItem(int64_t amount, const std::string& itemId);
+  void ConsumeItem(ItemCurrency currencyType, const std::string& transactionContext, int64_t amount,
+                   const std::string& itemId);
   void AdStarted();
 
  protected:

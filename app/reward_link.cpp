@@ -58,6 +58,9 @@ void WireRewardPorts(Engine& engine) {
     if (GameManager* m = GameManager::instance(*e)) m->PopupMessage(text);
   };
   p.loggedIn = [e] { return GameManager::statics(*e).loggedIn; };
+  p.levelUp = [e](int32_t level) {
+    if (PromoStandardEvents* a = PromoStandardEvents::pInstance(*e)) a->LevelUP(level);
+  };
   p.openWheel = [e](int32_t page) {
     MainMenuManager* m = MainMenuManager::Instance(*e);
     if (m == nullptr) return;

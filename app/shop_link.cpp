@@ -63,6 +63,12 @@ void WireShopPorts(Engine& engine) {
   p.tabOpened = [e] {
     if (PromoStandardEvents* a = PromoStandardEvents::pInstance(*e)) a->OnShowOpen();
   };
+  // A cue paid in cash is reported in the premium currency, not as coins.
+  p.cueBought = [e](const TableItem& cue, int32_t cueId) {
+    if (PromoStandardEvents* a = PromoStandardEvents::pInstance(*e))
+      a->AcquireItem(cue.price_type == PRICE_TYPE::CASH ? ItemCurrency::Premium : ItemCurrency::Soft, "Cue", cue.price,
+                     std::to_string(cueId));
+  };
   p.show3dView = [e](bool in) {
     MainMenuManager* m = MainMenuManager::Instance(*e);
     if (m == nullptr) return;

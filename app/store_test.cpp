@@ -356,7 +356,8 @@ TEST_F(Events, TheSendersAndTheShellHooksSendTheirEvents) {
   a.LevelCompleted(4);
   a.LevelUP(9);
   a.OnShowOpen();
-  a.AcquireItem(50000, "12");
+  a.AcquireItem(ItemCurrency::Soft, "Cue", 50000, "12");
+  a.ConsumeItem(ItemCurrency::Premium, "Boost", 5, "1");
   a.AdCompleted();
   a.SendCustomEvent("CashOfferWallButtonClicked");
   std::vector<AnalyticsEvent> events = {
@@ -371,6 +372,7 @@ TEST_F(Events, TheSendersAndTheShellHooksSendTheirEvents) {
       {StandardEvent::LevelUp, {"9"}},
       {StandardEvent::StoreOpened, {"premium"}},
       {StandardEvent::ItemAcquired, {"soft", "Cue", "50000", "12"}},
+      {StandardEvent::ItemSpent, {"premium", "Boost", "5", "1"}},
       {StandardEvent::AdComplete, {"rewarded"}},
       {StandardEvent::Custom, {"CashOfferWallButtonClicked"}},
   };

@@ -17,14 +17,19 @@ namespace pool {
 
 using namespace shop_ui;
 
-/// The cue tab as the purchase and equip replies see it.
+/// The cue tab as the purchase and equip replies see it; the purchase's link
+/// also reports the cue sold.
 class CuesTabLink : public ShopNet::CuesTabView {
  public:
-  explicit CuesTabLink(CuesTab& tab) : tab_(tab) {}
-  void ShowCue(int32_t id, bool update) override { tab_.ShowCue(id, update); }
+  CuesTabLink(CuesTab& tab, bool buying) : tab_(tab), buying_(buying) {}
+  void ShowCue(int32_t id, bool update) override {
+    tab_.ShowCue(id, update);
+    if (buying_) tab_.CueBought(id);
+  }
 
  private:
   CuesTab& tab_;
+  bool buying_;
 };
 
 namespace {
@@ -62,7 +67,16 @@ void CueScript::Inititalize() {
 ShopPorts& CuesTab::ports() const { return engine().Context<ShopPorts>(); }
 GlobalInfo& CuesTab::info() const { return engine().Context<GlobalInfo>(); }
 
-void CuesTab::OnCreate() { link = std::make_shared<CuesTabLink>(*this); }
+void CuesTab::OnCreate() {
+  link = std::make_shared<CuesTabLink>(*this, false);
+  buyLink = std::make_shared<CuesTabLink>(*this, true);
+}
+
+void CuesTab::CueBought(int32_t id) {
+  const std::vector<TableItem>& cues = info().cue_List;
+  if (id < 0 || static_cast<size_t>(id) >= cues.size()) return;
+  if (const auto& bought = ports().cueBought) bought(cues[static_cast<size_t>(id)], id);
+}
 
 void CuesTab::OnActivate() {
   ShwoCuePages(0);
@@ -208,7 +222,7 @@ void CuesTab::OnBuy(int32_t id) {
     engine().log().Warning("cue " + std::to_string(id) + " not bought: no game server");
     return;
   }
-  p.send(std::make_unique<ShopNet::BuyTable>(*p.context(), std::weak_ptr<ShopNet::CuesTabView>(link), "data_cue", id));
+  p.send(std::make_unique<ShopNet::BuyTable>(*p.context(), std::weak_ptr<ShopNet::CuesTabView>(buyLink), "data_cue", id));
 }
 
 void CuesTab::OnUse(int32_t id) {

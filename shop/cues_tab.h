@@ -78,7 +78,9 @@ class CuesTab : public Component {
   SceneObject* CardOf(int32_t row) const;
 
   /// The view the requests refresh: it lives as long as this tab.
-  std::shared_ptr<class CuesTabLink> link;
+  std::shared_ptr<class CuesTabLink> link, buyLink;
+  /// The server's purchase reply for cue `id` arrived: the shop reports it.
+  void CueBought(int32_t id);
 
  protected:
   void OnCreate() override;

@@ -166,6 +166,7 @@ void NotificationPanel::ShowArchievments(bool changeSize) {
     switch (r.type) {
       case Archievment::Type::LevelUp:
         e.log().Debug("Level Got Up --->>" + std::to_string(r.Level));
+        if (const auto& levelUp = e.Context<RewardPorts>().levelUp) levelUp(r.Level);
         n.SetNotificationLevelUp(r.Level, r.RewardAmount, r.isCashReward);
         break;
       case Archievment::Type::RankUp:

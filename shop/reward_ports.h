@@ -41,6 +41,8 @@ struct RewardPorts {
   std::function<std::string()> language;
   /// The free-spin check of the lobby (PopUpHandler.GetData).
   std::function<void()> freeSpinCheck;
+  /// A level-up notice was built (the analytics' level-up event): the new level.
+  std::function<void(int32_t level)> levelUp;
   /// Wall-clock time, microseconds since 1970 (UTC).
   std::function<int64_t()> nowUnixMicros;
   /// Plays the rewarded cash video; `reward` runs when it was watched to the end.

@@ -47,6 +47,7 @@ struct Rewards {
       screen->OpenSpinWheel();
     };
     p.freeSpinCheck = [this] { events.push_back("free spin check"); };
+    p.levelUp = [this](int32_t level) { events.push_back("level up " + std::to_string(level)); };
     p.nowUnixMicros = [this] { return now; };
     SceneObject& root = engine.CreateObject("Root");
     root.Add<Canvas>();
@@ -310,6 +311,7 @@ TEST(Notices, RowsPlaceAndFillInQueueOrderAndGuestsCannotShare) {
   r.panel->ShowArchievments(true);
   r.Frames(1);
   ASSERT_EQ(r.panel->Notifications.size(), 3u);
+  EXPECT_EQ(r.events, std::vector<std::string>{"level up 21"}) << "one event per level-up notice, none for the others";
   EXPECT_FLOAT_EQ(r.panel->Notifications[0]->object().rect().offset.y, -60);
   EXPECT_FLOAT_EQ(r.panel->Notifications[2]->object().rect().offset.y, -260);
   EXPECT_FLOAT_EQ(r.panel->container->rect().sizeAdjust.y, 320);

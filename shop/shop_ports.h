@@ -41,6 +41,8 @@ struct ShopPorts {
   std::function<std::string(const std::string& productId)> price;
   /// A shop tab was opened (the analytics' store-opened event).
   std::function<void()> tabOpened;
+  /// The server sold a cue (the analytics' item-acquired event).
+  std::function<void(const TableItem& cue, int32_t cueId)> cueBought;
 };
 
 }  // namespace pool

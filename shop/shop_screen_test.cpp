@@ -42,6 +42,9 @@ struct Shop {
     p.onlyOneShop = [this] { return onlyOne; };
     p.showLobbyBackButton = [this](bool on) { lobbyBack = on; };
     p.avatarChanged = [this] { events.push_back("avatar " + info().myProfile.avatar); };
+    p.cueBought = [this](const TableItem& cue, int32_t id) {
+      events.push_back("cue bought " + std::to_string(id) + " for " + std::to_string(cue.price));
+    };
     SceneObject& root = engine.CreateObject("Root");
     root.Add<Canvas>();
     SceneObject& popup = engine.CreateObject("ShopPopUp", &root);
@@ -165,6 +168,13 @@ TEST(ShopScreen, CueCardsShowTheirPriceAndSendOnlyWhatCanBePaid) {
             (std::vector<std::string>{"table=data_cue", "price=20000", "id=12", "type=1"}));
   EXPECT_EQ(s.info().cue_List[12].purchase_mode, PURCHASE_MODE::SHOULDBUY);
   EXPECT_EQ(s.info().coin, 2'147'483'647);
+  EXPECT_EQ(s.events.back(), "no cash") << "nothing reported before the server sold it";
+
+  // The server's reply sells it: reported once, with its price.
+  NetIO reply("", R"({"value":2147463647})", &s.engine.log());
+  s.Last<ShopNet::BuyTable>()->Analysis(reply);
+  EXPECT_EQ(s.info().cue_List[12].purchase_mode, PURCHASE_MODE::BOUGHT);
+  EXPECT_EQ(s.events.back(), "cue bought 12 for 20000");
 }
 
 TEST(ShopScreen, TheCarouselWrapsAndFollowsTheCard) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/account_services.h"
+#include "app/analytics_events.h"
 #include "app/default_value_for_game.h"
 #include "app/game_boot.h"
 #include "app/game_manager.h"
@@ -147,6 +148,10 @@ TEST_F(ShopScenario, ACueIsBoughtAndEquippedAndItsCardChangesOnlyOnTheReplies) {
   EXPECT_EQ(LabelShown(ButtonOf("Cue12")), "Use");
   EXPECT_EQ(info().coin, 80000);
   ExpectBalancesAsStored();
+  std::vector<AnalyticsEvent>& analytics = engine().Context<OutsideServices>().analytics->sent;
+  ASSERT_FALSE(analytics.empty());
+  EXPECT_EQ(analytics.back(), (AnalyticsEvent{StandardEvent::ItemAcquired, {"soft", "Cue", "20000", "12"}}));
+  const size_t sent = analytics.size();
 
   PressNow(ButtonOf("Cue12"));
   EXPECT_EQ(info().myProfile.cue_id, -1) << "equipped only on the reply";
@@ -155,6 +160,7 @@ TEST_F(ShopScenario, ACueIsBoughtAndEquippedAndItsCardChangesOnlyOnTheReplies) {
   EXPECT_EQ(info().cue_List[12].purchase_mode, PURCHASE_MODE::USING);
   EXPECT_EQ(LabelShown(ButtonOf("Cue12")), "InUse");
   EXPECT_EQ(server_->Stored("cue", id_), 12);
+  EXPECT_EQ(analytics.size(), sent) << "wearing the cue acquires nothing";
 }
 
 TEST_F(ShopScenario, AnAvatarIsBoughtAndWornAndTheProfileShowsItAtOnce) {
