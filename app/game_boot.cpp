@@ -4,6 +4,8 @@
 #include "app/analytics_events.h"
 #include "app/build_settings.h"
 #include "app/debug_script.h"
+#include "app/game_helper.h"
+#include "app/default_value_for_game.h"
 #include "app/lobby_scene.h"
 #include "app/progress.h"
 #include "app/purchaser.h"
@@ -61,6 +63,7 @@ void StartRoomManager(Engine& engine, const NetSettings& settings) {
   OnlineMatchOptions& matchOptions = engine.Context<OnlineMatchOptions>();
   matchOptions.tournamentMeLost = [&engine] { return engine.Context<Tournament>().MeLost; };
   matchOptions.setTournamentMeLost = [&engine] { engine.Context<Tournament>().MeLost = true; };
+  matchOptions.tournamentSeconds = DefaultValueForGame::maxPlayersTimeForTournament;
   ShellLinks& links = engine.Context<ShellLinks>();
   links.roomConnected = [client] { return client->state() == room::ConnectionState::Connected; };
   links.leaveRoom = [&engine] {
@@ -103,6 +106,10 @@ bool PrepareDevice(Engine& engine, const std::string& configPath) {
   }
   // Every match shows the table look the shop sold.
   engine.Context<MatchSceneAdditions>().onBuild.push_back(AddTableModel);
+  // The match's tournament clocks read as the app writes every time.
+  engine.Context<MatchSceneAdditions>().onBuild.push_back([](Engine& e) {
+    if (MatchHud* hud = e.Context<ShotInstances>().hud) hud->timeFormat = &GameHelper::GetTimeFormat;
+  });
   RegisterFirstScene(engine);
   RegisterBootScene(engine);
   RegisterLobbyScene(engine);

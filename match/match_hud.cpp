@@ -296,6 +296,38 @@ void MatchHud::Start(const HudStart& in) {
   if (in.tutorialShown) dragToPlaceBall = false;
   vsLbl = in.practice || in.tournament;
   chatUiObjects = in.inGameChatOn && !in.practice;
+  tournament_ = in.tournament;
+  isGameEndForTournament = false;
+  playerTimeShown = true;
+  remainingPlayerTime = remainingOpponentTime = in.tournament ? in.tournamentSeconds : 0;
+  playerTime.clear();
+  opponentTime.clear();
+}
+
+void MatchHud::UpdateTournamentTimers() {
+  if (!tournament_) {
+    playerTime.clear();
+    opponentTime.clear();
+    return;
+  }
+  if (isGameEndForTournament) return;
+  auto format = [this](float t) {
+    if (timeFormat) return timeFormat(t);
+    const int whole = std::max(0, static_cast<int>(t + 0.0005f));
+    const int m = whole / 60 % 60, sec = whole % 60;
+    return std::string(m < 10 ? "0" : "") + std::to_string(m) + ":" + (sec < 10 ? "0" : "") + std::to_string(sec);
+  };
+  playerTime = format(remainingPlayerTime);
+  opponentTime = format(remainingOpponentTime);
+  if (remainingPlayerTime <= 0) {
+    remainingPlayerTime = 0;
+    isGameEndForTournament = true;
+    YouLose();
+  } else if (remainingOpponentTime <= 0) {
+    remainingOpponentTime = 0;
+    isGameEndForTournament = true;
+    YouWin();
+  }
 }
 
 void MatchHud::Init() {

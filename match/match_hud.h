@@ -47,6 +47,8 @@ struct HudStart {
   bool tournament = false;
   bool tutorialShown = true;   ///< the first tutorial was shown on this device
   bool inGameChatOn = false;   ///< the in-match chat setting
+  /// Each side's whole-match allowance in a tournament, seconds.
+  float tournamentSeconds = 300;
 };
 
 /// A result effect: shown at a local position.
@@ -194,6 +196,17 @@ class MatchHud : public ShotHud {
   /// The clock pictures: [0] the local player, [1] the opponent.
   std::array<HudPicture, 2> clock_{};
   std::string playerTime, opponentTime;  ///< tournament timers (empty outside tournaments)
+  /// The tournament allowances left, seconds (the turn clock counts them down).
+  float remainingPlayerTime = 0, remainingOpponentTime = 0;
+  bool isGameEndForTournament = false;
+  /// The player's allowance label shows (it blinks in the last 30 s).
+  bool playerTimeShown = true;
+  /// The app's time formatter (GameHelper.GetTimeFormat); "mm:ss" without.
+  std::function<std::string(float seconds)> timeFormat;
+  /// Each frame: the labels show the allowances; the first to run out loses the match.
+  void UpdateTournamentTimers();
+  /// The match started as a tournament match (its allowances run).
+  bool tournamentMatch() const { return tournament_; }
   HudEffect fireEffect1, tournamentEffect, winnerEffect1, winnerEffect2;
   bool firstNineBallMessage = false, lastNineBallMessage = false;
   bool exitMenu = false;
@@ -219,6 +232,7 @@ class MatchHud : public ShotHud {
   CueController& cue_;
 
  private:
+  bool tournament_ = false;
   bool practice() const;
   bool blinkRunning_ = false;
   int blinkPicture_ = 0;

@@ -204,5 +204,42 @@ TEST(MatchHud, TheScreensStartShowsTheDecorAndTheChatByTheKindOfMatch) {
   }
 }
 
+TEST(MatchHud, TheTournamentLabelsShowTheAllowancesAndTheFirstToRunOutLosesTheMatch) {
+  struct Case {
+    const char* what;
+    bool tournament;
+    float player, opponent;
+    int win;
+    std::string playerLabel, opponentLabel;
+  } cases[] = {
+      {"running: both labels", true, 125.5f, 300, 0, "02:05", "05:00"},
+      {"the player's runs out: a loss", true, 0, 12, -1, "00:00", "00:12"},
+      {"the opponent's runs out: a win", true, 40, -0.01f, 1, "00:40", "00:00"},
+      {"no tournament: no labels, no end", false, 0, 0, 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PhysicsContext ctx{TableSetup::EightBall(), 3};
+    Player player;
+    CueController cue{ShotSettings{}, ctx, player};
+    MatchHud hud{cue};
+    HudStart in;
+    in.tournament = c.tournament;
+    in.tournamentSeconds = 300;
+    hud.Start(in);
+    EXPECT_FLOAT_EQ(hud.remainingPlayerTime, c.tournament ? 300 : 0);
+    hud.remainingPlayerTime = c.player;
+    hud.remainingOpponentTime = c.opponent;
+    hud.UpdateTournamentTimers();
+    EXPECT_EQ(player.win, c.win);
+    EXPECT_EQ(hud.isGameEndForTournament, c.win != 0);
+    EXPECT_EQ(hud.gameEndCount, c.win != 0 ? 1 : 0);
+    EXPECT_EQ(hud.playerTime, c.playerLabel);
+    EXPECT_EQ(hud.opponentTime, c.opponentLabel);
+    hud.UpdateTournamentTimers();
+    EXPECT_EQ(hud.gameEndCount, c.win != 0 ? 1 : 0) << "the match ends once";
+  }
+}
+
 }  // namespace
 }  // namespace pool

@@ -128,6 +128,7 @@ void MatchTable::OnFirstFrame() {
   start.tutorialShown = e.prefs().GetInt("OneBallTutorial") > 0;
   // The app shell keeps the chat setting ("InGameChat"); a device that never wrote it chats.
   start.inGameChatOn = e.prefs().GetString("InGameChat") != "false";
+  start.tournamentSeconds = e.Context<OnlineMatchOptions>().tournamentSeconds;
   hud_->Start(start);
   hud_->Init();
   TopBarInput bar;
@@ -174,6 +175,7 @@ void MatchTable::OnFrame() {
   }
   RunClocks(e.clock().deltaTime());
   hud_->Update(e.clock().deltaTime(), clock_.timeWarningPlayed);
+  if (cue_->started && e.Context<Player>().win == 0) hud_->UpdateTournamentTimers();
   if (hud_->canvasHideRequested) {
     hud_->canvasHideRequested = false;
     gameUI_.OnCanvasHide();
@@ -199,7 +201,15 @@ void MatchTable::RunClocks(float dt) {
   f.userTouchedScreen = hud_->userTouchedScreen;
   f.hasWinner = player.win != 0;
   f.secondLocal = settings_.hotSeat && player.IsAI();
+  f.tournament = hud_->tournamentMatch();
+  f.now = static_cast<float>(engine().clock().time());
+  clock_.remainingPlayerTime = hud_->remainingPlayerTime;
+  clock_.remainingOpponentTime = hud_->remainingOpponentTime;
   const ClockEvents ev = clock_.Update(f);
+  hud_->remainingPlayerTime = clock_.remainingPlayerTime;
+  hud_->remainingOpponentTime = clock_.remainingOpponentTime;
+  hud_->playerTimeShown = clock_.playerTimeShown;
+  if (ev.tournamentWarning && sound_) sound_("clock_warning_tournament", 1.0f);
   if (ev.idleHint) hud_->ShowIdleHint();
   if (ev.warning && sound_) sound_("clock_warning", 1.0f);
   if (ev.startBlink) hud_->BlinkClock(f.secondLocal ? 1 : 0);

@@ -36,6 +36,8 @@ struct OnlineMatchOptions {
   /// match: read as the match starts, set when the own connection is lost for good.
   std::function<bool()> tournamentMeLost;
   std::function<void()> setTournamentMeLost;
+  /// Each side's whole-match allowance in a tournament, seconds.
+  float tournamentSeconds = 300;
 };
 
 /// The online match screens of the running match on this device; null outside one.

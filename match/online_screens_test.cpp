@@ -201,5 +201,24 @@ TEST_F(OnlineScreensTest, ATournamentAlreadyLostFreezesTheTableAtTheBreak) {
   EXPECT_FALSE(ann->engine.FindComponent<MatchTable>(true)->object().activeFlag());
 }
 
+TEST_F(OnlineScreensTest, ATournamentMatchRunsEachSidesAllowanceAndItsRunOutLosesTheMatch) {
+  ann->info().game_type = static_cast<int32_t>(GameType::Tournament);
+  ann->engine.Context<OnlineMatchOptions>().tournamentSeconds = 300;
+  ASSERT_TRUE(ann->engine.LoadScene("Game0"));
+  ASSERT_TRUE(RunUntil([&] { return ann->cue() && ann->cue()->started; }, 10));
+  MatchHud& hud = *ann->engine.Context<ShotInstances>().hud;
+  ASSERT_TRUE(ann->player().IsPlayer());
+  Run(10);
+  EXPECT_NEAR(hud.remainingPlayerTime, 290, 0.1) << "the player's allowance runs on its turn";
+  EXPECT_FLOAT_EQ(hud.remainingOpponentTime, 300);
+  EXPECT_EQ(hud.playerTime, "04:50");
+  EXPECT_EQ(hud.opponentTime, "05:00");
+  hud.remainingPlayerTime = 0.1f;
+  Run(0.2);
+  EXPECT_EQ(ann->player().win, -1) << "the allowance ran out";
+  EXPECT_TRUE(hud.isGameEndForTournament);
+  EXPECT_EQ(hud.playerTime, "00:00");
+}
+
 }  // namespace
 }  // namespace pool

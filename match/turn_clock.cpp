@@ -34,6 +34,24 @@ void TurnClock::WaitSomeSeconds(const ClockFrame& f, ClockEvents& ev) {
   }
 }
 
+void TurnClock::RunPlayerAllowance(const ClockFrame& f, ClockEvents& ev) {
+  remainingPlayerTime -= f.dt;
+  if (remainingPlayerTime <= kTournamentWarningSeconds) {
+    if (!tournamentwarningPlayed) {
+      ev.tournamentWarning = true;
+      tournamentwarningPlayed = true;
+    }
+    if (f.now - tournamentTime > kTournamentBlinkSeconds) {
+      playerTimeShown = !playerTimeShown;
+      tournamentTime = f.now;
+    }
+  }
+  if (remainingPlayerTime <= 0) {
+    ev.stopTournamentWarning = true;
+    playerTimeShown = true;
+  }
+}
+
 ClockEvents TurnClock::Update(const ClockFrame& f) {
   ClockEvents ev;
   if (opponentTimeOut) {
@@ -42,6 +60,10 @@ ClockEvents TurnClock::Update(const ClockFrame& f) {
     return ev;
   }
   if (f.shotPlaying) {
+    if (f.tournament) {
+      ev.stopTournamentWarning = true;
+      playerTimeShown = true;
+    }
     ClearTurnLatches();
     ev.hideClock0 = true;
     return ev;
@@ -54,11 +76,13 @@ ClockEvents TurnClock::Update(const ClockFrame& f) {
     float& running = f.secondLocal ? clock_right : clock_left;
     (f.secondLocal ? clock_left : clock_right) = kTurnSeconds;
     running -= f.dt;
+    if (f.tournament) RunPlayerAllowance(f, ev);
     if (f.ballSelected && !f.nineBall && running > kIdleHintTo && running <= kIdleHintFrom && !shown && !pressed) {
       ev.idleHint = !f.userTouchedScreen;
       shown = true;
     }
-    if (running <= kTurnWarningSeconds && !timeWarningPlayed) {
+    // The tournament's own warning, once sounded, keeps the turn's quiet.
+    if (running <= kTurnWarningSeconds && !timeWarningPlayed && !(f.tournament && tournamentwarningPlayed)) {
       ev.warning = true;
       ev.startBlink = true;
       timeWarningPlayed = true;
@@ -66,11 +90,18 @@ ClockEvents TurnClock::Update(const ClockFrame& f) {
     if (running < 0) {
       ev.runOut = true;
       ClearTurnLatches();
+      if (f.tournament) {
+        ev.stopTournamentWarning = true;
+        playerTimeShown = true;
+        tournamentwarningPlayed = false;
+      }
     }
     return ev;
   }
+  tournamentwarningPlayed = false;
   clock_left = kTurnSeconds;
   clock_right -= f.dt;
+  if (f.tournament) remainingOpponentTime -= f.dt;
   if (clock_right <= kTurnWarningSeconds && !timeWarningPlayed) {
     ev.warning = true;
     timeWarningPlayed = true;

@@ -18,6 +18,10 @@ constexpr float kOpponentWaitText = 1.0f;
 constexpr float kOpponentWaitWin = 6.0f;
 /// Half period of the blinking clock picture.
 constexpr float kBlinkHalfPeriod = 0.3f;
+/// A tournament's whole-match allowance: its warning from 30 s left, and the
+/// player's label blinking every 0.4 s of scene time from then.
+constexpr float kTournamentWarningSeconds = 30.0f;
+constexpr float kTournamentBlinkSeconds = 0.4f;
 
 /// What the frame's state is for the clocks.
 struct ClockFrame {
@@ -32,6 +36,10 @@ struct ClockFrame {
   /// Two people share the device and the second is to move: its clock is the
   /// right one, and it runs out as the local one does.
   bool secondLocal = false;
+  /// A tournament match: each side's allowance runs down on its own turns.
+  bool tournament = false;
+  /// Scene time, seconds (the allowance label's blink).
+  float now = 0;
 };
 
 /// What the cue controller must do after a frame of the clocks.
@@ -45,6 +53,8 @@ struct ClockEvents {
   bool hideWaiting = false;      ///< hide it again
   bool awardMatch = false;       ///< the opponent did not come back: the local player wins
   bool hideClock0 = false;       ///< the player's clock picture is hidden this frame
+  bool tournamentWarning = false;      ///< play the tournament clock-warning sound
+  bool stopTournamentWarning = false;  ///< stop it
 };
 
 class TurnClock {
@@ -55,6 +65,13 @@ class TurnClock {
   bool opponentTimeOut = false;
   bool pressed = false;  ///< the player touched the aim area after the groups were shown
   bool shown = false;    ///< the idle hint was shown this turn
+  /// A tournament's allowances left, seconds, counted down here (the HUD holds them between frames).
+  float remainingPlayerTime = 0, remainingOpponentTime = 0;
+  bool tournamentwarningPlayed = false;
+  /// The player's allowance label is shown (it blinks in the last 30 s).
+  bool playerTimeShown = true;
+  /// Scene time of the label's last blink.
+  float tournamentTime = 0;
 
   /// One frame (UpdateTopUI).
   ClockEvents Update(const ClockFrame& f);
@@ -72,6 +89,8 @@ class TurnClock {
 
  private:
   void ClearTurnLatches();
+  /// The local side's allowance runs on its turn.
+  void RunPlayerAllowance(const ClockFrame& f, ClockEvents& ev);
   float opponentWait_ = 0;
 };
 

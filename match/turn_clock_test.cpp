@@ -122,5 +122,46 @@ TEST(TurnClock, OpponentRunOutFreezesTheClocksThenAwardsTheMatchUnlessTheyComeBa
   EXPECT_FALSE(awarded);
 }
 
+TEST(TurnClock, ATournamentsAllowanceRunsOnEachSidesTurnWarnsAtThirtyAndBlinksTheLabel) {
+  TurnClock clock;
+  clock.remainingPlayerTime = clock.remainingOpponentTime = 31;
+  ClockFrame f = Local(0.02f);
+  f.tournament = true;
+  int tournamentWarnings = 0, turnWarnings = 0, blinks = 0;
+  bool shown = clock.playerTimeShown;
+  for (int i = 0; i < 100; ++i) {  // 2 s of the player's turn
+    f.now = 0.02f * static_cast<float>(i + 1);
+    const ClockEvents ev = clock.Update(f);
+    tournamentWarnings += ev.tournamentWarning;
+    turnWarnings += ev.warning;
+    if (clock.playerTimeShown != shown) ++blinks, shown = clock.playerTimeShown;
+  }
+  EXPECT_NEAR(clock.remainingPlayerTime, 29, 1e-3);
+  EXPECT_FLOAT_EQ(clock.remainingOpponentTime, 31) << "the waiting side's allowance stands";
+  EXPECT_EQ(tournamentWarnings, 1) << "once, at 30 s left";
+  EXPECT_EQ(turnWarnings, 0);
+  EXPECT_EQ(blinks, 3) << "from 30 s left the label toggles each time more than 0.4 s have passed";
+  // Once the tournament's warning has sounded the turn's own stays quiet.
+  clock.clock_left = 10.01f;
+  EXPECT_FALSE(clock.Update(f).warning);
+  // The opponent's turn: its allowance runs, the latch clears.
+  ClockFrame other = f;
+  other.localToMove = false;
+  clock.Update(other);
+  EXPECT_FLOAT_EQ(clock.remainingOpponentTime, 31 - 0.02f);
+  EXPECT_FALSE(clock.tournamentwarningPlayed);
+  // The player's allowance gone: the warning stops and the label stays shown.
+  clock.remainingPlayerTime = 0.01f;
+  clock.playerTimeShown = false;
+  const ClockEvents out = clock.Update(f);
+  EXPECT_TRUE(out.stopTournamentWarning);
+  EXPECT_TRUE(clock.playerTimeShown);
+  // Outside a tournament no allowance moves.
+  TurnClock plain;
+  plain.remainingPlayerTime = 31;
+  plain.Update(Local(0.02f));
+  EXPECT_FLOAT_EQ(plain.remainingPlayerTime, 31);
+}
+
 }  // namespace
 }  // namespace pool

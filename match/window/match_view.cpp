@@ -133,8 +133,13 @@ void MatchView::BuildMessages(SceneObject& canvas) {
   handHint_ = AddText(canvas, "PowerBarHint", {1000, 560}, {270, 36}, 22);
   const Vec2 level = ScreenOf(MatchTable::kAILevelButtonAt);
   aiLevelText_ = AddText(canvas, "AILevel", {level.x - 40, level.y - 14}, {80, 28}, 18);
+  playerTimeText_ = AddText(canvas, "PlayerTournamentTime", {kPlayerClockAt.x - 36, kPlayerClockAt.y - 30}, {120, 28}, 22);
+  opponentTimeText_ =
+      AddText(canvas, "OpponentTournamentTime", {kOpponentClockAt.x - 36, kOpponentClockAt.y - 30}, {120, 28}, 22);
   // Texts never take a touch from the table under them.
-  for (Text* t : {turnText_, centreText_, bottomText_, waitingText_, handHint_, aiLevelText_}) t->raycastTarget = false;
+  for (Text* t : {turnText_, centreText_, bottomText_, waitingText_, handHint_, aiLevelText_, playerTimeText_,
+                  opponentTimeText_})
+    t->raycastTarget = false;
 }
 
 // The clocks: a dark disc and a fill that empties as the turn's 30 s run,
@@ -634,6 +639,9 @@ void MatchView::Draw() {
   const float slide = hud ? hud->mBottomMessage.y / -HandleBottomMessage::kHiddenY : -1;
   bottomText_->object().rect().offset = {240, 8 + slide * 52};
   waitingText_->text = cue.waitingForOpponent && player.win == 0 ? "Waiting for the opponent..." : "";
+  // The player's allowance blinks in its last 30 s.
+  playerTimeText_->text = hud && hud->playerTimeShown ? hud->playerTime : "";
+  opponentTimeText_->text = hud ? hud->opponentTime : "";
   handHint_->text = cue.PowerBar.handTutorial && cue.powerBarVisible ? "Pull the bar down to shoot" : "";
   aiLevelText_->text = shot.aiLevelButton && player.win == 0 ? "AI " + shot.aiLevelButton->label : "";
   DrawClocks(cue);

@@ -126,6 +126,9 @@ class MatchView : public Component {
   Text* turnText_ = nullptr;
   Text* centreText_ = nullptr;
   Text* bottomText_ = nullptr;
+  /// A tournament's allowances left, under the clocks.
+  Text* playerTimeText_ = nullptr;
+  Text* opponentTimeText_ = nullptr;
   Image* barFill_ = nullptr;
   SceneObject* barObject_ = nullptr;
   SceneObject* spinDot_ = nullptr;
