@@ -201,6 +201,12 @@ class OnlineDevice {
       Frames(1);
     }
     Frames(kSettleFrames);
+    // The watcher's replay of the deciding shot may still be running.
+    Until(
+        [&] {
+          return !Table() || (!Table()->cueShotChecker().is_playing && AtRest(Table()->cueController().CurrentFrame));
+        },
+        3);
     if (!Table()) return false;
     Line("table " + ObjectBalls(Table()->cueController().CurrentFrame));
     return true;

@@ -241,7 +241,8 @@ TEST_F(RandomMatchScenario, TheWindowShowsTheSearchBothPlayersTheChatABoostAndTh
 
   LogInAndPressTheFirstCard(*bob, all);
   ASSERT_TRUE(StepUntil(all, [&] { return ann->player().IsNet() && bob->player().IsNet(); }, 3000));
-  ASSERT_TRUE(StepUntil(all, [&] { return ann->screens()->search().isFound && bob->screens()->search().isFound; }, 3000));
+  ASSERT_TRUE(
+      StepUntil(all, [&] { return ann->screens()->search().isFound && bob->screens()->search().isFound; }, 3000));
   Step(all, 0);
   for (Device* d : all) {
     Device& other = d == ann.get() ? *bob : *ann;

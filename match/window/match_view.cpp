@@ -133,7 +133,8 @@ void MatchView::BuildMessages(SceneObject& canvas) {
   handHint_ = AddText(canvas, "PowerBarHint", {1000, 560}, {270, 36}, 22);
   const Vec2 level = ScreenOf(MatchTable::kAILevelButtonAt);
   aiLevelText_ = AddText(canvas, "AILevel", {level.x - 40, level.y - 14}, {80, 28}, 18);
-  playerTimeText_ = AddText(canvas, "PlayerTournamentTime", {kPlayerClockAt.x - 36, kPlayerClockAt.y - 30}, {120, 28}, 22);
+  playerTimeText_ =
+      AddText(canvas, "PlayerTournamentTime", {kPlayerClockAt.x - 36, kPlayerClockAt.y - 30}, {120, 28}, 22);
   opponentTimeText_ =
       AddText(canvas, "OpponentTournamentTime", {kOpponentClockAt.x - 36, kOpponentClockAt.y - 30}, {120, 28}, 22);
   // Texts never take a touch from the table under them.

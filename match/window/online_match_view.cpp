@@ -162,12 +162,14 @@ void OnlineMatchView::BuildPopup(SceneObject& canvas) {
   playAgainLabel_ = playAgain_->FindChild("RematchButtonLabel")->Get<Text>();
   backToMain_ = AddButton(*popup_, "BackToMainButton", {440, 14}, {240, 56}, "Lobby", [this] {
     Engine& e = engine();
-    if (OnlineScreens* s = e.Context<OnlineScreenInstances>().screens) s->popup().SetIdleExitCoroutineState(false, false);
+    if (OnlineScreens* s = e.Context<OnlineScreenInstances>().screens)
+      s->popup().SetIdleExitCoroutineState(false, false);
     e.Context<MatchExit>().Load(e, "MainLobby0");
   });
   backToChart_ = AddButton(*popup_, "BackToChartButton", {280, 14}, {240, 56}, "Chart", [this] {
     Engine& e = engine();
-    if (OnlineScreens* s = e.Context<OnlineScreenInstances>().screens) s->popup().SetIdleExitCoroutineState(false, false);
+    if (OnlineScreens* s = e.Context<OnlineScreenInstances>().screens)
+      s->popup().SetIdleExitCoroutineState(false, false);
     e.Context<MatchExit>().Load(e, "ChartScene");
   });
 }
@@ -206,13 +208,13 @@ void OnlineMatchView::BuildChat(SceneObject& canvas) {
   // The emoji grid: six a row, four rows, from the top.
   for (int id = 0; id < static_cast<int>(kEmoji.size()); ++id) {
     const float x = 20 + static_cast<float>(id % 6) * 86, y = 340 - static_cast<float>(id / 6) * 66;
-    SceneObject* b = AddButton(*chatPanel_, "Emoji" + std::to_string(id), {x, y}, {72, 56}, kEmoji[static_cast<size_t>(id)],
-                               [this, id] {
-                                 if (OnlineScreens* s = engine().Context<OnlineScreenInstances>().screens)
-                                   s->hudChat().SendEmoji(std::to_string(id));
-                               });
+    const std::string name = "Emoji" + std::to_string(id);
+    SceneObject* b = AddButton(*chatPanel_, name, {x, y}, {72, 56}, kEmoji[static_cast<size_t>(id)], [this, id] {
+      if (OnlineScreens* s = engine().Context<OnlineScreenInstances>().screens)
+        s->hudChat().SendEmoji(std::to_string(id));
+    });
     b->Get<Image>()->color = Color::Bytes(235, 235, 240);
-    b->FindChild("Emoji" + std::to_string(id) + "Label")->Get<Text>()->fontSize = 34;
+    b->FindChild(name + "Label")->Get<Text>()->fontSize = 34;
   }
   // The quick texts: two columns under the grid.
   for (int i = 0; i < static_cast<int>(kQuickTexts.size()); ++i) {
