@@ -21,6 +21,7 @@
 #include "app/game_boot.h"
 #include "app/stake_match_report.h"
 #include "engine/engine.h"
+#include "engine/ui/pictures.h"
 #include "engine/ui/widgets.h"
 #include "match/boost_buttons.h"
 #include "match/match_table.h"
@@ -240,6 +241,11 @@ TEST_F(RandomMatchScenario, TheWindowShowsTheSearchBothPlayersTheChatABoostAndTh
   EXPECT_FALSE(ann->Shown("ResultPanel"));
 
   LogInAndPressTheFirstCard(*bob, all);
+  // A picture Ann's game holds under Bob's avatar name is what her popup shows of him.
+  RgbaPicture photo;
+  photo.width = photo.height = 2;
+  photo.rgba.assign(16, 200);
+  ASSERT_TRUE(ann->e().Context<UiPictures>().Put(bob->info().myProfile.avatar, photo));
   ASSERT_TRUE(StepUntil(all, [&] { return ann->player().IsNet() && bob->player().IsNet(); }, 3000));
   ASSERT_TRUE(
       StepUntil(all, [&] { return ann->screens()->search().isFound && bob->screens()->search().isFound; }, 3000));
@@ -250,6 +256,8 @@ TEST_F(RandomMatchScenario, TheWindowShowsTheSearchBothPlayersTheChatABoostAndTh
     EXPECT_EQ(d->TextOf("PopupOpponentLevel"), "Level " + std::to_string(other.info().myProfile.level));
     EXPECT_EQ(d->TextOf("PopupPlayerLevel"), "Level " + std::to_string(d->info().myProfile.level));
   }
+  EXPECT_EQ(ann->e().Find("PopupOpponentAvatar")->Get<Image>()->sprite, bob->info().myProfile.avatar);
+  EXPECT_EQ(bob->e().Find("PopupOpponentAvatar")->Get<Image>()->sprite, "circle") << "no picture: the disc";
   ASSERT_TRUE(StepUntil(all, [&] { return ann->cue().started && bob->cue().started; }, 3000));
   Step(all, 0);
   Device& master = ann->player().player_type == PLAYER_TYPE::MASTER ? *ann : *bob;

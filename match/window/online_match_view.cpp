@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ui/canvas.h"
+#include "engine/ui/pictures.h"
 #include "engine/ui/widgets.h"
 #include "match/match_table.h"
 #include "match/online_screens.h"
@@ -251,6 +252,15 @@ void OnlineMatchView::BuildChat(SceneObject& canvas) {
 
 void OnlineMatchView::SetAvatar(Image& disc, Text& initial, const std::string& avatar, const std::string& name,
                                 float alpha) {
+  // A picture the game holds under the avatar's name (an uploaded one once
+  // downloaded) is drawn as it is; any other avatar as its coloured disc.
+  if (!avatar.empty() && engine().Context<UiPictures>().Has(avatar)) {
+    disc.sprite = avatar;
+    disc.color = {1, 1, 1, alpha};
+    initial.text.clear();
+    return;
+  }
+  disc.sprite = "circle";
   Color c = AvatarDiscColour(avatar);
   c.a = alpha;
   disc.color = c;

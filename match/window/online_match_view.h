@@ -22,9 +22,10 @@ class Image;
 class OnlineScreens;
 class Text;
 
-/// The avatar picture of the window until decoded pictures are drawn: a disc
-/// in a colour of its own for each built-in avatar, the computer's and the
-/// player's practice avatars, and one colour for an uploaded picture.
+/// The avatar picture of the window when the game holds no picture under the
+/// avatar's name: a disc in a colour of its own for each built-in avatar, the
+/// computer's and the player's practice avatars, and one colour for an
+/// uploaded picture not yet downloaded.
 Color AvatarDiscColour(const std::string& avatar);
 
 class OnlineMatchView : public Component {
