@@ -334,7 +334,10 @@ void CueController::BallTriggers() {
   // inside the 9's handle sends the 9 back to its spot.
   const int owner = isNineBallGame ? 9 : 0;
   if (static_cast<size_t>(owner) >= BallControllers.size()) return;
-  const bool armed = isNineBallGame ? !is_firstshoot : !moveAvailable;
+  // On the watching device the cue ball is where the shooter's device put it
+  // (after a foul the opponent has it in hand, the centre spot overlapping a
+  // ball or not); pushing it here would show a table the other device does not.
+  const bool armed = isNineBallGame ? !is_firstshoot : !moveAvailable && player_.player_type != PLAYER_TYPE::SLAVE;
   std::array<bool, 16> inside{};
   for (int pass = 0; pass < 16; ++pass) {
     bool moved = false;

@@ -412,6 +412,36 @@ TEST(CueController, AReSpottedNineNeverLiesOnABall) {
   EXPECT_TRUE(player.isNinthBallPotted);
 }
 
+TEST(CueController, ABallOnTheRestingCueBallPushesItAsideExceptOnTheWatchingDevice) {
+  // After a foul the cue ball goes to the centre spot even onto a ball; the side
+  // that may not move it pushes it 1.2 past that ball, unless it only watches
+  // the other device, whose player has the ball in hand.
+  struct Case { const char* what; PLAYER_TYPE type; bool moveAvailable; float x; };
+  const Case cases[] = {
+      {"the local side, no ball in hand", PLAYER_TYPE::STANDALONE, false, 0.5f + 1.2f},
+      {"the local side with the ball in hand", PLAYER_TYPE::STANDALONE, true, 0},
+      {"the online shooter, no ball in hand", PLAYER_TYPE::MASTER, false, 0.5f + 1.2f},
+      {"the watching device", PLAYER_TYPE::SLAVE, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Table t;
+    t.player.player_type = c.type;
+    t.cue.is_firstshoot = false;
+    t.cue.moveAvailable = c.moveAvailable;
+    for (size_t i = 1; i < t.cue.BallControllers.size(); ++i) 
+      t.cue.BallControllers[i].position = Vec3(-12, 0, -7 + static_cast<float>(i) * 1.1f);
+    t.cue.BallControllers[5].position = Vec3(0.5f, 0, 0);
+    t.cue.GenerateCurrentFrame();
+    t.cue.CenterWhiteBall(false);
+    t.Step();
+    EXPECT_FLOAT_EQ(t.cue.BallControllers[0].position.x, c.x);
+    EXPECT_EQ(t.cue.BallControllers[0].position.z, 0);
+    t.Step();
+    EXPECT_EQ(t.cue.CurrentFrame.Balls[0].r, t.cue.BallControllers[0].position) << "the table follows the view";
+  }
+}
+
 TEST(CueController, TheReSpottedCueBallTurnsTheCueAHundredthOfASecondLater) {
   Table t;
   t.cue.cuePivotForward = Vec3(0, 0, 1);

@@ -194,7 +194,10 @@ class OnlineDevice {
         }
         // The aim shows on the other device for a moment before the strike.
         if (++aimFrames == 25) {
-          checker.OnShotCue(nullptr, Vec3(std::cos(yaw_), 0, std::sin(yaw_)), power(rng_), spread(rng_),
+          // The strike as the stroke raises it: from the table the views show after
+          // the turn end (a re-rack, a cue ball back in hand), not the shot's last frame.
+          cue.GenerateCurrentFrame();
+          checker.OnShotCue(&cue.CurrentFrame, Vec3(std::cos(yaw_), 0, std::sin(yaw_)), power(rng_), spread(rng_),
                             spread(rng_));
         }
       }

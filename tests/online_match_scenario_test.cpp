@@ -109,7 +109,11 @@ TYPED_TEST(OnlineMatchScenario, AWholeEightBallMatchIsMirroredShotByShot) {
 
     const int shooterEnds = shooter.checker->turnEndCount;
     const int applied = watcher.checker->verdictsApplied;
-    shooter.checker->OnShotCue(nullptr, Vec3(std::cos(yaw), 0, std::sin(yaw)), power(rng), spread(rng), spread(rng));
+    // The strike as the stroke raises it: from the table the views show after
+    // the turn end (a re-rack, a cue ball back in hand), not the shot's last frame.
+    shooter.cue->GenerateCurrentFrame();
+    shooter.checker->OnShotCue(&shooter.cue->CurrentFrame, Vec3(std::cos(yaw), 0, std::sin(yaw)), power(rng),
+                               spread(rng), spread(rng));
     ASSERT_TRUE(Settle(pair,
                        [&] {
                          return shooter.checker->turnEndCount > shooterEnds && watcher.checker->verdictsApplied > applied &&

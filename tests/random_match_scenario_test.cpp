@@ -127,11 +127,7 @@ class RandomMatchScenario : public ::testing::Test {
   int devices_ = 0;
 };
 
-// Disabled while a stall is found: about one run in eight, when the servers'
-// answers arrive a few frames later than usual, the match goes on for hundreds
-// of shots with no winner. The lobby road to a person is still played to the
-// match's end by the two device processes (OnlineProcessesScenario).
-TEST_F(RandomMatchScenario, DISABLED_TwoPlayersMeetFromTheLobbyAndPlayAWholeMatchMirrored) {
+TEST_F(RandomMatchScenario, TwoPlayersMeetFromTheLobbyAndPlayAWholeMatchMirrored) {
   auto ann = NewDevice();
   auto bob = NewDevice();
   const std::vector<Device*> all{ann.get(), bob.get()};
@@ -187,8 +183,11 @@ TEST_F(RandomMatchScenario, DISABLED_TwoPlayersMeetFromTheLobbyAndPlayAWholeMatc
         << "the aim did not reach the watcher, shot " << shots;
     const int ends = shooter.checker().turnEndCount;
     const int applied = watcher.checker().verdictsApplied;
-    shooter.checker().OnShotCue(nullptr, Vec3(std::cos(yaw), 0, std::sin(yaw)), power(rng), spread(rng),
-                                spread(rng));
+    // The strike as the stroke raises it: from the table the views show after
+    // the turn end (a re-rack, a cue ball back in hand), not the shot's last frame.
+    shooter.cue().GenerateCurrentFrame();
+    shooter.checker().OnShotCue(&shooter.cue().CurrentFrame, Vec3(std::cos(yaw), 0, std::sin(yaw)), power(rng),
+                                spread(rng), spread(rng));
     ASSERT_TRUE(StepUntil(
         all,
         [&] {
@@ -206,14 +205,24 @@ TEST_F(RandomMatchScenario, DISABLED_TwoPlayersMeetFromTheLobbyAndPlayAWholeMatc
   ASSERT_NE(ann->player().win, 0) << "the match ended within " << shots << " shots";
   EXPECT_EQ(ann->player().win, -bob->player().win);
 
-  // Each device reports its one result; the winner gets the tier's prize.
-  for (Device* d : all) {
-    StakeMatchReport* report = d->e().FindComponent<StakeMatchReport>(true);
-    ASSERT_NE(report, nullptr);
-    ASSERT_TRUE(StepUntil(all, [&] { return report->resultSent() && d->e().Context<AccountHub>().services->Settled(); },
-                          5000));
-    EXPECT_EQ(d->info().playCnt, 1);
-  }
+  // Each device reports its one result; the winner gets the tier's prize. The
+  // devices are watched together: one that leaves the ended match for the lobby
+  // starts a new report there, so each report is caught as it is sent.
+  std::vector<bool> reported(all.size(), false);
+  ASSERT_TRUE(StepUntil(
+      all,
+      [&] {
+        bool every = true;
+        for (size_t i = 0; i < all.size(); ++i) {
+          StakeMatchReport* report = all[i]->e().FindComponent<StakeMatchReport>(true);
+          if (report != nullptr && report->resultSent()) reported[i] = true;
+          every = every && reported[i] && all[i]->e().Context<AccountHub>().services->Settled();
+        }
+        return every;
+      },
+      5000))
+      << "the results reached the game server";
+  for (Device* d : all) EXPECT_EQ(d->info().playCnt, 1);
   Device& winner = ann->player().win > 0 ? *ann : *bob;
   Device& loser = &winner == ann.get() ? *bob : *ann;
   const int32_t winnerBefore = &winner == ann.get() ? annCoins : bobCoins;
