@@ -1,3 +1,8 @@
+#include "app/default_value_for_game.h"
+#include "app/rewarded_videos.h"
+#include "services/ad_services.h"
+#include "services/bbundle_manager.h"
+#include "services/monitization.h"
 #include "app/game_boot.h"
 
 #include "app/account_services.h"
@@ -72,6 +77,31 @@ void StartRoomManager(Engine& engine, const NetSettings& settings) {
   };
 }
 
+}  // namespace
+
+void StartAds(Engine& engine, const std::filesystem::path& dataFolder) {
+  AdServiceOptions options;
+  if (!dataFolder.empty()) options.notificationsFile = dataFolder / "notifications.json";
+  AdServices& services = StartAdServices(engine, std::move(options));
+  // The ads account and unit ids are settings of a build with a real ads
+  // service; the stand-in serves any id.
+  if (services.appId.empty()) services.appId = "corvello-ads";
+  DefaultValueForGame& ids = engine.Context<DefaultValueForGame>();
+  if (ids.android_Interstitial.empty()) ids.android_Interstitial = "corvello-interstitial";
+  if (ids.android_videoIdForCoins.empty()) ids.android_videoIdForCoins = "corvello-video-coins";
+  if (ids.android_videoIdForCash.empty()) ids.android_videoIdForCash = "corvello-video-cash";
+  if (ids.android_videoIdForResultScreen.empty()) ids.android_videoIdForResultScreen = "corvello-video-result";
+  // The bundle manager is there from the start; downloaded bundles are kept in the data folder.
+  if (BBundleManager* bundles = BBundleManager::Instance(engine); bundles != nullptr && !dataFolder.empty())
+    bundles->cacheFolder = dataFolder / "bundles";
+  SceneObject& ads = engine.CreateObject("MonitizationHandler");
+  MonitizationHandler& handler = ads.Add<MonitizationHandler>();
+  handler.appIdSetting = services.appId;
+  handler.m_MonitizationIDClass = {{"InGameInter", AdType::INTERSTITIAL, ids.android_Interstitial, ids.ios_Interstitial}};
+}
+
+namespace {
+
 // The launcher's steps before the first scene, the same on every road.
 bool PrepareDevice(Engine& engine, const std::string& configPath) {
   std::optional<NetSettings> settings = LoadNetSettings(configPath, engine.log());
@@ -81,6 +111,7 @@ bool PrepareDevice(Engine& engine, const std::string& configPath) {
   BuildAppObject(engine);
   StartOutsideServices(engine);
   StartPurchaser(engine, GameEngineOptions(configPath).dataFolder.string());
+  StartAds(engine, GameEngineOptions(configPath).dataFolder);
   if (settings) {
     AccountSettings accounts;
     const std::filesystem::path data = GameEngineOptions(configPath).dataFolder;
@@ -110,6 +141,8 @@ bool PrepareDevice(Engine& engine, const std::string& configPath) {
   engine.Context<MatchSceneAdditions>().onBuild.push_back([](Engine& e) {
     if (MatchHud* hud = e.Context<ShotInstances>().hud) hud->timeFormat = &GameHelper::GetTimeFormat;
   });
+  // The result screen's video and the interstitial after practice.
+  engine.Context<MatchSceneAdditions>().onBuild.push_back(AddMatchAds);
   RegisterFirstScene(engine);
   RegisterBootScene(engine);
   RegisterLobbyScene(engine);

@@ -3,6 +3,7 @@
 // config file named by POOL_CONFIG (and the POOL_* variables), the app object
 // with its OK dialog, the account services, and the lobby scene loaded.
 
+#include <filesystem>
 #include <string>
 
 #include "engine/engine.h"
@@ -20,6 +21,11 @@ EngineOptions GameEngineOptions(const std::string& configPath);
 /// when the settings could not be read: the road still runs, without logins,
 /// and the gate's fallback takes it past the missing promotion file.
 bool BootIntoGame(Engine& engine, const std::string& configPath);
+
+/// Starts the ads, offer-wall and notification services (their stand-ins on
+/// this device), the overlay they show on, and the ads bootstrap with its
+/// interstitial after practice. `dataFolder` keeps the pending reminders.
+void StartAds(Engine& engine, const std::filesystem::path& dataFolder);
 
 /// As BootIntoGame, but straight into the lobby (the boot scene's lists filled
 /// at once): for tests and tools that start in the lobby.

@@ -1,3 +1,5 @@
+#include "app/rewarded_videos.h"
+#include "services/notification_console.h"
 #include "app/lobby_scene.h"
 
 #include <string>
@@ -699,6 +701,15 @@ void BuildLobby(Engine& engine) {
       if (lobby.settings.root != nullptr) lobby.settings.Open();
     });
   BuildSocialScreens(engine, root, lobby);
+  BuildLobbyVideos(engine, *lobby.MMLoggedIN_);
+  // The reminders are scheduled again at every lobby start; each kind replaces its own.
+  SceneObject& reminders = engine.CreateObject("NotificationConsole", &root);
+  NotificationConsole& console = reminders.Add<NotificationConsole>();
+  Button& remind = MakeButton(engine, "PlayReminderButton", lobby.MMLoggedIN_, {210, 44}, {-540, 80}, "Remind me", {},
+                              kBlue);
+  LocalNotificationController& controller = reminders.Add<LocalNotificationController>();
+  controller.console = &console;
+  controller.mPlayReminderButton = &remind;
 }
 
 }  // namespace

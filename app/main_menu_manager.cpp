@@ -1,3 +1,5 @@
+#include "app/rewarded_videos.h"
+#include "services/monitization.h"
 #include "app/main_menu_manager.h"
 
 #include <cmath>
@@ -95,6 +97,17 @@ void MainMenuManager::OnCreate() {
     l->ReleaseLoginControls();
     l->Updating = false;
   }
+}
+
+void MainMenuManager::OnActivate() {
+  // A coin video closed without its reward closes the wait popup.
+  if (adSkippedListener_ == 0)
+    adSkippedListener_ = engine().Context<GameEvents>().OnAddSkipped.Add([this] { CloseLoadAdPopUp(); });
+}
+
+void MainMenuManager::OnDeactivate() {
+  if (adSkippedListener_ != 0) engine().Context<GameEvents>().OnAddSkipped.Remove(adSkippedListener_);
+  adSkippedListener_ = 0;
 }
 
 void MainMenuManager::OnRemove() {
@@ -610,7 +623,10 @@ void MainMenuManager::ShowNotAvailable() {
   Show(videoNotAvailable, true);
 }
 
-void MainMenuManager::CloseLoadAdPopUp() { Show(LoadadObj, false); }
+void MainMenuManager::CloseLoadAdPopUp() {
+  Show(LoadadObj, false);
+  if (MultipleAdLoadManager* coins = MultipleAdLoadManager::instance(engine())) coins->StopProcess();
+}
 
 void MainMenuManager::ChangeCameraForCoinEffect() { StartRoutine(CameraForCoinEffect()); }
 

@@ -217,6 +217,8 @@ class MainMenuManager : public Component, public LobbyLink {
 
  protected:
   void OnCreate() override;
+  void OnActivate() override;
+  void OnDeactivate() override;
   void OnFirstFrame() override;
   void OnFrameEnd() override;
   void OnRemove() override;
@@ -243,6 +245,7 @@ class MainMenuManager : public Component, public LobbyLink {
   Animator* AnimatorOf(Animator*& field, SceneObject* popup);
 
   float sceneStart_ = 0;
+  int64_t adSkippedListener_ = 0;
   // The login road's flags as last applied to the objects, to tell which side changed.
   struct Mirror {
     bool grayOut = false, spinner = false, updating = false;

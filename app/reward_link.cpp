@@ -3,6 +3,7 @@
 #include "app/account_services.h"
 #include "app/analytics_events.h"
 #include "app/purchaser.h"
+#include "app/rewarded_videos.h"
 #include "app/audio_souces_manager.h"
 #include "app/game_manager.h"
 #include "app/main_menu_manager.h"
@@ -103,6 +104,14 @@ void WireRewardPorts(Engine& engine) {
     MainMenuManager* m = MainMenuManager::Instance(*e);
     if (m != nullptr && m->menuCanvas != nullptr)
       m->menuCanvas->renderMode = camera ? Canvas::RenderMode::ScreenSpaceCamera : Canvas::RenderMode::ScreenSpaceOverlay;
+  };
+  // The cash video's own reward restarts the gift and sends the cash; the gift's callback is not needed.
+  p.showCashVideo = [e](std::function<void()>) {
+    if (CashAdSccript* video = CashAdSccript::instance(*e)) {
+      video->OnButtonClickedShowCashAds();
+    } else {
+      e->log().Warning("rewards: no cash video in this scene");
+    }
   };
   if (AccountServices* s = services()) p.shareAssetsBaseUrl = s->settings().root() + "Corvello/assets/share/";
 }

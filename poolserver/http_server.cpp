@@ -165,6 +165,9 @@ void GameServer::Route() {
   s.Get(R"(/json/(promotion_[12]\.json))", [this](const httplib::Request& req, httplib::Response& res) {
     Send(res, service_.PromotionFile(req.matches[1].str()));
   });
+  s.Get(R"(/Asset/Android/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+    Send(res, service_.AssetFile(req.matches[1].str()));
+  });
   s.Get("/json/", [this](const httplib::Request& req, httplib::Response& res) {
     Send(res, service_.GeoIp(req.remote_addr));
   });

@@ -12,6 +12,7 @@
 //   GET  /Corvello/download.php?avatar=<name>.png   avatar download
 //   POST /Corvello/upload.php                       avatar upload (multipart "fileUpload")
 //   GET  /json/promotion_1.json, /json/promotion_2.json
+//   GET  /Asset/Android/<name>.bundle, /Asset/Android/manifest.json   asset bundles
 //   GET  /json/                                     country lookup stand-in
 
 #include <atomic>

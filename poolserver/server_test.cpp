@@ -1135,6 +1135,25 @@ TEST_F(ServerTest, EveryReply_CarriesTheDateHeader) {
   EXPECT_EQ(geo["country_name"], "");
 }
 
+TEST_F(ServerTest, AssetBundles_ServesTheFolderAndItsManifestAndNothingBeside) {
+  fs::create_directories(dir_ / "Asset" / "Android");
+  std::ofstream(dir_ / "Asset" / "Android" / "table.bundle", std::ios::binary) << "abc";
+  std::ofstream(dir_ / "Asset" / "Android" / "notes.txt") << "not a bundle";
+  std::ofstream(dir_ / "pool.secret") << "outside";
+  auto file = cli_->Get("/Asset/Android/table.bundle");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->status, 200);
+  EXPECT_EQ(file->body, "abc");
+  Json manifest = Json::parse(cli_->Get("/Asset/Android/manifest.json")->body);
+  ASSERT_EQ(manifest["bundles"].size(), 1u);
+  EXPECT_EQ(manifest["bundles"][0]["name"], "table");
+  EXPECT_EQ(manifest["bundles"][0]["size"], 3);
+  EXPECT_EQ(manifest["bundles"][0]["sha256"], "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  for (const char* bad : {"/Asset/Android/notes.txt", "/Asset/Android/..%2Fpool.secret", "/Asset/Android/.bundle",
+                          "/Asset/Android/missing.bundle"})
+    EXPECT_EQ(cli_->Get(bad)->status, 404) << bad;
+}
+
 TEST_F(ServerTest, TheLog_NeverShowsTheMasterKey) {
   Launch l = Register("log@example.com");
   Signed(l, "AddCoin", {{"value", "TESTKEY1"}, {"free", "0"}});

@@ -516,6 +516,48 @@ Reply GameService::PromotionFile(std::string_view file_name) {
   return Reply{200, std::move(*bytes), "application/json"};
 }
 
+namespace {
+// Bundle names as the game asks for them; anything else never reaches a path.
+bool IsBundleFileName(std::string_view file) {
+  constexpr std::string_view kExt = ".bundle";
+  if (file.size() <= kExt.size() || file.size() > 64 + kExt.size() || file.substr(file.size() - kExt.size()) != kExt)
+    return false;
+  const std::string_view name = file.substr(0, file.size() - kExt.size());
+  if (name[0] == '.') return false;
+  for (char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+          c == '.'))
+      return false;
+  return true;
+}
+}  // namespace
+
+Reply GameService::AssetFile(std::string_view file_name) {
+  const std::string folder = DataPath("Asset/Android");
+  if (file_name == "manifest.json") {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    std::error_code ec;
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+      if (entry.is_regular_file() && IsBundleFileName(entry.path().filename().string()))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    for (const std::string& f : files) {
+      auto bytes = ReadFile(folder + "/" + f);
+      if (!bytes) continue;
+      list.push_back({{"name", f.substr(0, f.size() - 7)},
+                      {"version", 1},
+                      {"size", static_cast<int64_t>(bytes->size())},
+                      {"sha256", net::HexLower(net::Sha256(*bytes))}});
+    }
+    return JsonReply(nlohmann::ordered_json{{"bundles", list}});
+  }
+  if (!IsBundleFileName(file_name)) return TextReply(404, "not found");
+  auto bytes = ReadFile(folder + "/" + std::string(file_name));
+  if (!bytes) return TextReply(404, "not found");
+  return Reply{200, std::move(*bytes), "application/octet-stream"};
+}
+
 Reply GameService::GeoIp(std::string_view remote_address) {
   // A stand-in that knows no addresses: the game then treats the country as
   // unknown, which is what a real lookup answers for a loopback caller.

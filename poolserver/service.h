@@ -102,6 +102,12 @@ class GameService {
   /// GET "/json/promotion_1.json" and "/json/promotion_2.json".
   Reply PromotionFile(std::string_view file_name);
 
+  /// GET "/Asset/Android/" + file: a bundle file of the data folder's
+  /// "Asset/Android/" ("name.bundle", the name of letters, digits, "-", "_"
+  /// and "."), or "manifest.json", made from the folder: every bundle with its
+  /// version, size and SHA-256.
+  Reply AssetFile(std::string_view file_name);
+
   /// GET "/json/": the country lookup's stand-in.
   Reply GeoIp(std::string_view remote_address);
 

@@ -9,6 +9,7 @@
 #include "server/global_info.h"
 #include "server/request_context.h"
 #include "server/user_requests.h"
+#include "services/notification_console.h"
 #include "shop/reward_ports.h"
 #include "shop/shop_widgets.h"
 
@@ -270,6 +271,8 @@ void TimerGiftNew::OnGettingReward() {
   Show(popup, true);
   timer->timeLeft() = FreeCoinManagerNew::maxTime;
   if (p.coinEffect) p.coinEffect();
+  // The daily-cash reminder, when the open scene has the scheduler.
+  if (NotificationConsole* console = e.FindComponent<NotificationConsole>()) console->PushEventNotification();
 }
 
 void TimerGiftNew::CloseCoinPopUp1() {
