@@ -261,8 +261,11 @@ void BBundleLoader::LoadedAsset() {
   switch (BundleType) {
     case BBundleType::Texture:
       loadedTexture = m->GetAssetOfType(AssetName, kTextureType);
-      if (loadedTexture == nullptr)
+      if (loadedTexture == nullptr) {
         engine().log().Warning("Missing texture in asset bundle: " + AssetName + " (Regular) for object " + name());
+      } else if (OtherFunctionedObject && !FunctionToCallOnOther.empty()) {
+        OtherFunctionedObject();
+      }
       break;
     case BBundleType::AudioClip:
     case BBundleType::Object: {
@@ -273,6 +276,8 @@ void BBundleLoader::LoadedAsset() {
       const std::string_view type = BundleType == BBundleType::AudioClip ? kAudioClipType : kTextAssetType;
       const BundleAsset* asset = m->GetAssetOfType(AssetName, type);
       if (Caller && asset != nullptr) Caller(*asset);
+      if (BundleType == BBundleType::AudioClip && LoadAudioClip && playAudio && asset != nullptr)
+        playAudio(*asset, AutostartAudioClip);
       break;
     }
     case BBundleType::Template:
@@ -289,6 +294,52 @@ void BBundleTextAssetLoader::LoadedAsset() {
   const BundleAsset* text = m != nullptr ? m->GetAssetOfType(TextAssetName, kTextAssetType) : nullptr;
   Data = text != nullptr ? text->data : std::string();
   OnLoadedTextAsset.Raise(Data);
+}
+
+void TexturedObject::LoadedTexture() {
+  BBundleManager* m = BBundleManager::Instance(engine());
+  texture = m != nullptr ? m->GetAssetOfType(AssetName, kTextureType) : nullptr;
+}
+
+void BBundleEventListener::OnActivate() {
+  BBundleManager* m = BBundleManager::Instance(engine());
+  if (m == nullptr) return;
+  Log* log = &engine().log();
+  ids_ = {m->DownloadStarted.Add([log] { log->Info("Download Started"); }),
+          m->DownloadPercentageChanged.Add(
+              [log, m] { log->Info("Download Percent: " + std::to_string(m->DownloadPercent)); }),
+          m->DownloadCompleted.Add([log] { log->Info("Download Finished"); }),
+          m->DownloadFailed.Add([log] { log->Info("Download Failed"); }),
+          m->AllDownloadsFinished.Add([log] { log->Info("All Downloads Finished"); })};
+}
+
+void BBundleEventListener::OnDeactivate() {
+  BBundleManager* m = engine().Context<BBundleManager::Statics>()._instance;
+  if (m != nullptr && ids_.size() == 5) {
+    m->DownloadStarted.Remove(ids_[0]);
+    m->DownloadPercentageChanged.Remove(ids_[1]);
+    m->DownloadCompleted.Remove(ids_[2]);
+    m->DownloadFailed.Remove(ids_[3]);
+    m->AllDownloadsFinished.Remove(ids_[4]);
+  }
+  ids_.clear();
+}
+
+void BBundleSceneSwitcher::OnActivate() {
+  BBundleManager* m = BBundleManager::Instance(engine());
+  if (m == nullptr) return;
+  started_ = m->DownloadStarted.Add([] {});
+  finished_ = m->AllDownloadsFinished.Add([this] {
+    const std::string next = levelName.empty() ? engine().activeSceneName() + "1" : levelName;
+    engine().LoadScene(next);
+  });
+}
+
+void BBundleSceneSwitcher::OnDeactivate() {
+  if (BBundleManager* m = engine().Context<BBundleManager::Statics>()._instance) {
+    m->DownloadStarted.Remove(started_);
+    m->AllDownloadsFinished.Remove(finished_);
+  }
 }
 
 void ProgressUI::OnFrame() {

@@ -104,6 +104,15 @@ class BBundleLoader : public Component, public BundleReceiver {
   int32_t AssetVersion = 0;
   bool PlatformIndependant = false;
   std::vector<BBundlePlatformItem> PlatformItems;
+  /// After a texture is applied: the function called on the other object (OtherFunctionedObject + FunctionToCallOnOther).
+  std::function<void()> OtherFunctionedObject;
+  std::string FunctionToCallOnOther;
+  /// An audio bundle: the clip is handed to `playAudio` when LoadAudioClip is set, to play when AutostartAudioClip is.
+  bool LoadAudioClip = false, LoopAudio = false, AutostartAudioClip = false;
+  std::function<void(const BundleAsset& clip, bool play)> playAudio;
+  /// Scene settings the loader does not read.
+  bool DestroyOnLoaded = false, AssetTypeDetermined = false, CallFunctionAfter = true;
+  std::string ExtraOptions, AssetLoadedFunction;
   /// A texture bundle: the picture the loader's object shows (its image's sprite source).
   const BundleAsset* loadedTexture = nullptr;
 
@@ -124,6 +133,38 @@ class BBundleTextAssetLoader : public BBundleLoader {
 
  protected:
   void OnFirstFrame() override;
+};
+
+/// A loaded picture on an object: the asset named AssetName when it is exactly a texture, else none.
+class TexturedObject : public Component, public BundleReceiver {
+ public:
+  std::string AssetName;
+  const BundleAsset* texture = nullptr;
+  void LoadedAsset() override { LoadedTexture(); }
+  void LoadedTexture();
+};
+
+/// Writes the manager's events to the log.
+class BBundleEventListener : public Component {
+ protected:
+  void OnActivate() override;
+  void OnDeactivate() override;
+
+ private:
+  std::vector<int64_t> ids_;
+};
+
+/// Loads the next scene when every download has finished: `levelName`, or the current scene's name + "1".
+class BBundleSceneSwitcher : public Component {
+ public:
+  std::string levelName;
+
+ protected:
+  void OnActivate() override;
+  void OnDeactivate() override;
+
+ private:
+  int64_t started_ = 0, finished_ = 0;
 };
 
 /// "Loading N% ..." and the bar of the running download.

@@ -16,8 +16,8 @@ const char* ToString(AdType type) {
   return "REWARD";
 }
 
-void MonitizationEvent::ShowAdvertizment(Engine& engine, const std::string& callId, AdType adType) {
-  engine.Context<MonitizationEvent>().OnAdCalled.Raise(callId, adType);
+void MonitizationEvent::ShowAdvertizment(Engine& engine, const std::string& callId, AdType adtype) {
+  engine.Context<MonitizationEvent>().OnAdCalled.Raise(callId, adtype);
 }
 
 void MonitizationEvent::GetVideoReward(Engine& engine, const std::string& callId) {

@@ -33,7 +33,7 @@ struct MonitizationEvent {
   EventHub<const std::string&, AdType> OnAdCalled;
   EventHub<const std::string&> OnRewardReceived;
   /// Asks every listening slot for the ad of a call id and type.
-  static void ShowAdvertizment(Engine& engine, const std::string& callId, AdType adType);
+  static void ShowAdvertizment(Engine& engine, const std::string& callId, AdType adtype);
   /// A rewarded slot's video paid its reward.
   static void GetVideoReward(Engine& engine, const std::string& callId);
 };

@@ -230,16 +230,22 @@ TEST_F(AdsScenario, TheFiveStartRemindersStayFiveAcrossARestart) {
 TEST_F(AdsScenario, ABundleTheServerListsIsDownloadedCachedAndItsTextRead) {
   const std::filesystem::path folder = server_->dir / "server" / "Asset" / "Android";
   std::filesystem::create_directories(folder);
-  std::ofstream(folder / "rules.bundle", std::ios::binary) << WriteBundle({{"rules", "TextAsset", "Call the pocket"}});
+  std::ofstream(folder / "rules.bundle", std::ios::binary)
+      << WriteBundle({{"rules", "TextAsset", "Call the pocket"}, {"cloth", "Texture2D", "PNG bytes"}});
   BBundleManager* manager = BBundleManager::Instance(engine());
   ASSERT_NE(manager, nullptr);
   int completed = 0, finished = 0;
   manager->DownloadCompleted.Add([&] { ++completed; });
   manager->AllDownloadsFinished.Add([&] { ++finished; });
-  BBundleTextAssetLoader& first = engine().CreateObject("RulesLoader").Add<BBundleTextAssetLoader>();
+  SceneObject& loader = engine().CreateObject("RulesLoader");
+  BBundleTextAssetLoader& first = loader.Add<BBundleTextAssetLoader>();
   first.AssetUrl = "rules";
   first.TextAssetName = "rules";
+  TexturedObject& cloth = loader.Add<TexturedObject>();
+  cloth.AssetName = "cloth";
   ASSERT_TRUE(RunUntil([&] { return first.Data == "Call the pocket"; }));
+  ASSERT_NE(cloth.texture, nullptr);
+  EXPECT_EQ(cloth.texture->data, "PNG bytes");
   EXPECT_EQ(completed, 1);
   EXPECT_EQ(finished, 1);
   EXPECT_EQ(manager->DownloadedAssets, 1);
