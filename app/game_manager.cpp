@@ -7,10 +7,13 @@
 #include "app/shell_links.h"
 #include "app/sound_output.h"
 #include "engine/engine.h"
+#include "engine/ui/widgets.h"
 #include "engine/net/digest.h"
 #include "match/match_table.h"
 #include "server/global_info.h"
 #include "server/net_settings.h"
+#include "services/bbundle_manager.h"
+#include "shop/table_model.h"
 
 namespace pool {
 
@@ -29,6 +32,7 @@ GameManager::Statics& GameManager::statics(Engine& engine) { return engine.Conte
 // ---- Creation and first run ------------------------------------------------------
 
 void GameManager::OnCreate() {
+  if (bundleLoader != nullptr) bundle = bundleLoader->Request();
   Preferences& prefs = engine().prefs();
   if (!prefs.HasKey(Key(Keys::prefs_firstTimeUser))) {
     prefs.SetString(Key(Keys::prefs_language), Key(Keys::defaultLanguage));
@@ -62,6 +66,68 @@ void GameManager::OnCreate() {
   engine().Context<MatchExit>().loadScene = [this](const std::string& scene) { LeaveMatch(scene); };
   InitApplication();
 }
+
+void GameManager::OnActivate() {
+  // The download overlay follows the bundle manager, made here on first use.
+  Statics& s = statics(engine());
+  if (s.isMobileScene || !bundleListeners_.empty()) return;
+  BBundleManager* m = BBundleManager::Instance(engine());
+  if (m == nullptr) return;
+  Engine* e = &engine();
+  bundleListeners_ = {
+      m->DownloadStarted.Add([this, e] {
+        statics(*e).downloadPercent = 0;
+        if (downloadUI != nullptr && e->activeSceneName() != "Splash") downloadUI->SetActive(true);
+        e->log().Debug("Download Started");
+      }),
+      m->DownloadPercentageChanged.Add([e, m] {
+        statics(*e).downloadPercent = m->DownloadPercent;
+        e->log().Debug("Download Percent: " + std::to_string(m->DownloadPercent));
+      }),
+      m->DownloadCompleted.Add([e] {
+        statics(*e).downloadPercent = 1;
+        e->log().Debug("Download Finished");
+      }),
+      m->DownloadFailed.Add([e] { e->log().Debug("Download Failed"); }),
+      m->AllDownloadsFinished.Add([this, e] {
+        if (TableModel* table = e->FindComponent<TableModel>()) table->ShowTextures();
+        if (downloadUI != nullptr) downloadUI->SetActive(false);
+      })};
+}
+
+void GameManager::OnDeactivate() {
+  BBundleManager* m = engine().Context<BBundleManager::Statics>()._instance;
+  if (m != nullptr && bundleListeners_.size() == 5) {
+    m->DownloadStarted.Remove(bundleListeners_[0]);
+    m->DownloadPercentageChanged.Remove(bundleListeners_[1]);
+    m->DownloadCompleted.Remove(bundleListeners_[2]);
+    m->DownloadFailed.Remove(bundleListeners_[3]);
+    m->AllDownloadsFinished.Remove(bundleListeners_[4]);
+  }
+  bundleListeners_.clear();
+}
+
+bool GameManager::LoadBundle(const std::string& name) const {
+  const BBundleManager* m = engine().Context<BBundleManager::Statics>()._instance;
+  if (m == nullptr) return true;
+  for (const auto& [key, asset] : m->Bundles())
+    if (asset.name == name) return false;
+  return true;
+}
+
+const BundleAsset* GameManager::LoadTexture(const std::string& name) const {
+  const BBundleManager* m = engine().Context<BBundleManager::Statics>()._instance;
+  return m != nullptr ? m->GetAssetOfType(name, kTextureType) : nullptr;
+}
+
+const BundleAsset* GameManager::LoadTableSprite(const std::string& id) const { return LoadTexture(id); }
+
+void GameManager::ShowImage() {
+  const BundleAsset* t = LoadTexture(assetName);
+  if (t != nullptr && waitImage != nullptr) waitImage->sprite = t->name;
+}
+
+void GameManager::ShowTexture() { waitMat = LoadTexture(assetName); }
 
 void GameManager::OnFirstFrame() {
   if (statics(engine()).instance != this) return;

@@ -15,10 +15,14 @@
 #include <string_view>
 #include <vector>
 
+#include "services/bbundle.h"
 #include "engine/component.h"
 #include "engine/scene_load.h"
 
 namespace pool {
+
+class BBundleLoader;
+class Image;
 
 class DialogUI;
 
@@ -74,6 +78,24 @@ class GameManager : public Component {
   /// The last load started by LoadSceneAsynch.
   std::shared_ptr<SceneLoad> loadingOfScene;
 
+  // ---- Asset bundles (the download overlay and the pictures loaded from bundles) ----
+  SceneObject* downloadUI = nullptr;
+  Image* waitImage = nullptr;
+  /// The loaded texture the wait material shows; none when cleared.
+  const BundleAsset* waitMat = nullptr;
+  std::string assetName;
+  BBundleLoader* bundleLoader = nullptr;
+  /// The request made from bundleLoader when the app object is created.
+  BBundleObject bundle;
+  /// True while no loaded asset has this name.
+  bool LoadBundle(const std::string& name) const;
+  /// The loaded texture named by a table item's id, as its picture; none when not loaded.
+  const BundleAsset* LoadTableSprite(const std::string& id) const;
+  const BundleAsset* LoadTexture(const std::string& name) const;
+  /// The loaded texture named assetName on waitImage (nothing without one), or as waitMat (cleared without one).
+  void ShowImage();
+  void ShowTexture();
+
   // ---- Settings: "true" reads as on, anything else (or nothing) as off ----
   bool IsSoundOn() const;
   void SetSoundOn(bool on);
@@ -121,6 +143,8 @@ class GameManager : public Component {
 
  protected:
   void OnCreate() override;
+  void OnActivate() override;
+  void OnDeactivate() override;
   void OnFirstFrame() override;
   void OnRemove() override;
   void OnAppPause(bool paused) override;
@@ -132,6 +156,7 @@ class GameManager : public Component {
   /// A match screen's button asks for `scene`.
   void LeaveMatch(const std::string& scene);
   Routine LoadExactly(std::string name);
+  std::vector<int64_t> bundleListeners_;
 };
 
 }  // namespace pool

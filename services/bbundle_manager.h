@@ -117,10 +117,13 @@ class BBundleLoader : public Component, public BundleReceiver {
   const BundleAsset* loadedTexture = nullptr;
 
   void LoadedAsset() override;
+  /// A scene message target that does nothing.
+  void OnLoadBundle() {}
+  /// The request this loader describes (also made by the app object from its loader).
+  BBundleObject Request();
 
  protected:
   void OnFirstFrame() override;
-  BBundleObject Request();
 };
 
 class BBundleTextAssetLoader : public BBundleLoader {

@@ -246,6 +246,17 @@ TEST_F(AdsScenario, ABundleTheServerListsIsDownloadedCachedAndItsTextRead) {
   ASSERT_TRUE(RunUntil([&] { return first.Data == "Call the pocket"; }));
   ASSERT_NE(cloth.texture, nullptr);
   EXPECT_EQ(cloth.texture->data, "PNG bytes");
+  // The app object followed the download and reads the loaded pictures.
+  GameManager* app = GameManager::instance(engine());
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(GameManager::statics(engine()).downloadPercent, 1.0f);
+  EXPECT_FALSE(app->LoadBundle("rules"));
+  EXPECT_TRUE(app->LoadBundle("other"));
+  EXPECT_EQ(app->LoadTableSprite("cloth"), cloth.texture);
+  EXPECT_EQ(app->LoadTexture("rules"), nullptr) << "a text is not a texture";
+  app->assetName = "cloth";
+  app->ShowTexture();
+  EXPECT_EQ(app->waitMat, cloth.texture);
   EXPECT_EQ(completed, 1);
   EXPECT_EQ(finished, 1);
   EXPECT_EQ(manager->DownloadedAssets, 1);
