@@ -6,6 +6,7 @@
 // start reminders kept at five across a restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "app/account_services.h"
+#include "app/analytics_events.h"
 #include "app/default_value_for_game.h"
 #include "app/game_boot.h"
 #include "app/game_manager.h"
@@ -26,6 +28,7 @@
 #include "services/bbundle.h"
 #include "services/bbundle_manager.h"
 #include "services/device_clock.h"
+#include "shop/timed_gifts.h"
 #include "tests/loopback_game_server.h"
 
 namespace pool {
@@ -225,6 +228,53 @@ TEST_F(AdsScenario, TheFiveStartRemindersStayFiveAcrossARestart) {
   Boot();
   engine().Advance(1.2f);
   EXPECT_EQ(pending().size(), 6u) << "the five replaced, the daily cash kept";
+}
+
+TEST_F(AdsScenario, TheCashGiftIsCollectedByItsVideoAndAClosedVideoPaysNothing) {
+  ASSERT_TRUE(Settle());
+  engine().Advance(1.2f);
+  const int32_t before = server_->Stored("cash", id_);
+  // Closed before its end: no cash, and the gift can still be collected.
+  Press("FreeCashButton");
+  ASSERT_TRUE(RunUntil([&] { return ads().showing() != nullptr; }));
+  Press("AdCloseButton");
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(server_->Stored("cash", id_), before);
+  EXPECT_TRUE(FreeCashManager::instance(engine())->countdown.Claimable());
+  // Watched to the end: 1 cash, and the day's wait starts.
+  Press("FreeCashButton");
+  WatchToTheEnd();
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(server_->Stored("cash", id_), before + 1);
+  EXPECT_EQ(info().cash, before + 1);
+  EXPECT_FALSE(FreeCashManager::instance(engine())->countdown.Claimable());
+}
+
+TEST_F(AdsScenario, TheOfferWallsWaitForThePromotionAndGrantNothingLocally) {
+  ASSERT_TRUE(Settle());
+  SceneObject* walls = engine().Find("Videos")->FindChild("OfferWalls");
+  ASSERT_NE(walls, nullptr);
+  EXPECT_FALSE(walls->activeFlag()) << "hidden while no promotion record has come";
+  // The lobby opened without the first scene's promotion loader; the walls are shown as its record would.
+  walls->SetActive(true);
+  ASSERT_TRUE(walls->activeFlag());
+  Frames(2);
+  LocalOfferWall& wall = *engine().Context<AdServices>().localOfferWall;
+  const int32_t coins = info().coin;
+  Press("OfferWallCoins");
+  engine().Advance(0.6f);
+  EXPECT_EQ(wall.shownPlacement(), "Offerwall - Android - Coins");
+  EXPECT_EQ(wall.userId(), std::to_string(id_));
+  Press("CompleteOfferButton");
+  Frames(2);
+  EXPECT_TRUE(wall.openActionRequests().empty()) << "the reward request was acknowledged";
+  EXPECT_EQ(info().coin, coins) << "and nothing was granted here";
+  Press("CloseOfferWallButton");
+  Frames(2);
+  EXPECT_TRUE(wall.shownPlacement().empty());
+  const auto& sent = engine().Context<OutsideServices>().analytics->sent;
+  EXPECT_NE(std::find(sent.begin(), sent.end(), AnalyticsEvent{StandardEvent::Custom, {"CoinOfferWallButtonClicked"}}),
+            sent.end());
 }
 
 TEST_F(AdsScenario, ABundleTheServerListsIsDownloadedCachedAndItsTextRead) {
