@@ -25,7 +25,10 @@ TEST(HeartbeatSeat, OnlyARunningTournamentMatchNotLostReportsTheSeat) {
   for (const Case& c : cases) {
     GlobalInfo info;
     info.game_type = static_cast<int32_t>(c.game);
-    const Tournament tournament{3, 90, c.lost};
+    Tournament tournament;
+    tournament.pos = 3;
+    tournament.t_id = 90;
+    tournament.MeLost = c.lost;
     const auto seat = HeartbeatSeat(info, tournament);
     ASSERT_EQ(seat.has_value(), c.reported) << c.what;
     if (!seat) continue;

@@ -15,6 +15,7 @@
 #include "server/game_type.h"
 #include "server/global_info.h"
 #include "server/user_requests.h"
+#include "social/tournament.h"
 
 namespace pool {
 
@@ -60,6 +61,7 @@ void Game1vs1Play::StartGamePlay() {
       return;
     }
     Show(tournamentLoading, true);
+    e.Context<Tournament>().LoadTournament();
     if (manager != nullptr) manager->LoadSceneAsync("ChartScene");
     SendLevelStarted(tier);
     return;

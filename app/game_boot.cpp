@@ -11,6 +11,7 @@
 #include "app/debug_script.h"
 #include "app/game_helper.h"
 #include "app/default_value_for_game.h"
+#include "app/chart_scene.h"
 #include "app/lobby_scene.h"
 #include "app/progress.h"
 #include "app/purchaser.h"
@@ -146,6 +147,7 @@ bool PrepareDevice(Engine& engine, const std::string& configPath) {
   RegisterFirstScene(engine);
   RegisterBootScene(engine);
   RegisterLobbyScene(engine);
+  RegisterChartScene(engine);
   return settings.has_value();
 }
 

@@ -308,6 +308,9 @@ void RoomManager::OnEvent(const room::RoomEvent& e) {
       if (e.call.viewId == kViewId) {
         if (e.call.name == "OnOpponentProfile") OnOpponentProfile(e.call);
         else log_.Warning("room: unknown call " + e.call.name + " on the manager's view was dropped");
+      } else if (e.call.viewId == kChartViewId) {
+        if (hooks.onChartCall) hooks.onChartCall(e.call);
+        else log_.Info("room: a bracket call " + e.call.name + " with no chart open was dropped");
       } else if (hooks.onMatchCall) {
         hooks.onMatchCall(e.call);
       }

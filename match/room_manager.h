@@ -41,6 +41,8 @@ struct RoomManagerHooks {
   std::function<void()> OnRoomServiceDisconnected;
   std::function<void()> JoinTournamentFailed;
   std::function<void(bool isLocal)> OnMasterClient;
+  /// Every call for the bracket's view (RoomManager::kChartViewId), as it arrived.
+  std::function<void(const room::RemoteCall&)> onChartCall;
   /// Tournament.IsMatch: the current tournament round is a match against a person.
   std::function<bool()> isTournamentMatch;
   /// A friend match's arriving profile (its user id and nickname): false makes
@@ -54,6 +56,8 @@ class RoomManager {
  public:
   /// The manager's networked view.
   static constexpr int32_t kViewId = 900;
+  /// The tournament chart's networked view: the bracket's seats, ids, starts and results.
+  static constexpr int32_t kChartViewId = 910;
   /// Seconds between connection checks.
   static constexpr double kCheckInterval = 5;
   /// Seconds between looks at the lobby while a join-or-create waits for it.

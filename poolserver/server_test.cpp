@@ -1171,7 +1171,10 @@ TEST_F(ServerTest, Tournament_BracketBookkeeping) {
   std::string ts = std::to_string(t);
   EXPECT_EQ(Unsigned(l, "SetTournamentGame", {{"t_id", ts}, {"pos", "0"}, {"game", "0"}})->status, 200);
   EXPECT_EQ(Unsigned(l, "SetTournamentWinner", {{"t_id", ts}, {"pos", "8"}, {"pos0", "1"}})->status, 200);
-  EXPECT_EQ(Unsigned(l, "SetTournamentWinner", {{"t_id", ts}, {"pos", "12"}, {"pos0", "1"}})->status, 200);
+  EXPECT_EQ(Unsigned(l, "SetTournamentWinner", {{"t_id", ts}, {"pos", "12"}, {"pos0", "8"}})->status, 200);
+  // A winner from outside the slot's pair is refused; a second result does not replace the first.
+  EXPECT_EQ(Unsigned(l, "SetTournamentWinner", {{"t_id", ts}, {"pos", "12"}, {"pos0", "1"}})->status, 400);
+  EXPECT_EQ(Unsigned(l, "SetTournamentWinner", {{"t_id", ts}, {"pos", "8"}, {"pos0", "0"}})->status, 200);
   EXPECT_EQ(Unsigned(l, "SetTournamentBall", {{"t_id", ts}, {"pos", "1"}, {"i", "2"}, {"num", "9"}})->status, 200);
   Json winners = Json::parse(Unsigned(l, "GetTournamentWinner", {{"t_id", ts}, {"tournamentMatch", "1"}})->body);
   EXPECT_EQ(winners["winnerList"], Json::parse(R"([{"pos":8,"pos0":1}])"));

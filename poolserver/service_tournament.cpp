@@ -95,11 +95,14 @@ Reply GameService::SetTournamentWinner(const ApiQuery& q, int32_t, const Caller&
   int64_t t_id = args.Int("t_id", 1);
   int64_t slot = args.Int("pos", 8, kLastSlot);
   int64_t pos0 = args.Int("pos0", 0, kLastSlot);
+  // A slot is won by one of the two slots that feed it.
+  if (pos0 / 2 + 8 != slot) return TextReply(400, "slot " + std::to_string(slot) + " is not fed by " + std::to_string(pos0));
   return db_->Write([&](Transaction& tx) -> Reply {
     if (!TournamentExists(*db_, t_id)) return TextReply(404, "no such tournament");
+    // Both players of a pair report, the master may re-send: the first result stands.
     db_->Exec(
         "INSERT INTO tournament_winners (t_id, slot, pos0) VALUES (?, ?, ?) "
-        "ON CONFLICT (t_id, slot) DO UPDATE SET pos0 = excluded.pos0",
+        "ON CONFLICT (t_id, slot) DO NOTHING",
         {t_id, slot, pos0});
     tx.Commit();
     return JsonReply(Json::object());

@@ -443,7 +443,9 @@ TEST_F(LobbyScenario, TheHeartbeatReportsPresenceAndSeatAndAFailedOneMarksTheSer
   EXPECT_NE(match.find("/OnlineStatus?status=2&appguid=" + guid + "&&&userId=" + user), std::string::npos) << match;
   // In a tournament match the seat goes with it, until the match counts as lost.
   info().game_type = static_cast<int32_t>(GameType::Tournament);
-  engine().Context<Tournament>() = Tournament{3, 90, false};
+  engine().Context<Tournament>() = Tournament{};
+  engine().Context<Tournament>().pos = 3;
+  engine().Context<Tournament>().t_id = 90;
   const std::string seated = NextHeartbeat();
   EXPECT_NE(seated.find("/OnlineStatus?status=2&appguid=" + guid + "&tpos=3&tid=90&userId=" + user),
             std::string::npos)

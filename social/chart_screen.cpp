@@ -1,0 +1,323 @@
+#include "social/chart_screen.h"
+
+#include <chrono>
+#include <random>
+
+#include "engine/engine.h"
+#include "engine/scene_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/widgets.h"
+#include "match/room_manager.h"
+#include "server/request_context.h"
+#include "social/net_bracket_server.h"
+
+namespace pool {
+
+namespace {
+
+struct ChartStatics {
+  ChartUI* ui = nullptr;
+  ChartController* controller = nullptr;
+};
+
+void ShowObject(SceneObject* o, bool on) {
+  if (o != nullptr && o->activeFlag() != on) o->SetActive(on);
+}
+
+const ChartPorts& Ports(Engine& e) { return e.Context<ChartPorts>(); }
+
+void Click(Engine& e) {
+  if (Ports(e).click) Ports(e).click();
+}
+
+/// Without the game server the bracket cannot run: every request fails at once.
+class NoServer : public BracketServer {
+ public:
+  void TournamentStart(int32_t, std::function<void(int, int32_t)> done) override { done(0, 0); }
+  void GetMaxTournamentId(std::function<void(std::optional<int32_t>)> done) override { done(std::nullopt); }
+  void GetAIInfo(int32_t, std::function<void(std::optional<Profile>)> done) override { done(std::nullopt); }
+  void TournamentStartAI(int32_t) override {}
+  void SetTournamentGame(int32_t, int32_t, int32_t) override {}
+  void SetTournamentWinner(int32_t, int32_t, int32_t) override {}
+  void CheckTournamentGame(int32_t, int32_t, std::function<void(int32_t, int32_t)>) override {}
+  void GetTournamentWinner(int32_t, int32_t, std::function<void(std::optional<std::vector<Result>>)> done) override {
+    done(std::nullopt);
+  }
+  void GameEndAI(int32_t, int32_t) override {}
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- slot and pair views
+
+void ChartUser::SetViewFromProfile(const Profile* profile) {
+  if (profile == nullptr) return;
+  ShowObject(questionMark, false);
+  isAI = profile->ai;
+  user_id = profile->ai ? 1 : profile->user_id;
+  if (avatarText != nullptr) avatarText->text = profile->avatar;
+  if (nickname != nullptr) {
+    nickname->text = profile->Nickname;
+    ShowObject(&nickname->object(), true);
+  }
+  if (level != nullptr) level->text = std::to_string(profile->level);
+  computerId_ = profile->user_id;
+}
+
+void ChartUser::SetViewFromIndex(int index) {
+  if (index <= 0 || index > Tournament::kSlots) return;
+  const auto& p = engine().Context<Tournament>().userList[static_cast<size_t>(index - 1)];
+  SetViewFromProfile(p.get());
+}
+
+void ChartUser::ShowProfile() {
+  Engine& e = engine();
+  Click(e);
+  if (questionMark != nullptr && questionMark->activeFlag()) return;
+  // A computer slot opens that computer's own profile rather than the current opponent's.
+  if (Ports(e).openProfile) Ports(e).openProfile(isAI ? computerId_ : user_id, isAI);
+}
+
+void ChartBlock::SetInGame() {
+  if (engine().Context<Tournament>().winner[static_cast<size_t>(id)] == -1) ShowObject(inProgressText, true);
+}
+
+void ChartBlock::SetWinner() {
+  const int32_t w = engine().Context<Tournament>().winner[static_cast<size_t>(id)];
+  if (w == -1) return;
+  if (ChartUser* u = users[static_cast<size_t>(w % 2)]) ShowObject(u->winner, true);
+  ShowObject(inProgressText, false);
+}
+
+// ---------------------------------------------------------------- champion popup
+
+std::string ChartWinnerUI::WinAmountText(const GlobalInfo& info) {
+  return std::to_string(static_cast<int64_t>(info.curBet.prize_amount));
+}
+
+void ChartWinnerUI::OnActivate() {
+  if (shown_) return;
+  shown_ = true;
+  StartRoutine(Show());
+}
+
+Routine ChartWinnerUI::Show() {
+  Engine& e = engine();
+  const Tournament& t = e.Context<Tournament>();
+  if (_chartUser != nullptr) _chartUser->SetViewFromProfile(t.userList[Tournament::kChampionSlot].get());
+  if (_winAmount != nullptr) _winAmount->text = WinAmountText(e.Context<GlobalInfo>());
+  if (popupTransform != nullptr) {
+    float f = 0;
+    popupTransform->transform().localScale = {0, 0, 1};
+    while (f < 1) {
+      f = std::min(1.0f, f + speed * e.clock().deltaTime());
+      popupTransform->transform().localScale = {f, f, 1};
+      co_await NextFrame();
+    }
+  }
+  ShowObject(_fireworks, true);
+  if (Ports(e).fireworksSound) Ports(e).fireworksSound();
+  co_await Wait(1.0f);
+  ShowObject(_coinFall, true);
+  co_await Wait(6.0f);
+  if (Ports(e).loadScene) Ports(e).loadScene("MainLobby0");
+}
+
+// ---------------------------------------------------------------- the screen
+
+ChartUI* ChartUI::instance(Engine& engine) { return engine.Context<ChartStatics>().ui; }
+
+void ChartUI::OnCreate() { engine().Context<ChartStatics>().ui = this; }
+
+std::string ChartUI::PrizeLabel(const std::string& term, int64_t prize, bool rightToLeft) {
+  return rightToLeft ? std::to_string(prize) + " " + term : term + " " + std::to_string(prize);
+}
+
+void ChartUI::OnFirstFrame() {
+  Engine& e = engine();
+  const ChartPorts& p = Ports(e);
+  if (prizeText != nullptr)
+    prizeText->text = PrizeLabel(p.prizeTerm ? p.prizeTerm() : "Prize",
+                                 static_cast<int64_t>(e.Context<GlobalInfo>().curBet.prize_amount),
+                                 p.rightToLeft && p.rightToLeft());
+}
+
+void ChartUI::BacktoLobby() {
+  Engine& e = engine();
+  Click(e);
+  const Tournament& t = e.Context<Tournament>();
+  if (t.opponentPos == t.winPos) LoadLobbyScene();
+  else ShowObject(exitMenu, true);
+}
+
+void ChartUI::CloseExitMenu() {
+  Click(engine());
+  ShowObject(exitMenu, false);
+}
+
+void ChartUI::ExitFinal() {
+  Click(engine());
+  ShowObject(exitMenu, false);
+  if (ChartController* c = ChartController::instance(engine()); c != nullptr && c->room() != nullptr) c->room()->ExitFinal();
+  else LoadLobbyScene();
+}
+
+void ChartUI::LoadLobbyScene() {
+  if (Ports(engine()).loadScene) Ports(engine()).loadScene("MainLobby0");
+}
+
+void ChartUI::ShowFinalWin() { ShowObject(winnerUI, true); }
+
+void ChartUI::OnDisconnectedFromPhoton() {
+  ShowObject(waitToConnectPopUp, true);
+  for (SceneObject* o : tryingToConnect) ShowObject(o, true);
+  for (SceneObject* o : connectionNotAvailable) ShowObject(o, false);
+  StartRoutine(LostConnection());
+}
+
+Routine ChartUI::LostConnection() {
+  co_await Wait(10.0f);
+  if (Ports(engine()).connectionLost) Ports(engine()).connectionLost();
+  for (SceneObject* o : tryingToConnect) ShowObject(o, false);
+  for (SceneObject* o : connectionNotAvailable) ShowObject(o, true);
+}
+
+// ---------------------------------------------------------------- the controller
+
+ChartController::ChartController() = default;
+ChartController::~ChartController() = default;
+
+ChartController* ChartController::instance(Engine& engine) { return engine.Context<ChartStatics>().controller; }
+
+void ChartController::OnCreate() { engine().Context<ChartStatics>().controller = this; }
+
+double ChartController::Now() const { return static_cast<double>(engine().clock().micros()) / 1e6; }
+
+ChartUser* ChartController::SlotView(int32_t slot) {
+  if (slot == Tournament::kChampionSlot) return champion;
+  if (slot < 0 || slot / 2 >= static_cast<int32_t>(blocks.size()) || blocks[static_cast<size_t>(slot / 2)] == nullptr)
+    return nullptr;
+  return blocks[static_cast<size_t>(slot / 2)]->users[static_cast<size_t>(slot % 2)];
+}
+
+void ChartController::ActivateChart(bool flag) {
+  if (chart == nullptr) return;
+  if (FadeGroup* g = chart->Get<FadeGroup>()) {
+    g->alpha = flag ? 1.0f : 0.0f;
+    g->interactable = flag;
+    g->blocksRaycasts = flag;
+  }
+}
+
+void ChartController::Draw() {
+  // The bracket as far as it is known: after a match the drawing comes from the state.
+  const Tournament& t = engine().Context<Tournament>();
+  for (int32_t s = 0; s < Tournament::kSlots; ++s)
+    if (ChartUser* v = SlotView(s); v != nullptr && t.userList[static_cast<size_t>(s)])
+      v->SetViewFromProfile(t.userList[static_cast<size_t>(s)].get());
+  for (ChartBlock* b : blocks)
+    if (b != nullptr) b->SetWinner();
+}
+
+void ChartController::OnFirstFrame() {
+  Engine& e = engine();
+  ShowObject(loadingBG, true);
+  ActivateChart(false);
+  Tournament& t = e.Context<Tournament>();
+  GlobalInfo& info = e.Context<GlobalInfo>();
+  Player& player = e.Context<Player>();
+  manager_ = RoomManagerComponent::Find(e);
+  const GameServerLink& link = e.Context<GameServerLink>();
+  BracketServer* server = nullptr;
+  if (Net* net = link.Hub(); net != nullptr && link.Context() != nullptr) {
+    server_ = std::make_unique<NetBracketServer>(*net, *link.Context(), t, player);
+    server = server_.get();
+  } else {
+    e.log().Error("chart: no game server; the tournament cannot start");
+    offline_ = std::make_unique<NoServer>();
+    server = offline_.get();
+  }
+  if (manager_ == nullptr) {
+    e.log().Error("chart: no room service; the tournament cannot start");
+    if (ChartUI* ui = ChartUI::instance(e)) ShowObject(ui->startFailed, true);
+    return;
+  }
+  const ChartPorts& p = Ports(e);
+  const uint32_t seed = p.seed ? p.seed() : std::random_device{}();
+  room_ = std::make_unique<BracketRoom>(manager_->client(), t, info, player, e.Context<AISettings>(), *server,
+                                        e.log(), seed);
+  BracketHooks& h = room_->hooks;
+  h.showSlot = [this](int32_t slot) {
+    if (ChartUser* v = SlotView(slot)) v->SetViewFromProfile(engine().Context<Tournament>().userList[static_cast<size_t>(slot)].get());
+  };
+  h.showWinnerMark = [this](int32_t b) {
+    if (b >= 0 && b < static_cast<int32_t>(blocks.size()) && blocks[static_cast<size_t>(b)]) blocks[static_cast<size_t>(b)]->SetWinner();
+  };
+  h.setInGame = [this](int32_t b) {
+    if (b >= 0 && b < static_cast<int32_t>(blocks.size()) && blocks[static_cast<size_t>(b)]) blocks[static_cast<size_t>(b)]->SetInGame();
+  };
+  h.showBackButton = [this] { ShowObject(backtoMainBtn, true); };
+  h.openChart = [this] {
+    Draw();
+    ActivateChart(true);
+    ShowObject(loadingBG, false);
+  };
+  h.startFailed = [this] {
+    if (ChartUI* ui = ChartUI::instance(engine())) ShowObject(ui->startFailed, true);
+  };
+  h.showFinalWin = [this] {
+    ShowObject(loadingBG, false);
+    if (ChartUI* ui = ChartUI::instance(engine())) ui->ShowFinalWin();
+  };
+  h.loadScene = [this](const std::string& scene) {
+    if (Ports(engine()).loadScene) Ports(engine()).loadScene(scene);
+  };
+  h.joinOrCreate = [this](const std::string& name, int players) { manager_->JoinOrCreateRoom(name, players); };
+  h.leaveRoom = [this] {
+    // The pairing has set who breaks; leaving the chart's room must keep it.
+    Player& pl = engine().Context<Player>();
+    const PLAYER_TYPE keep = pl.player_type;
+    manager_->LeftRoom();
+    pl.player_type = keep;
+  };
+  if (p.wallTicks) h.wallTicks = p.wallTicks;
+  RoomManagerHooks& rm = manager_->hooks;
+  rm.JoinTournament = [this] { room_->JoinTournament(); };
+  rm.JoinTournamentFailed = [this] { room_->JoinTournamentFailed(); };
+  rm.OnPlayerConnected = [this] { room_->OnPlayerConnected(); };
+  rm.OnPlayerDisconnected = [this] { room_->OnPlayerDisconnected(); };
+  rm.OnMasterClient = [this](bool local) { room_->OnMasterClient(local); };
+  rm.onChartCall = [this](const room::RemoteCall& c) { room_->OnCall(c); };
+  rm.OnRoomServiceDisconnected = [this] {
+    if (ChartUI* ui = ChartUI::instance(engine())) ui->OnDisconnectedFromPhoton();
+  };
+  rm.isTournamentMatch = [this] { return engine().Context<Tournament>().IsMatch; };
+  room_->Start(Now());
+}
+
+void ChartController::OnFixedStep() {
+  if (room_) room_->Update(Now());
+}
+
+void ChartController::OnFrame() {}
+
+void ChartController::OnAppPause(bool paused) {
+  if (room_) room_->PauseGame(paused);
+}
+
+void ChartController::OnRemove() {
+  if (manager_ != nullptr) {
+    RoomManagerHooks& rm = manager_->hooks;
+    rm.JoinTournament = nullptr;
+    rm.JoinTournamentFailed = nullptr;
+    rm.OnPlayerConnected = nullptr;
+    rm.OnPlayerDisconnected = nullptr;
+    rm.OnMasterClient = nullptr;
+    rm.onChartCall = nullptr;
+    rm.OnRoomServiceDisconnected = nullptr;
+  }
+  room_.reset();
+  if (engine().Context<ChartStatics>().controller == this) engine().Context<ChartStatics>().controller = nullptr;
+}
+
+}  // namespace pool
