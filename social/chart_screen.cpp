@@ -228,8 +228,10 @@ void ChartController::OnFirstFrame() {
   Player& player = e.Context<Player>();
   manager_ = RoomManagerComponent::Find(e);
   const GameServerLink& link = e.Context<GameServerLink>();
-  BracketServer* server = nullptr;
-  if (Net* net = link.Hub(); net != nullptr && link.Context() != nullptr) {
+  BracketServer* server = Ports(e).server ? Ports(e).server() : nullptr;
+  if (server != nullptr) {
+    // given by the app
+  } else if (Net* net = link.Hub(); net != nullptr && link.Context() != nullptr) {
     server_ = std::make_unique<NetBracketServer>(*net, *link.Context(), t, player);
     server = server_.get();
   } else {

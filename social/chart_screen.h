@@ -41,6 +41,8 @@ struct ChartPorts {
   std::function<int64_t()> wallTicks;
   /// A seed for the bracket's random draws; empty: from the system.
   std::function<uint32_t()> seed;
+  /// The bracket's game server when it is not the app's request hub (a scripted one); empty: the hub.
+  std::function<BracketServer*()> server;
 };
 
 /// One slot of the bracket.
