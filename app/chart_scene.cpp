@@ -9,6 +9,8 @@
 #include "engine/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
+#include "match/match_table.h"
+#include "match/tournament_link.h"
 #include "social/chart_screen.h"
 
 namespace pool {
@@ -112,8 +114,26 @@ void BuildChartScene(Engine& e) {
 }  // namespace
 
 void RegisterChartScene(Engine& engine) {
+  // The tournament match reads the bracket through the match's link.
+  TournamentLink& link = engine.Context<TournamentLink>();
+  link.isMatch = [&engine] { return engine.Context<Tournament>().IsMatch; };
+  link.meLost = [&engine] { return engine.Context<Tournament>().MeLost; };
+  link.setMeLost = [&engine] { engine.Context<Tournament>().MeLost = true; };
+  link.matchRoom = [&engine] { return engine.Context<Tournament>().GetMatchRoom(); };
+  link.setWinner = [&engine](int win) { engine.Context<Tournament>().SetWinner(win, engine.Context<GlobalInfo>()); };
+
   ChartPorts& p = engine.Context<ChartPorts>();
   p.loadScene = [&engine](const std::string& scene) {
+    if (scene == "Game0") {
+      // A bracket match: eight-ball on the tier's rules, the search of the match
+      // scene meets the paired person or starts against the paired computer player.
+      ShotSettings& next = engine.Context<NextMatch>().settings;
+      next.setup = TableSetup::EightBall();
+      next.computerOpponent = false;
+      next.hotSeat = false;
+      next.computer = engine.Context<AISettings>();
+      engine.Context<GlobalInfo>().ai_loaded = true;
+    }
     GameManager* m = GameManager::instance(engine);
     if (m == nullptr) {
       engine.LoadScene(scene);

@@ -63,6 +63,8 @@ void StartRoomManager(Engine& engine, const NetSettings& settings) {
   RoomManager* manager = RoomManagerComponent::Find(engine);
   if (manager == nullptr) return;
   manager->hooks.loadScene = [&engine](const std::string& scene) { engine.Context<MatchExit>().Load(engine, scene); };
+  // Leaving a room keeps who breaks while the bracket's match is against a person.
+  manager->hooks.isTournamentMatch = [&engine] { return engine.Context<Tournament>().IsMatch; };
   // The lobby's play press needs the service; back in the lobby the last room is left.
   room::RoomClient* client = link.client.get();
   // The watchdog reads and sets the tournament's loss mark, which lives above the match.

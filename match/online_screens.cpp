@@ -1,4 +1,5 @@
 #include "match/online_screens.h"
+#include "match/tournament_link.h"
 
 #include "engine/engine.h"
 #include "engine/room/room_client.h"
@@ -99,6 +100,7 @@ void OnlineScreens::Wire(Engine& e) {
   watchdogScene_.log = &log;
   watchdogScene_.practice = info.IsPlayGuest();
   watchdogScene_.tournament = info.IsTournament();
+  watchdogScene_.setMeLost = e.Context<TournamentLink>().setMeLost;
   watchdogScene_.roomConnected = [this] {
     return room_ == nullptr || room_->client().state() == room::ConnectionState::Connected;
   };
@@ -107,8 +109,11 @@ void OnlineScreens::Wire(Engine& e) {
   watchdogScene_.setMeLost = options.setTournamentMeLost;
   watchdog_ = std::make_unique<ConnectionCheckManager>(watchdogScene_, pause_.get());
 
-  end_.onGameEnd1 = [&info, &player, &hud, &cue](int win0) {
+  const TournamentLink& bracket = e.Context<TournamentLink>();
+  end_.onGameEnd1 = [&info, &player, &hud, &cue, &bracket](int win0) {
     player.win = win0;
+    // The bracket moves on before the result is reported: the report's entrance reads it.
+    if (info.IsTournament() && bracket.setWinner) bracket.setWinner(win0);
     ++info.playCnt;
     if (win0 == 1) ++info.winCnt;
     // The other device's result stops play here as the own one does.
@@ -176,6 +181,10 @@ void OnlineScreens::Wire(Engine& e) {
   searchScene_.noPhysics = options.noPhysics;
   searchScene_.tournamentMeLost = info.IsTournament() && options.tournamentMeLost && options.tournamentMeLost();
   searchScene_.random = draw;
+  const TournamentLink& bracketLink = e.Context<TournamentLink>();
+  searchScene_.tournamentIsMatch = bracketLink.IsMatch();
+  searchScene_.tournamentMeLost = bracketLink.MeLost();
+  searchScene_.GetMatchRoom = bracketLink.matchRoom;
   // The entry fee goes to the server with the table's start (the app's match
   // report); the start does not wait for its reply.
   searchScene_.gameStart = [this] { search_->SetCanStart(); };

@@ -293,7 +293,6 @@ void ChartController::OnFirstFrame() {
   rm.OnRoomServiceDisconnected = [this] {
     if (ChartUI* ui = ChartUI::instance(engine())) ui->OnDisconnectedFromPhoton();
   };
-  rm.isTournamentMatch = [this] { return engine().Context<Tournament>().IsMatch; };
   room_->Start(Now());
 }
 
