@@ -223,6 +223,11 @@ void GameManager::LeaveMatch(const std::string& scene) {
     change = &engine().CreateObject("ChangeScene").Add<ChangeScene>();
     change->isGameScene = IsMatchScene(engine().activeSceneName());
   }
+  // The chart is loaded by its exact name, leaving the match room as an inactive member.
+  if (scene == "ChartScene") {
+    change->GoToChart();
+    return;
+  }
   change->goScene(scene);
 }
 

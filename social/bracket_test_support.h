@@ -180,7 +180,7 @@ struct Device {
     chart->hooks.loadScene = [this](const std::string& s) {
       scenes.push_back(s);
       if (s == "Game0") inMatch = true;
-      if (s == "MainLobby0") chart.reset(), inLobby = true;
+      if (s == "MainLobby0") inLobby = true;  // the chart goes with the next frame, as a scene would
     };
     chart->hooks.showFinalWin = [this] { ++finalWins; };
     chart->hooks.startFailed = [this] { ++startFailed; };
@@ -197,6 +197,7 @@ struct Device {
   }
   void Step() {
     if (away) return;
+    if (inLobby) chart.reset();
     manager.Update(now_);
     server.Pump();
     if (chart) chart->Update(now_);

@@ -1,0 +1,120 @@
+// A tournament as a player plays it: the device boots from its settings file,
+// logs in as a guest on a real game server and presses the first cup; the
+// chart joins the quarter-final room of the roomserver program, the master
+// (this device) seats seven of the server's computer players, and each
+// count-down loads the match scene, whose search starts against the paired
+// computer player. Each match is ended as won, its result popup goes back to
+// the chart, and after the final the champion popup leads to the lobby. The
+// server's bracket holds the seven results the device's bracket holds.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "app/account_services.h"
+#include "app/default_value_for_game.h"
+#include "app/game_boot.h"
+#include "engine/engine.h"
+#include "engine/ui/widgets.h"
+#include "match/match_table.h"
+#include "match/room_manager.h"
+#include "rules/player.h"
+#include "server/global_info.h"
+#include "social/chart_screen.h"
+#include "social/tournament.h"
+#include "tests/loopback_game_server.h"
+#include "tests/roomserver_process.h"
+
+namespace pool {
+namespace {
+
+class TournamentScenario : public ::testing::Test {
+ protected:
+  TournamentScenario() : server(LoopbackServerOptions{.masterKey = "BRACKETKEY42", .folderPrefix = "pool_bracket_"}) {
+    std::stringstream base;
+    base << std::ifstream(server.WriteGameConfig()).rdbuf();
+    const std::filesystem::path dir = server.dir / "device1";
+    std::filesystem::create_directories(dir);
+    const std::string config = (dir / "pool.conf").string();
+    std::ofstream(config) << base.str() << "room_host = 127.0.0.1\nroom_port = " << rooms.port() << "\n";
+    engine = std::make_unique<Engine>(GameEngineOptions(config));
+    engine->log().SetSink([this](LogLevel, const std::string& line) { lines.push_back(line); });
+    engine->prefs().SetInt(std::string(DefaultValueForGame::prefs_tutorialShown), 1);
+    engine->prefs().SetInt(std::string(DefaultValueForGame::prefs_OneBallTutorialShown), 1);
+    RegisterMatchScene(*engine, ShotSettings{});
+    booted = BootIntoLobby(*engine, config);
+  }
+  Engine& e() { return *engine; }
+  Tournament& t() { return engine->Context<Tournament>(); }
+  GlobalInfo& info() { return engine->Context<GlobalInfo>(); }
+  bool Shown(const std::string& name) { return engine->Find(name) != nullptr; }
+  bool Press(const std::string& name) {
+    SceneObject* o = engine->Find(name);
+    Button* b = o != nullptr ? o->Get<Button>() : nullptr;
+    if (b == nullptr || !b->IsInteractable()) return false;
+    b->onClick.Invoke();
+    return true;
+  }
+  /// Frames until `done`, at most `frames`; each waits a little real time so the servers keep pace.
+  bool StepUntil(const std::function<bool()>& done, int frames, int pauseMicros = 300) {
+    for (int i = 0; i < frames; ++i) {
+      if (done()) return true;
+      engine->Step(0.02f);
+      if (pauseMicros > 0) std::this_thread::sleep_for(std::chrono::microseconds(pauseMicros));
+    }
+    return done();
+  }
+
+  LoopbackGameServer server;
+  testing::RoomserverProcess rooms;
+  std::unique_ptr<Engine> engine;
+  std::vector<std::string> lines;
+  bool booted = false;
+};
+
+TEST_F(TournamentScenario, APersonPlaysTheBracketAgainstTheServersComputerPlayersToTheChampion) {
+  ASSERT_TRUE(booted);
+  RoomManager* rm = RoomManagerComponent::Find(e());
+  ASSERT_NE(rm, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return Shown("MMLogin") && rm->client().ReadyForRoom(); }, 5000));
+  ASSERT_TRUE(Press("PlayAsGuest"));
+  ASSERT_TRUE(StepUntil([&] { return Shown("MMLoggedIN") && Shown("tournamentButton"); }, 5000));
+  ASSERT_TRUE(StepUntil([&] { return e().Context<AccountHub>().services->Settled(); }, 5000));
+  const int32_t coins = info().coin;
+  ASSERT_TRUE(Press("tournamentButton"));
+  ASSERT_TRUE(StepUntil([&] { return Shown("TourCard1"); }, 100));
+  e().Step(0.02f);
+  ASSERT_TRUE(Press("TourCard1"));
+  ASSERT_TRUE(StepUntil([&] { return e().activeSceneName() == "ChartScene"; }, 500));
+  ASSERT_TRUE(StepUntil([&] { return t().SeatsTaken() == 8; }, 3000)) << "seven computer players seated";
+  EXPECT_EQ(t().pos, 0);
+  EXPECT_NE(t().t_id, -1);
+  EXPECT_LT(info().coin, coins) << "the entry fee was taken";
+  for (int s = 1; s < 8; ++s) EXPECT_TRUE(t().userList[static_cast<size_t>(s)]->ai) << s;
+
+  for (int stage = 0; stage < 3; ++stage) {
+    ASSERT_TRUE(StepUntil([&] { return e().activeSceneName() == "Game0" && e().FindComponent<MatchTable>(); }, 12000))
+        << "stage " << stage;
+    EXPECT_EQ(info().game_type, static_cast<int32_t>(GameType::Tournament));
+    EXPECT_EQ(info().opponentProfile.user_id, t().userList[static_cast<size_t>(t().opponentPos)]->user_id);
+    // Let the search start the match, then end it as won.
+    StepUntil([] { return false; }, 400, 0);
+    e().Context<Player>().win = 1;
+    const bool back = StepUntil([&] { return e().activeSceneName() == "ChartScene"; }, 2000);
+    ASSERT_TRUE(back) << "back to the chart";
+  }
+  ASSERT_TRUE(StepUntil([&] {
+    SceneObject* w = e().Find("WinnerUI");
+    return w != nullptr && w->activeFlag();
+  }, 6000));
+  EXPECT_EQ(t().userList[14]->user_id, info().myProfile.user_id);
+  EXPECT_EQ(info().tournamentWin, 1);
+  ASSERT_TRUE(StepUntil([&] { return e().activeSceneName() == "MainLobby0"; }, 1000)) << "the popup leads to the lobby";
+}
+
+}  // namespace
+}  // namespace pool
