@@ -560,7 +560,7 @@ void BracketRoom::ApplyResult(int32_t slot, int32_t winning) {
   } else if (slot == Tournament::kChampionSlot && t_.TournamentMatch == Tournament::kFinalPlayed) {
     if (hooks.showWinnerMark) hooks.showWinnerMark(6);
   }
-  if (t_.IsFull() && t_.TournamentMatch != Tournament::kFinalPlayed) ScheduleStageAdvance();
+  if (t_.IsFull() && t_.TournamentMatch != Tournament::kFinalPlayed) LeftTournamentRoom();
   if (slot == Tournament::kChampionSlot && t_.TournamentMatch == Tournament::kFinalPlayed && !finalShown_) {
     finalShown_ = true;
     if (IsMaster() && IsAIPlayers(6) && !finalReported_) {
@@ -573,7 +573,7 @@ void BracketRoom::ApplyResult(int32_t slot, int32_t winning) {
   }
 }
 
-void BracketRoom::ScheduleStageAdvance() {
+void BracketRoom::LeftTournamentRoom() {
   // Results repeat (held calls replayed, both players of a pair, the stored
   // results): the advance runs once per stage.
   if (advancedStage_ == t_.TournamentMatch || paired_) return;
@@ -651,7 +651,7 @@ void BracketRoom::WaitNextTournament() {
   if (t_.TournamentMatch == Tournament::kFinalPlayed && t_.winner[6] != -1 && !finalShown_) {
     ApplyResult(Tournament::kChampionSlot, t_.winner[6]);
   } else if (t_.IsFull()) {
-    ScheduleStageAdvance();
+    LeftTournamentRoom();
   }
 }
 
@@ -668,7 +668,7 @@ void BracketRoom::SetRndBalls() {
     if (hooks.setInGame) hooks.setInGame(b);
     auto& timer = blockTimers_[static_cast<size_t>(b)];
     if (!IsAIPlayers(b) || timer) continue;
-    const int playing = std::uniform_int_distribution<int>(kAiGameMinTime, kAiGameMaxTime - 1)(random_);
+    const int playing = std::uniform_int_distribution<int>(AIGAME_MIN_TIME, AIGAME_MAX_TIME - 1)(random_);
     const double wait = std::max(0.0, playing - std::floor(now_ - t_.roomTime));
     timer = now_ + wait;
   }

@@ -78,8 +78,8 @@ class BracketRoom {
   static constexpr double kGameWatch = 15;
   static constexpr double kMasterWatch = 5;
   static constexpr double kStageAdvanceDelay = 0.5;
-  static constexpr int kAiGameMinTime = 90;       ///< AIGAME_MIN_TIME
-  static constexpr int kAiGameMaxTime = 130;      ///< AIGAME_MAX_TIME (excluded)
+  static constexpr int AIGAME_MIN_TIME = 90;   ///< seconds a computer pair plays at least
+  static constexpr int AIGAME_MAX_TIME = 130;  ///< and less than this
   static constexpr double kFirstBackoff = 2;
   static constexpr double kMaxBackoff = 30;
   /// Draws of a computer id before the free ids are searched in order.
@@ -161,7 +161,7 @@ class BracketRoom {
   void OnGetWinner(const std::optional<std::vector<BracketServer::Result>>& list);
   void MasterMonitoring();
   void SetRoomActiveMasterProperty(bool value);
-  void ScheduleStageAdvance();
+  void LeftTournamentRoom();
   void Send(const std::string& name, room::CallTarget target, std::vector<room::RoomValue> args,
             room::Hold hold = room::Hold::Yes);
   int RecomputePending();

@@ -22,8 +22,7 @@ std::pair<int32_t, int32_t> Tournament::StageBlocks(int32_t stagesPlayed) {
 }
 
 std::string Tournament::QuarterFinalRoom(int32_t tier, int32_t joinAttempt) {
-  constexpr int32_t kAttemptsPerRoom = 8;
-  return "TournamentV1_" + std::to_string(tier) + "_" + std::to_string(joinAttempt / kAttemptsPerRoom);
+  return "TournamentV1_" + std::to_string(tier) + "_" + std::to_string(joinAttempt / ATTEMPTS_PER_ROOM);
 }
 
 std::string Tournament::StageRoom(int32_t id) { return "Tournament" + std::to_string(id); }

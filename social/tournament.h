@@ -31,6 +31,8 @@ struct Tournament {
   static constexpr int kChampionSlot = 14;
   /// Stage count of a player who has played the final.
   static constexpr int32_t kFinalPlayed = 3;
+  /// Quarter-final join attempts per room number.
+  static constexpr int32_t ATTEMPTS_PER_ROOM = 8;
   /// Ticks (100 ns) in one second.
   static constexpr int64_t kTicksPerSecond = 10'000'000;
   /// A match started this long after the first start announced in the room is lost.
