@@ -113,6 +113,13 @@ TEST(ChartScene, APersonPlaysThroughSevenComputerPlayersToTheChampion) {
   for (int s = 1; s < 8; ++s)
     EXPECT_EQ(d.TextOf("Chart/Block" + std::to_string(s / 2) + "/Slot" + std::to_string(s) + "/Nickname").rfind("Bot", 0), 0u) << "slot " << s << " is drawn";
   EXPECT_EQ(d.TextOf("Chart/PrizeText"), "Prize 2500");
+  // A computer slot's avatar opens that computer's own profile, not the current opponent's.
+  std::vector<std::pair<int32_t, bool>> opened;
+  d.engine.Context<ChartPorts>().openProfile = [&](int32_t id, bool ai) { opened.push_back({id, ai}); };
+  d.Find("Chart/Block2/Slot5")->Get<Button>()->onClick.Invoke();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].first, d.t().userList[5]->user_id);
+  EXPECT_TRUE(opened[0].second);
   EXPECT_EQ(d.books.fees[42], 1);
 
   for (int stage = 0; stage < 3; ++stage) {
@@ -135,6 +142,15 @@ TEST(ChartScene, APersonPlaysThroughSevenComputerPlayersToTheChampion) {
   EXPECT_EQ(d.engine.Context<GlobalInfo>().tournamentWin, 1);
   EXPECT_EQ(d.engine.Context<GlobalInfo>().cue_List[bracket_test::kTierCue].purchase_mode, PURCHASE_MODE::BOUGHT);
   ASSERT_TRUE(d.Until([&] { return !d.loads.empty() && d.loads.back() == "MainLobby0"; }, 10)) << "then the lobby";
+}
+
+TEST(ChartScene, TheChampionPopupShowsTheTiersPrizeAndThePrizeLabelFollowsTheLanguage) {
+  GlobalInfo info;
+  info.curBet.bet_amount = 250000;
+  info.curBet.prize_amount = 1000000;
+  EXPECT_EQ(ChartWinnerUI::WinAmountText(info), "1000000") << "tier 8 pays its listed prize, not five fees";
+  EXPECT_EQ(ChartUI::PrizeLabel("Prize", 1000, false), "Prize 1000");
+  EXPECT_EQ(ChartUI::PrizeLabel("\u062c\u0627\u0626\u0632\u0629", 1000, true), "1000 \u062c\u0627\u0626\u0632\u0629");
 }
 
 TEST(ChartScene, WithoutARoomServiceTheStartFailedPopupShows) {

@@ -450,7 +450,7 @@ class BracketCallsTest : public BracketTest {
     for (int s = 0; s < 8; ++s) {
       auto p = std::make_shared<Profile>();
       p->user_id = s == 1 ? 901 : 950 + s;
-      p->ai = s != 1;
+      p->ai = s != 1 && s != 3;  // slot 3 is another person
       me->t.userList[static_cast<size_t>(s)] = p;
     }
     me->t.ApplyResult(8, 1);
@@ -531,6 +531,19 @@ TEST_F(BracketCallsTest, TheServersAnswersAreRangeChecked) {
   EXPECT_EQ(me->t.winner[1], -1);
   EXPECT_EQ(me->t.winner[2], 4);
   EXPECT_GE(CountLines("stored result outside"), 1);
+}
+
+TEST_F(BracketCallsTest, TheGameWatchTakesOnlyASlotOfThePairFromTheServer) {
+  // Pair 1 (slots 2 and 3) has a person; the server first names a slot of another pair.
+  books.lostWithoutReport[{5, 1}] = 6;
+  Run(16);
+  EXPECT_EQ(me->t.winner[1], -1);
+  EXPECT_GE(CountLines("the answer was dropped"), 1);
+  // -2: the pair's first person (slot 3) is counted out; its partner wins.
+  books.lostWithoutReport[{5, 1}] = -2;
+  Run(16);
+  EXPECT_EQ(me->t.winner[1], 2);
+  EXPECT_EQ((books.winners[{5, 9}]), 2);
 }
 
 }  // namespace
