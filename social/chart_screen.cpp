@@ -300,14 +300,13 @@ void ChartController::OnFixedStep() {
   if (room_) room_->Update(Now());
 }
 
-void ChartController::OnFrame() {}
-
 void ChartController::OnAppPause(bool paused) {
   if (room_) room_->PauseGame(paused);
 }
 
 void ChartController::OnRemove() {
-  if (manager_ != nullptr) {
+  // The manager may have gone first (the app closing): only a live one is unhooked.
+  if (manager_ != nullptr && RoomManagerComponent::Find(engine()) == manager_) {
     RoomManagerHooks& rm = manager_->hooks;
     rm.JoinTournament = nullptr;
     rm.JoinTournamentFailed = nullptr;

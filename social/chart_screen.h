@@ -146,7 +146,6 @@ class ChartController : public Component {
   void OnCreate() override;
   void OnFirstFrame() override;
   void OnFixedStep() override;
-  void OnFrame() override;
   void OnAppPause(bool paused) override;
   void OnRemove() override;
 
