@@ -16,6 +16,7 @@
 #include "match/bottom_message_bar.h"
 #include "match/hud_ball_rows.h"
 #include "match/hud_texts.h"
+#include "match/tournament_link.h"
 #include "match/top_bar.h"
 #include "shot/shot_hud.h"
 
@@ -106,6 +107,9 @@ class MatchHud : public ShotHud {
   /// The groups' announcement here (what the other device's SetFullBall0 shows too).
   void SetFullBall0(bool isFullBall0);
   void SetBallOut(int number) override;
+  /// A tournament match against a person of the bracket: the rack keeps who breaks.
+  bool IsMatch() const override { return tournament != nullptr && tournament->IsMatch(); }
+  const TournamentLink* tournament = nullptr;
 
   // ---- ball rows, markers and hints ------------------------------------------------------
   /// Lays the ball rows out from the table as it stands: at the group

@@ -41,6 +41,7 @@ void MatchTable::OnCreate() {
   cue_->tournamentMatch = info.IsTournament();
   hud_->prefs = &e.prefs();
   hud_->log = &e.log();
+  hud_->tournament = &e.Context<TournamentLink>();
   hud_->localize = [&e](std::string_view term) { return text::Localize(e, term); };
   checker_ = std::make_unique<CueShotChecker>(table_, *cue_, player, e.Context<GlobalInfo>(), *hud_, audio_, &e.log());
   if (settings_.computerOpponent || ComputerMayStandIn(settings_, info))

@@ -274,7 +274,11 @@ void ChartController::OnFirstFrame() {
   h.loadScene = [this](const std::string& scene) {
     if (Ports(engine()).loadScene) Ports(engine()).loadScene(scene);
   };
-  h.joinOrCreate = [this](const std::string& name, int players) { manager_->JoinOrCreateRoom(name, players); };
+  h.joinOrCreate = [this](const std::string& name, int players) {
+    // Back from a match against a person the pair's room may still be held: the chart leaves it first.
+    if (const room::RoomState* r = manager_->client().room(); r != nullptr && r->name != name) manager_->LeftRoom();
+    manager_->JoinOrCreateRoom(name, players);
+  };
   h.leaveRoom = [this] {
     // The pairing has set who breaks; leaving the chart's room must keep it.
     Player& pl = engine().Context<Player>();

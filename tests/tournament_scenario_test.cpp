@@ -116,5 +116,94 @@ TEST_F(TournamentScenario, APersonPlaysTheBracketAgainstTheServersComputerPlayer
   ASSERT_TRUE(StepUntil([&] { return e().activeSceneName() == "MainLobby0"; }, 1000)) << "the popup leads to the lobby";
 }
 
+// Two people entering the same cup together sit side by side, meet in the
+// pair's match room and play each other; the winner goes on against the
+// computer players, the loser watches, and both see the same champion.
+TEST_F(TournamentScenario, TwoPartnersMeetInTheirMatchRoomAndBothSeeTheChampion) {
+  ASSERT_TRUE(booted);
+  // The second device, with its own settings file.
+  std::stringstream base;
+  base << std::ifstream(server.WriteGameConfig()).rdbuf();
+  const std::filesystem::path dir = server.dir / "device2";
+  std::filesystem::create_directories(dir);
+  const std::string config = (dir / "pool.conf").string();
+  std::ofstream(config) << base.str() << "room_host = 127.0.0.1\nroom_port = " << rooms.port() << "\n";
+  Engine second(GameEngineOptions(config));
+  second.log().SetSink([](LogLevel, const std::string&) {});
+  second.prefs().SetInt(std::string(DefaultValueForGame::prefs_tutorialShown), 1);
+  second.prefs().SetInt(std::string(DefaultValueForGame::prefs_OneBallTutorialShown), 1);
+  RegisterMatchScene(second, ShotSettings{});
+  ASSERT_TRUE(BootIntoLobby(second, config));
+  std::vector<Engine*> both{engine.get(), &second};
+  auto step = [&](const std::function<bool()>& done, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      if (done()) return true;
+      for (Engine* x : both) x->Step(0.02f);
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    return done();
+  };
+  auto press = [](Engine& x, const std::string& name) {
+    SceneObject* o = x.Find(name);
+    Button* b = o != nullptr ? o->Get<Button>() : nullptr;
+    if (b == nullptr || !b->IsInteractable()) return false;
+    b->onClick.Invoke();
+    return true;
+  };
+  for (Engine* x : both) {
+    RoomManager* rm = RoomManagerComponent::Find(*x);
+    ASSERT_TRUE(step([&] { return x->Find("MMLogin") && rm->client().ReadyForRoom(); }, 5000));
+    ASSERT_TRUE(press(*x, "PlayAsGuest"));
+    ASSERT_TRUE(step([&] { return x->Find("MMLoggedIN") && x->Context<AccountHub>().services->Settled(); }, 5000));
+    ASSERT_TRUE(press(*x, "tournamentButton"));
+    step([] { return false; }, 2);
+  }
+  for (Engine* x : both) {
+    ASSERT_TRUE(press(*x, "TourCard1"));
+    step([] { return false; }, 5);
+  }
+  Tournament& ta = engine->Context<Tournament>();
+  Tournament& tb = second.Context<Tournament>();
+  ASSERT_TRUE(step([&] { return ta.SeatsTaken() == 8 && tb.SeatsTaken() == 8; }, 3000));
+  EXPECT_EQ(Tournament::Partner(ta.pos), tb.pos) << "side by side";
+  ASSERT_TRUE(step([&] { return engine->activeSceneName() == "Game0" && second.activeSceneName() == "Game0"; }, 1000));
+  EXPECT_TRUE(ta.IsMatch);
+  EXPECT_TRUE(tb.IsMatch);
+  EXPECT_EQ(ta.GetMatchRoom(), tb.GetMatchRoom());
+  // They meet in the pair's room, the lower slot as master.
+  RoomManager* ra = RoomManagerComponent::Find(*engine);
+  RoomManager* rb = RoomManagerComponent::Find(second);
+  ASSERT_TRUE(step([&] {
+    return ra->client().room() && rb->client().room() && ra->client().room()->name == ta.GetMatchRoom() &&
+           rb->client().room()->name == ta.GetMatchRoom() && ra->client().room()->playerCount() == 2;
+  }, 3000));
+  auto started = [](Engine& x) {
+    MatchTable* table = x.FindComponent<MatchTable>();
+    return table != nullptr && table->cueController().started;
+  };
+  ASSERT_TRUE(step([&] { return started(*engine) && started(second); }, 4000)) << "the match starts on both";
+  step([] { return false; }, 50);
+  // The lower slot wins; the other device gets the result through the room.
+  Engine& winner = ta.pos < tb.pos ? *engine : second;
+  winner.Context<Player>().win = 1;
+  const bool back = step([&] { return engine->activeSceneName() == "ChartScene" && second.activeSceneName() == "ChartScene"; }, 2000);
+  ASSERT_TRUE(back);
+  for (int stage = 1; stage < 3; ++stage) {
+    const bool next = step([&] { return winner.activeSceneName() == "Game0" && winner.FindComponent<MatchTable>(); }, 12000);
+    ASSERT_TRUE(next);
+    step([] { return false; }, 400);
+    winner.Context<Player>().win = 1;
+    ASSERT_TRUE(step([&] { return winner.activeSceneName() == "ChartScene"; }, 2000));
+  }
+  auto champion = [](Engine& x) {
+    SceneObject* w = x.Find("WinnerUI");
+    return w != nullptr && w->activeFlag();
+  };
+  ASSERT_TRUE(step([&] { return champion(*engine) && champion(second); }, 8000));
+  EXPECT_EQ(ta.userList[14]->user_id, tb.userList[14]->user_id);
+  EXPECT_EQ(ta.winner, tb.winner);
+  EXPECT_EQ(winner.Context<GlobalInfo>().tournamentWin, 1);
+}
+
 }  // namespace
 }  // namespace pool
