@@ -183,7 +183,7 @@ void OnlineScreens::Wire(Engine& e) {
   searchScene_.random = draw;
   const TournamentLink& bracketLink = e.Context<TournamentLink>();
   searchScene_.tournamentIsMatch = bracketLink.IsMatch();
-  searchScene_.tournamentMeLost = bracketLink.MeLost();
+  if (bracketLink.meLost) searchScene_.tournamentMeLost = info.IsTournament() && bracketLink.MeLost();
   searchScene_.GetMatchRoom = bracketLink.matchRoom;
   // The entry fee goes to the server with the table's start (the app's match
   // report); the start does not wait for its reply.
