@@ -410,8 +410,7 @@ int32_t ProfileScene::GetBotCountry(int32_t id) {
       "United Kingdom", "United States"};
   if (id < 0 || id >= static_cast<int32_t>(botCountry.size())) return 1;
   if (botCountry[static_cast<size_t>(id)] != 0) return botCountry[static_cast<size_t>(id)];
-  static thread_local std::mt19937 random{std::random_device{}()};
-  const char* name = botCountry_list[std::uniform_int_distribution<int>(1, 28)(random)];
+  const char* name = botCountry_list[std::uniform_int_distribution<int>(1, 28)(random_)];
   const auto& countries = engine().Context<GlobalInfo>().country_List;
   int32_t index = 1;
   for (size_t i = 0; i < countries.size() && i < 237; ++i)

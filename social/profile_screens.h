@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,7 @@ class ProfileScene : public Component {
   std::shared_ptr<Receiver> receiver_;
   /// The country index drawn for each computer player id (0: none yet).
   std::array<int32_t, 200> botCountry{};
+  std::mt19937 random_{std::random_device{}()};
 };
 
 /// The lobby's own profile panel.
