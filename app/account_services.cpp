@@ -5,6 +5,7 @@
 #include "app/progress.h"
 #include "app/country_list.h"
 #include "app/game_manager.h"
+#include "app/load_single_ball_game.h"
 #include "app/main_menu_manager.h"
 #include "app/shell_links.h"
 #include "engine/engine.h"
@@ -167,15 +168,20 @@ AccountServices::AccountServices(Engine& engine, const NetSettings& settings, Ac
   hooks.lobby.closePopUps = [&engine] {
     if (MainMenuManager* lobby = MainMenuManager::Instance(engine)) lobby->ClosePopUps();
   };
-  // The one-ball tutorial a new player would be led to first cannot be
-  // completed yet (nothing marks it played): the login ends in the lobby's
-  // logged-in view.
+  // A player who never completed the one-ball tutorial is led into it first
+  // (a build without a match scene stays in the lobby).
   hooks.login.enterLobby = [lobbyView, &engine] {
-    lobbyView(MainMenuManager::scene::loggedIn);
     // The wins still needed for the free spin, from the count this device kept.
     if (PopUpHandler* h = PopUpHandler::instance(engine))
       h->CheckWheelSpinAfterLogin(engine.Context<GlobalInfo>().myProfile.level,
                                   engine.prefs().GetInt("WinCountForSpin", 0));
+    const GameManager* manager = GameManager::instance(engine);
+    LoadSingleBallGame* starter = engine.FindComponent<LoadSingleBallGame>();
+    if (manager != nullptr && !manager->isOnePlayerTutorialShown && starter != nullptr && engine.HasScene("Game0")) {
+      starter->LoadSingleBallTutorial();
+      return;
+    }
+    lobbyView(MainMenuManager::scene::loggedIn);
   };
   hooks.login.freeCoinSetTime = [&engine] {
     if (FreeCoinManagerNew* m = FreeCoinManagerNew::instance(engine)) m->SetTime();

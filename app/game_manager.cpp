@@ -4,12 +4,15 @@
 #include "app/change_scene.h"
 #include "app/default_value_for_game.h"
 #include "app/dialog_ui.h"
+#include "app/dynamic_localization.h"
+#include "app/load_single_ball_game.h"
 #include "app/shell_links.h"
 #include "app/sound_output.h"
 #include "engine/engine.h"
 #include "engine/ui/widgets.h"
 #include "engine/net/digest.h"
 #include "match/match_table.h"
+#include "match/tutorial_script.h"
 #include "server/global_info.h"
 #include "server/net_settings.h"
 #include "services/bbundle_manager.h"
@@ -64,6 +67,17 @@ void GameManager::OnCreate() {
   // The match screens leave through the screen's ChangeScene (made when first
   // needed); playing again reloads the match at once.
   engine().Context<MatchExit>().loadScene = [this](const std::string& scene) { LeaveMatch(scene); };
+  // The match's tutorials read and write this object's flags.
+  TutorialFlags& tutorials = engine().Context<TutorialFlags>();
+  tutorials.isTutorialShown = &isTutorialShown;
+  tutorials.isPracticeMode = &isPracticeMode;
+  tutorials.tutorialFinished = &tutorialFinished;
+  tutorials.isOnePlayerTutorialShown = &isOnePlayerTutorialShown;
+  tutorials.isPlayingOneBallTutorial = &isPlayingOneBallTutorial;
+  Engine* device = &engine();
+  tutorials.reloadGame = [device] { ReloadGameAfterTutorial(*device); };
+  tutorials.ballToPot = [device](int n) { return DynamicLocalization::ballToPot(*device, n); };
+  tutorials.coinsForResultScreen = [](int tier) { return DefaultValueForGame::GetCoinsForResultScreen(tier); };
   InitApplication();
 }
 
@@ -142,6 +156,7 @@ void GameManager::OnRemove() {
   if (s.instance != this) return;
   s.instance = nullptr;
   engine().Context<MatchExit>().loadScene = nullptr;
+  engine().Context<TutorialFlags>() = TutorialFlags{};
 }
 
 void GameManager::InitApplication() {

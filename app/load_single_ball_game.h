@@ -11,6 +11,12 @@
 
 namespace pool {
 
+/// The real match after the one-ball tutorial: eight-ball against a
+/// human-like computer drawn from the templates, as a random match of the
+/// current tier; its server profile is asked for and the match scene loads
+/// when it has come (or, without it, with the drawn profile).
+void ReloadGameAfterTutorial(Engine& engine);
+
 class LoadSingleBallGame : public Component {
  public:
   void LoadSingleBallTutorial();

@@ -10,9 +10,17 @@ void GameUIHandler::OnEnable(bool oneBallTutorial) {
   if (oneBallTutorial) {
     mLobbyCanvasGroup = 0;
     mTutorialCanvas = true;
+    mTutorialCanvasGroup = 0;
+    mTutorialModeObjectMoved = true;
   } else {
     mTutorialCanvas = false;
   }
+}
+
+void GameUIHandler::ReloadGame(const std::function<void()>& reload) {
+  m_Loading = true;
+  mTutorialCompletePopup = false;
+  if (reload) reload();
 }
 
 void GameUIHandler::HidePanel() {

@@ -6,6 +6,8 @@
 //                      16:9 ("wide") design
 // Plain state on value tweens of the engine clock; the window view applies it.
 
+#include <functional>
+
 #include "core/math.h"
 #include "engine/tween/tween.h"
 
@@ -26,12 +28,24 @@ class GameUIHandler {
   bool chatBox = true;
   bool m_Loading = false;
   bool mTutorialCanvas = false;
+  /// The tutorial canvas's group: its opacity and whether it takes input.
+  float mTutorialCanvasGroup = 1;
+  bool mTutorialCanvasGroupInteractable = true;
+  /// The one-ball tutorial's completion popup.
+  bool mTutorialCompletePopup = false;
+  /// The normal HUD's objects the tutorial moves away (to anchored (0, 1000)).
+  bool mTutorialModeObjectMoved = false;
+  /// The coins the result screen offers for an ad (showAdTextCoinCount).
+  int showAdTextCoinCount = 0;
   bool isAddShown = false;
   /// The cue controller's isGameEnded, as the fades set it.
   bool* isGameEnded = nullptr;
 
   /// Enabled: the loading overlay hidden; the tutorial canvas only in the one-ball tutorial.
   void OnEnable(bool oneBallTutorial);
+  /// The completion popup's button: a real match against the computer follows
+  /// (`reload` draws the opponent and loads the match).
+  void ReloadGame(const std::function<void()>& reload);
   /// Profiles opened / closed from the match: the overlay fades out / in.
   void HidePanel();
   void ShowPanel();

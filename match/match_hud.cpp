@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "engine/preferences.h"
 #include "match/hud_messages.h"
+#include "match/tutorial_script.h"
 #include "physics/table_geometry.h"
 #include "server/global_info.h"
 #include "shot/cue_controller.h"
@@ -155,10 +156,19 @@ void MatchHud::SetTopBalls() {
   rows.SetTopBalls(cue_.CurrentFrame, static_cast<int>(cue_.CurrentFrame.Balls.size()), cue_.isNineBallGame,
                    cue_.isFullBall, myballType);
   cue_.ballSelected = true;
+  if (tutorial) {
+    tutorial->firstTotorials.isBallSelected = true;
+    tutorial->checkballPotToshow();
+  }
 }
 
 void MatchHud::SetBallOut(int number) {
+  const bool mine = std::find(rows.PlayerBallId.begin(), rows.PlayerBallId.end(), number) != rows.PlayerBallId.end();
   rows.SetBallOut(number);
+  if (tutorial && mine) {
+    tutorial->checkballPotToshow();
+    tutorial->CheckwinToPot();
+  }
   if (remote && cue_.player().IsNet()) remote->SendBallOut(number);
   if (number >= 0 && static_cast<size_t>(number) < cue_.BallControllers.size())
     cue_.BallControllers[static_cast<size_t>(number)].highlightEffect = false;
@@ -242,6 +252,11 @@ void MatchHud::BlinkClock(int picture) {
 
 void MatchHud::GameEnd() {
   ++gameEndCount;
+  // The first-match tutorial counts the ended match and saves its progress.
+  if (tutorial) {
+    tutorial->firstTotorials.isGameEnded = true;
+    tutorial->CheckProgress();
+  }
   for (HudPicture& c : clock_) {
     c.fillAmount = 1;
     c.active = false;

@@ -24,6 +24,7 @@ namespace pool {
 
 class CueController;
 class HudMessages;
+class TutorialScript;
 class Log;
 class Preferences;
 struct GlobalInfo;
@@ -73,6 +74,10 @@ class MatchHud : public ShotHud {
   std::function<void()> ExitingGame;
   /// The HUD's messages to the other device in an online match; null otherwise.
   HudMessages* remote = nullptr;
+  /// The first-match tutorial of this device; null when none follows the match.
+  TutorialScript* tutorial = nullptr;
+  /// The one-ball tutorial's foul and its potted ball.
+  std::function<void()> onOneBallFoul, onOneBallPotted;
 
   // ---- centre message and bottom bar --------------------------------------------------
   /// A shooter's verdict: nothing once there is a result; the computer's
@@ -110,6 +115,12 @@ class MatchHud : public ShotHud {
   /// A tournament match against a person of the bracket: the rack keeps who breaks.
   bool IsMatch() const override { return tournament != nullptr && tournament->IsMatch(); }
   const TournamentLink* tournament = nullptr;
+  void ShowOneBallFoul() override {
+    if (onOneBallFoul) onOneBallFoul();
+  }
+  void OneBallPotted() override {
+    if (onOneBallPotted) onOneBallPotted();
+  }
 
   // ---- ball rows, markers and hints ------------------------------------------------------
   /// Lays the ball rows out from the table as it stands: at the group
@@ -214,10 +225,15 @@ class MatchHud : public ShotHud {
   HudEffect fireEffect1, tournamentEffect, winnerEffect1, winnerEffect2;
   bool firstNineBallMessage = false, lastNineBallMessage = false;
   bool exitMenu = false;
+  /// The start-failed panel: the entry fee was refused and the match does not start.
+  bool startFailed = false;
   bool backButton = false;
   bool clockTickIndicatorP = false, clockTickIndicatorO = false;
   bool tapToViewPorfileIndicator = false, tapToChapIndicator = false, winTheGameIndicator = false;
   bool dragToPlaceBall = false;
+  /// The first match's balls-left hint, on the 16:9 and the 4:3 layout, with its texts.
+  bool ballToPotIndicator = false, ballToPotIndicatorIpad = false;
+  std::string ballToPotText, ballToPotTextIpad;
   /// The 4:3 twins of the hints.
   bool tapToViewPorfileIndicatoipad = false, winTheGameIndicatoripad = false;
   /// Decor of the match screen: the city picture, the versus label, the small logo.

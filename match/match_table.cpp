@@ -4,6 +4,8 @@
 #include "match/boost_buttons.h"
 #include "match/in_match_panels.h"
 #include "match/match_scene_additions.h"
+#include "match/match_server.h"
+#include "match/tutorial_component.h"
 #include "match/online_screens.h"
 #include "match/online_match_component.h"
 #include "server/global_info.h"
@@ -269,6 +271,9 @@ void RegisterMatchScene(Engine& engine, ShotSettings settings, Audio::Output sou
 void AddMatchScreens(Engine& e, SceneObject& table) {
   // Online the table follows the other device through the room manager.
   table.Add<OnlineMatchComponent>();
+  // The entry fee and the result with the game server.
+  table.Add<MatchServerComponent>();
+  table.Add<TutorialComponent>();
   e.CreateObject("ShowBoostBtns").Add<BoostButtons>();
   // A match against a person has its versus popup, search and watchdog; a
   // practice or shared-device match starts at once without them.

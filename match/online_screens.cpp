@@ -5,6 +5,7 @@
 #include "engine/room/room_client.h"
 #include "match/boost_buttons.h"
 #include "match/hud_texts.h"
+#include "match/match_server.h"
 #include "match/match_table.h"
 #include "match/room_manager.h"
 #include "rules/player.h"
@@ -110,12 +111,17 @@ void OnlineScreens::Wire(Engine& e) {
   watchdog_ = std::make_unique<ConnectionCheckManager>(watchdogScene_, pause_.get());
 
   const TournamentLink& bracket = e.Context<TournamentLink>();
-  end_.onGameEnd1 = [&info, &player, &hud, &cue, &bracket](int win0) {
+  end_.onGameEnd1 = [&e, &info, &player, &hud, &cue, &bracket](int win0) {
     player.win = win0;
     // The bracket moves on before the result is reported: the report's entrance reads it.
     if (info.IsTournament() && bracket.setWinner) bracket.setWinner(win0);
-    ++info.playCnt;
-    if (win0 == 1) ++info.winCnt;
+    // Counted and reported by the match's server share; the result screen follows its reply.
+    if (MatchServer* server = MatchServerOf(e)) {
+      server->GameEnd1(win0);
+    } else {
+      ++info.playCnt;
+      if (win0 == 1) ++info.winCnt;
+    }
     // The other device's result stops play here as the own one does.
     if (!cue.isGameEnded) hud.GameEnd();
   };
@@ -185,9 +191,16 @@ void OnlineScreens::Wire(Engine& e) {
   searchScene_.tournamentIsMatch = bracketLink.IsMatch();
   if (bracketLink.meLost) searchScene_.tournamentMeLost = info.IsTournament() && bracketLink.MeLost();
   searchScene_.GetMatchRoom = bracketLink.matchRoom;
-  // The entry fee goes to the server with the table's start (the app's match
-  // report); the start does not wait for its reply.
-  searchScene_.gameStart = [this] { search_->SetCanStart(); };
+  // The entry fee: an accepted reply lets the start go on, a refused one shows the start-failed panel.
+  searchScene_.gameStart = [this, &e] {
+    if (MatchServer* server = MatchServerOf(e)) server->GameStart();
+    else search_->SetCanStart();
+  };
+  if (MatchServer* server = MatchServerOf(e)) {
+    server->scene().setCanStart = [this] { search_->SetCanStart(); };
+    server->scene().showStartFailed = [this] { search_->startFailed = true; };
+    server->scene().onGameEnd = [this] { ResultScreen(); };
+  }
   searchScene_.youWin = [&hud] { hud.YouWin(); };
   searchScene_.showMatchCanvas = [&e] {
     if (GameUIHandler* ui = e.Context<ShotInstances>().gameUI) {
@@ -237,6 +250,11 @@ void OnlineScreens::WireRoom(Engine& e, RoomManager& rm) {
 void OnlineScreens::EndOnce(int win) {
   endSeen_ = true;
   if (end_.GameEnd1(win, &engine().log())) messages_->SendGameEnd(win);
+  // Without a server share the result screen shows at once; with one it follows the result's reply.
+  if (MatchServerOf(engine()) == nullptr) ResultScreen();
+}
+
+void OnlineScreens::ResultScreen() {
   watchdog_->GameState = gameState::Finished;
   search_->StartReverseAnimation();
 }

@@ -79,6 +79,8 @@ class OnlineScreens : public Component {
   /// The result is known on this device: it is recorded once, told to the
   /// other device, and the avatars fly back.
   void EndOnce(int win);
+  /// The result screen: the watchdog's match is over and the avatars fly back.
+  void ResultScreen();
 
   bool running_ = false;
   std::mt19937 random_;

@@ -11,7 +11,10 @@ PLAYER_STATE Player::OneBallShot(Frame& /*frame*/, const TurnContext& turn) {
   if (ev.BM_get_white_out() > 0) return PLAYER_STATE::FIRST_SHOT;  // no verdict: the turn passes
   const int potted = ev.BM_get_oneball_out();
   if (potted > 0 || ev.BM_get_object_balls_walls_unique() > 3) {
-    if (potted > 0) nextplayer = 0;  // the tutorial is complete
+    if (potted > 0) {
+      nextplayer = 0;  // the tutorial is complete
+      turn.view.OneBallPotted();
+    }
   } else {
     nextplayer = 0;
     rebreak = true;

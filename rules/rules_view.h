@@ -56,6 +56,8 @@ class RulesView {
 
   /// The tutorial's foul screen; clears its shot flag.
   virtual void ShowOneBallFoul() {}
+  /// The object ball dropped: the tutorial's shot is done.
+  virtual void OneBallPotted() {}
 
   // --- Pocketed-ball report ----------------------------------------------------
 

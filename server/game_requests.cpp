@@ -39,7 +39,11 @@ GameStart::GameStart(RequestContext& ctx, std::weak_ptr<MatchScreen> script)
     : EntryFee(ctx), script_(std::move(script)) {}
 
 bool GameStart::Analysis(NetIO& nio) {
-  if (!Charge(nio, *this)) return true;
+  if (!Charge(nio, *this)) {
+    // Nothing was charged; the match screen must not wait for a start that cannot come.
+    if (auto script = script_.lock()) script->RecvGameStart(0, *this);
+    return true;
+  }
   if (auto script = script_.lock()) script->RecvGameStart(1, *this);
   return true;
 }
@@ -88,7 +92,11 @@ void GameEnd::BindJson(JsonFields& f) {
 }
 
 bool GameEnd::Analysis(NetIO& nio) {
-  if (!nio.ReadJsonValue(*this)) return true;
+  if (!nio.ReadJsonValue(*this)) {
+    // An unreadable reply recorded nothing here: the match screen ends the match without it.
+    if (auto script = script_.lock()) script->RecvGameEndFailed(*this);
+    return true;
+  }
   GlobalInfo& info = ctx_.info;
   if (coin.present) info.coin = coin.value;
   if (cash.present) info.cash = cash.value;
@@ -105,6 +113,10 @@ bool GameEnd::Analysis(NetIO& nio) {
   }
   if (auto script = script_.lock()) script->RecvGameEnd(*this);
   return true;
+}
+
+void GameEnd::Failure() {
+  if (auto script = script_.lock()) script->RecvGameEndFailed(*this);
 }
 
 // ---- GameEndAI ----------------------------------------------------------------------------

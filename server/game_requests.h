@@ -47,6 +47,8 @@ class MatchScreen {
   /// `ok` is 1 after a reply, 0 after a failed transfer.
   virtual void RecvGameStart(int ok, GameStart& reply) = 0;
   virtual void RecvGameEnd(GameEnd& reply) = 0;
+  /// The result was not recorded: the transfer failed or the reply could not be read.
+  virtual void RecvGameEndFailed(GameEnd& /*request*/) {}
 };
 
 /// The bracket screen, told of the tournament start.
@@ -104,6 +106,7 @@ class GameEnd : public NetDataAnalysisBase {
   std::vector<std::string> allparams() const override;
   void BindJson(JsonFields& f) override;
   bool Analysis(NetIO& nio) override;
+  void Failure() override;
 
   int32_t trophy_num = 0;  ///< trophy reported: 15, 16 or 0
   int32_t bet = 0;         ///< entrance reported

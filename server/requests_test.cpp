@@ -249,8 +249,10 @@ TEST(RequestClasses, FreeCoinPanelHearsOutcomeOnlyWhileAlive) {
 struct Match : Game::MatchScreen {
   void RecvGameStart(int ok, Game::GameStart& r) override { starts.push_back({ok, r.subCoin}); }
   void RecvGameEnd(Game::GameEnd& r) override { endMisId = r.mis_id; }
+  void RecvGameEndFailed(Game::GameEnd&) override { ++endFailures; }
   std::vector<std::pair<int, int32_t>> starts;
   int32_t endMisId = -1;
+  int endFailures = 0;
 };
 
 TEST(RequestClasses, GameStartAndEndCallTheMatchScreen) {
@@ -258,7 +260,9 @@ TEST(RequestClasses, GameStartAndEndCallTheMatchScreen) {
   auto hud = std::make_shared<Match>();
   f.Exchange(std::make_unique<Game::GameStart>(f.ctx, hud), R"({"subCoin": 100})");
   f.FailNext(std::make_unique<Game::GameStart>(f.ctx, hud));
-  EXPECT_EQ(hud->starts, (std::vector<std::pair<int, int32_t>>{{1, 100}, {0, 0}}));
+  f.Exchange(std::make_unique<Game::GameStart>(f.ctx, hud), R"({"subCoin": "x"})");
+  EXPECT_EQ(hud->starts, (std::vector<std::pair<int, int32_t>>{{1, 100}, {0, 0}, {0, 0}}))
+      << "an unreadable reply counts as a failed start, not as none";
   EXPECT_EQ(f.info.coin, 900);
 
   f.info.myProfile.level = 4;
@@ -284,6 +288,17 @@ TEST(RequestClasses, GameStartAndEndCallTheMatchScreen) {
   EXPECT_EQ(f.info.myProfile.rank, 3);
   EXPECT_EQ(f.info.rankName, "Mature");
   EXPECT_TRUE(f.info.crown);
+}
+
+TEST(RequestClasses, AFailedOrUnreadableGameEndTellsTheMatchScreenAndKeepsTheBalances) {
+  RequestFixture f;
+  auto hud = std::make_shared<Match>();
+  f.info.coin = 700;
+  f.FailNext(std::make_unique<Game::GameEnd>(f.ctx, hud, 1, 0, 0));
+  f.Exchange(std::make_unique<Game::GameEnd>(f.ctx, hud, 1, 0, 0), R"({"coin": "many"})");
+  EXPECT_EQ(hud->endFailures, 2);
+  EXPECT_EQ(hud->endMisId, -1) << "no reply chain ran";
+  EXPECT_EQ(f.info.coin, 700);
 }
 
 struct Tabs : ShopNet::CuesTabView, ShopNet::TableTabView, ShopNet::AvatarTabView {

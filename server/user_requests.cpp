@@ -155,9 +155,16 @@ void GetAIInfo::BindJson(JsonFields& f) {
 }
 
 bool GetAIInfo::Analysis(NetIO& nio) {
-  if (!nio.ReadJsonValue(*this)) return true;
+  if (!nio.ReadJsonValue(*this)) {
+    if (onFailure) onFailure();
+    return true;
+  }
   if (callback_) callback_(*this);
   return true;
+}
+
+void GetAIInfo::Failure() {
+  if (onFailure) onFailure();
 }
 
 void GetUserInfo::BindJson(JsonFields& f) {

@@ -218,6 +218,10 @@ class GetAIInfo : public PlayerReply {
   std::vector<std::string> allparams() const override { return {"aiid=" + std::to_string(aiuser_id)}; }
   void BindJson(JsonFields& f) override;
   bool Analysis(NetIO& nio) override;
+  void Failure() override;
+
+  /// No profile came (a failed transfer or an unreadable reply); may be empty.
+  std::function<void()> onFailure;
 
   int32_t aiuser_id;
   int32_t cue = 0, tColor = 0, tPattern = 0, tFrame = 0;

@@ -58,6 +58,7 @@ void CueShotChecker::OnShotCue(Frame* frame, Vec3 orient, float force, float X, 
   cue_.DisableHighlightsFromBall();
   cue_.SendToOther("OnDisableHighlightsFromBall");
   hud_.ShowBlink(false, -1);
+  hud_.hitbyplayer = player_.IsPlayer();
 
   // The worker of an earlier shot (still running when a strike comes early) is
   // stopped before its buffer is taken for this one.
@@ -167,7 +168,8 @@ void CueShotChecker::onPlayingEnded(Frame& currentFrame) {
   cue_.cueBallPivot.Reset();
 
   // 2. The watching device waits for the shooter's verdict (the online road).
-  if (player_.player_type != PLAYER_TYPE::SLAVE) {
+  rulesRanHere = player_.player_type != PLAYER_TYPE::SLAVE;
+  if (rulesRanHere) {
     // 3. The rules.
     player_.ProcessPlayerTurn(currentFrame, {*table_, info_, hud_});
 

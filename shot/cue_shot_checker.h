@@ -115,6 +115,8 @@ class CueShotChecker {
   int turnEndCount = 0;
   /// Verdicts of the other device applied so far (EndPlaying).
   int verdictsApplied = 0;
+  /// The last turn end ran the rules on this device (it shot, or plays alone).
+  bool rulesRanHere = false;
   /// Called after every turn end with the frame the table now shows.
   std::function<void(const Frame&)> onTurnEnded;
 

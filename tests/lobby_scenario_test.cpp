@@ -27,6 +27,8 @@
 #include "engine/ui/animator.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
+#include "match/match_server.h"
+#include "match/tutorial_component.h"
 #include "match/match_table.h"
 #include "match/window/match_view.h"
 #include "rules/player.h"
@@ -647,7 +649,12 @@ TEST_F(LobbyScenario, Popups_OpenOneAtATimeAndTheShopNeedsTheServer) {
 
 TEST_F(LobbyScenario, BeforeTheFirstTutorial_ArrowsPointAtPlayAndTheOtherRoadsWait) {
   Launch({.withMatch = true, .withChart = true});
-  GuestLogin();
+  // The login leads into the one-ball tutorial; the player leaves it for the lobby.
+  WaitForLoginView();
+  Press("PlayAsGuest");
+  ASSERT_TRUE(RunUntil([&] { return engine().activeSceneName() == "Game0"; }));
+  engine().Context<MatchExit>().Load(engine(), "MainLobby0");
+  ASSERT_TRUE(RunUntil([&] { return engine().activeSceneName() == "MainLobby0" && Shown("MMLoggedIN"); }));
   EXPECT_TRUE(Shown("arrowPlay"));
   EXPECT_TRUE(Shown("arrowPlayV1V"));
   EXPECT_FALSE(Pressable("tournamentButton"));
@@ -839,7 +846,11 @@ TEST_F(LobbyScenario, AGuestPlaysAStakeMatchAgainstTheComputerAndComesBackWithTh
   }
   ASSERT_NE(player.win, 0) << "the match never ended";
   StakeMatchReport& report = *engine().FindComponent<StakeMatchReport>(true);
-  ASSERT_TRUE(RunUntil([&] { return report.resultSent() && services().Settled(); }));
+  MatchServer* server = MatchServerOf(engine());
+  ASSERT_NE(server, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return report.resultSeen() && server->replyReceived() && services().Settled(); }));
+  EXPECT_EQ(server->gameStartsSent, 1) << "the fee is charged once";
+  EXPECT_EQ(server->gameEndsSent, 1) << "the result is reported once";
   EXPECT_EQ(GameManager::instance(engine())->gameWon, player.win > 0);
   const int32_t after = before - 50 + (player.win > 0 ? 100 : 0);
   EXPECT_EQ(info().coin, after);
@@ -880,7 +891,122 @@ TEST_F(LobbyScenario, Practice_PicksNineBallAtHighAndStartsTheMatchAgainstTheCom
   EXPECT_TRUE(next.setup.isNineBallGame);
   EXPECT_TRUE(next.computerOpponent);
   EXPECT_EQ(next.computer.ai_level, AI_LEVEL::HIGH_LEVEL);
-  EXPECT_FALSE(engine().FindComponent<StakeMatchReport>(true)->feeSent()) << "practice costs nothing";
+  ASSERT_NE(MatchServerOf(engine()), nullptr);
+  EXPECT_EQ(MatchServerOf(engine())->gameStartsSent, 0) << "practice costs nothing";
+}
+
+}  // namespace
+}  // namespace pool
+
+namespace pool {
+namespace {
+
+TEST_F(LobbyScenario, ANewPlayerIsLedThroughTheOneBallTutorialIntoAFirstRealMatch_AndTheFlagsSurviveARestart) {
+  Launch({.withMatch = true});
+  WaitForLoginView();
+  Press("PlayAsGuest");
+  // The login leads a player who never completed the one-ball tutorial into it.
+  ASSERT_TRUE(RunUntil([&] { return engine().activeSceneName() == "Game0"; }));
+  const int32_t id = info().myProfile.user_id;
+  const int32_t coins = info().coin;
+  Frames(2);
+  TutorialComponent* tutorial = engine().FindComponent<TutorialComponent>();
+  ASSERT_NE(tutorial, nullptr);
+  OneBallTutorial* overlay = tutorial->oneBall();
+  ASSERT_NE(overlay, nullptr) << "the one-ball rack carries its overlay";
+  EXPECT_TRUE(info().IsPlayGuest());
+  EXPECT_TRUE(overlay->startTutorial);
+  EXPECT_FALSE(overlay->showLines);
+  EXPECT_FALSE(engine().Context<ShotInstances>().cueController->aimGuide.canDraw) << "no lines before the start";
+
+  overlay->StartGame();
+  EXPECT_TRUE(overlay->firstInstruction);
+  EXPECT_TRUE(overlay->handObject);
+  TouchState& touch = engine().Context<TouchState>();
+  touch.Press(Vec3(5, 0, 2));
+  Frames(1);
+  touch.Release();
+  Frames(1);
+  EXPECT_TRUE(overlay->showLines) << "the first press shows the lines";
+  EXPECT_FALSE(overlay->handObject);
+  EXPECT_TRUE(overlay->secondInstruction || overlay->thirdInstruction) << "the second or third instruction follows the aim";
+
+  // A missed shot's foul, then a touch takes it away.
+  MatchHud& hud = *engine().Context<ShotInstances>().hud;
+  hud.ShowOneBallFoul();
+  EXPECT_TRUE(overlay->FoulMessage);
+  overlay->StartGame();
+  EXPECT_FALSE(overlay->firstInstruction) << "the start button is ignored under the foul";
+  touch.Press(Vec3(5, 0, 2));
+  Frames(1);
+  touch.Release();
+  EXPECT_FALSE(overlay->FoulMessage);
+
+  // The rules report the ball dropped: the tutorial is complete.
+  hud.OneBallPotted();
+  GameUIHandler& ui = *engine().Context<ShotInstances>().gameUI;
+  EXPECT_TRUE(ui.mTutorialCompletePopup);
+  EXPECT_EQ(ui.mTutorialCanvasGroup, 0);
+  EXPECT_EQ(engine().prefs().GetInt(std::string(DefaultValueForGame::prefs_OneBallTutorialShown)), 1);
+  EXPECT_TRUE(GameManager::instance(engine())->isOnePlayerTutorialShown);
+  EXPECT_EQ(engine().prefs().GetString("TotorialProgress"),
+            R"({"isFirstTutorialComplete":true,"isClockIndicatorShown":false,"isBallSelected":false,)"
+            R"("isBallToPotShown":false,"isTapToShowProfile":false,"isTapToChatShown":false,)"
+            R"("isDragToPlaceBallShown":false,"isAllBallPot":false,"isGameEnded":false})");
+  EXPECT_EQ(coins, info().coin) << "the tutorial costs nothing";
+
+  // Its button plays a real eight-ball match against a human-like computer, for coins.
+  tutorial->ReloadGame();
+  EXPECT_TRUE(ui.m_Loading);
+  ASSERT_TRUE(RunUntil([&] {
+    const CueController* c = engine().Context<ShotInstances>().cueController;
+    return c != nullptr && !c->isOneBall;
+  }));
+  EXPECT_TRUE(info().IsPlay1vs1());
+  EXPECT_TRUE(info().ai_loaded) << "the computer's server profile came first";
+  const ShotSettings& next = engine().Context<NextMatch>().settings;
+  EXPECT_FALSE(next.setup.isOneBall);
+  EXPECT_TRUE(next.computerOpponent);
+  EXPECT_TRUE(next.computer.ai_human);
+  MatchServer* server = MatchServerOf(engine());
+  ASSERT_NE(server, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return server->started() && services().Settled(); }));
+  EXPECT_EQ(info().coin, coins - 50);
+  EXPECT_EQ(server_->Stored("coin", id), coins - 50);
+
+  // The first-match hints come with the turns; the match is played to its end.
+  Player& player = engine().Context<Player>();
+  TutorialScript& script = TutorialScriptOf(engine());
+  int frames = 0;
+  while (player.win == 0 && frames < 400000) {
+    engine().Step(0.02f);
+    ++frames;
+  }
+  ASSERT_NE(player.win, 0) << "the match never ended";
+  ASSERT_TRUE(RunUntil([&] { return server->replyReceived() && services().Settled(); }));
+  EXPECT_EQ(server->gameStartsSent, 1);
+  EXPECT_EQ(server->gameEndsSent, 1);
+  const int32_t after = coins - 50 + (player.win > 0 ? 100 : 0) + server->curPhp.levelBonus + server->curPhp.coin_bonus;
+  EXPECT_EQ(info().coin, after);
+  EXPECT_EQ(server_->Stored("coin", id), after);
+  const bool groupsSet = engine().Context<ShotInstances>().cueController->ballSelected;
+  if (groupsSet) {
+    EXPECT_EQ(engine().prefs().GetInt("TutorialShown"), 1) << "clock hint, groups and a match end: done";
+    EXPECT_TRUE(GameManager::instance(engine())->isTutorialShown);
+    EXPECT_TRUE(script.firstTotorials.isFirstTutorialComplete);
+    EXPECT_FALSE(script.firstTotorials.isClockIndicatorShown) << "the other flags start again";
+  } else {
+    // A match ended before the groups were set leaves the tutorial for the next one.
+    EXPECT_EQ(engine().prefs().GetInt("TutorialShown"), 0);
+  }
+
+  // A restart keeps the flags.
+  Launch({.withMatch = true});
+  GameManager* manager = GameManager::instance(engine());
+  ASSERT_NE(manager, nullptr);
+  EXPECT_TRUE(manager->isOnePlayerTutorialShown);
+  EXPECT_EQ(manager->isTutorialShown, groupsSet);
+  EXPECT_TRUE(TutorialScriptOf(engine()).firstTotorials.isFirstTutorialComplete);
 }
 
 }  // namespace

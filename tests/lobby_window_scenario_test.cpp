@@ -53,6 +53,8 @@ class LobbyWindow : public ::testing::Test {
     const std::string config = server_->WriteGameConfig();
     engine_ = std::make_unique<Engine>(GameEngineOptions(config));
     engine_->log().SetSink([](LogLevel, const std::string&) {});
+    // The one-ball tutorial is behind the player, so a login opens the lobby.
+    engine_->prefs().SetInt("OneBallTutorial", 1);
     app_ = std::make_unique<WindowApp>(*engine_);
     WindowOptions options;
     options.width = 1280;
