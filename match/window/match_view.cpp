@@ -7,6 +7,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/widgets.h"
 #include "match/online_screens.h"
+#include "match/tutorial_component.h"
 #include "match/turn_clock.h"
 #include "match/window/online_match_view.h"
 #include "physics/table_geometry.h"
@@ -113,6 +114,7 @@ void MatchView::OnCreate() {
   BuildSpinBall(*inMatch_);
   BuildClocks(*inMatch_);
   BuildExit(*inMatch_);
+  BuildTutorial(canvas);
   BuildResultPanel(canvas);
 }
 
@@ -200,6 +202,56 @@ void MatchView::BuildExit(SceneObject& canvas) {
     if (MatchHud* hud = engine().Context<ShotInstances>().hud) hud->CloseExitMenu();
   });
   exitMenu_->SetActive(false);
+}
+
+void MatchView::BuildTutorial(SceneObject& canvas) {
+  auto overlay = [this]() -> OneBallTutorial* {
+    TutorialComponent* t = engine().FindComponent<TutorialComponent>();
+    return t ? t->oneBall() : nullptr;
+  };
+  tutorialStart_ = &Widget(canvas, "TutorialStartPanel", {400, 250}, {480, 220});
+  Image& startBack = tutorialStart_->Add<Image>();
+  startBack.sprite = "rounded";
+  startBack.type = Image::Type::Sliced;
+  startBack.color = Color::Bytes(20, 40, 70, 235);
+  Text* welcome = AddText(*tutorialStart_, "TutorialWelcome", {20, 120}, {440, 80}, 30);
+  welcome->text = "Pot the ball to learn the game";
+  welcome->bold = true;
+  AddButton(*tutorialStart_, "TutorialStart", {140, 30}, "Start", [overlay] {
+    if (OneBallTutorial* o = overlay()) o->StartGame();
+  });
+  tutorialStart_->SetActive(false);
+  tutorialText_ = AddText(canvas, "TutorialInstruction", {340, 560}, {600, 50}, 28);
+  tutorialText_->bold = true;
+  tutorialComplete_ = &Widget(canvas, "TutorialCompletePopup", {400, 250}, {480, 220});
+  Image& doneBack = tutorialComplete_->Add<Image>();
+  doneBack.sprite = "rounded";
+  doneBack.type = Image::Type::Sliced;
+  doneBack.color = Color::Bytes(20, 70, 40, 235);
+  Text* done = AddText(*tutorialComplete_, "TutorialDone", {20, 120}, {440, 80}, 32);
+  done->text = "Well played! Now a real match.";
+  done->bold = true;
+  AddButton(*tutorialComplete_, "TutorialPlay", {140, 30}, "Play", [this] {
+    if (TutorialComponent* t = engine().FindComponent<TutorialComponent>()) t->ReloadGame();
+  });
+  tutorialComplete_->SetActive(false);
+}
+
+void MatchView::DrawTutorial() {
+  TutorialComponent* t = engine().FindComponent<TutorialComponent>();
+  const OneBallTutorial* o = t ? t->oneBall() : nullptr;
+  const GameUIHandler* ui = engine().Context<ShotInstances>().gameUI;
+  // The panel goes at the start button's press (its shrink is not drawn).
+  const bool start = o && o->startTutorial && !o->instructionParent && o->startTutorialScale >= 1;
+  if (tutorialStart_->activeFlag() != start) tutorialStart_->SetActive(start);
+  const bool complete = ui && ui->mTutorialCompletePopup;
+  if (tutorialComplete_->activeFlag() != complete) tutorialComplete_->SetActive(complete);
+  std::string text;
+  if (o && o->FoulMessage) text = "Missed! Touch the table to try again";
+  else if (o && o->instructionParent && o->thirdInstruction) text = "Pull the bar down to strike";
+  else if (o && o->instructionParent && o->secondInstruction) text = "Turn the cue toward the ball";
+  else if (o && o->instructionParent && o->firstInstruction) text = "Touch the table to aim";
+  tutorialText_->text = text;
 }
 
 // The top bar: each side's name over the balls it has left to pot.
@@ -297,7 +349,8 @@ void MatchView::OnFrame() {
     pressOnExit_ = false;
     SceneObject* hit = e.Context<UiEventSystem>().Raycast(p.position);
     for (SceneObject* o = hit; o; o = o->parent())
-      if (o == exitButton_ || o == exitMenu_ || o == fineAimButton_) pressOnExit_ = true;
+      if (o == exitButton_ || o == exitMenu_ || o == fineAimButton_ || o == tutorialStart_ || o == tutorialComplete_)
+        pressOnExit_ = true;
     // The chat and the popups of a match against a person take their own presses too.
     if (const OnlineMatchView* online = e.FindComponent<OnlineMatchView>(); online && online->TakesPressAt(hit))
       pressOnExit_ = true;
@@ -647,6 +700,7 @@ void MatchView::Draw() {
   aiLevelText_->text = shot.aiLevelButton && player.win == 0 ? "AI " + shot.aiLevelButton->label : "";
   DrawClocks(cue);
   DrawExit(cue);
+  DrawTutorial();
   DrawLayout();
   barFill_->fillAmount = cue.isShoting ? 0 : cue.PowerBar.displacementVal;
   const bool barFurniture = cue.settings.screenType == 0 ? cue.furniture.SideCueRight : cue.furniture.ControlCue;

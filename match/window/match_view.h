@@ -81,7 +81,10 @@ class MatchView : public Component {
   void BuildResultPanel(SceneObject& canvas);
   void BuildClocks(SceneObject& canvas);
   void BuildExit(SceneObject& canvas);
+  /// The one-ball tutorial's start panel, instructions, foul message and completion popup.
+  void BuildTutorial(SceneObject& canvas);
   void Draw();
+  void DrawTutorial();
   void DrawClocks(CueController& cue);
   void DrawExit(CueController& cue);
   /// Places the spin ball and the bar where the screen layout puts them.
@@ -116,6 +119,9 @@ class MatchView : public Component {
   SceneObject* exitButton_ = nullptr;
   SceneObject* exitMenu_ = nullptr;
   SceneObject* fineAimButton_ = nullptr;
+  SceneObject* tutorialStart_ = nullptr;
+  SceneObject* tutorialComplete_ = nullptr;
+  Text* tutorialText_ = nullptr;
   Text* waitingText_ = nullptr;
   Text* handHint_ = nullptr;
   /// The computer's level on its development button ("AILevel").
