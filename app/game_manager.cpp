@@ -1,6 +1,7 @@
 #include "app/game_manager.h"
 
 #include "app/abbrevation_utility.h"
+#include "app/audio_souces_manager.h"
 #include "app/change_scene.h"
 #include "app/default_value_for_game.h"
 #include "app/dialog_ui.h"
@@ -78,6 +79,9 @@ void GameManager::OnCreate() {
   tutorials.reloadGame = [device] { ReloadGameAfterTutorial(*device); };
   tutorials.ballToPot = [device](int n) { return DynamicLocalization::ballToPot(*device, n); };
   tutorials.coinsForResultScreen = [](int tier) { return DefaultValueForGame::GetCoinsForResultScreen(tier); };
+  engine().Context<EffectSounds>().playPocketBalSound = [device](int32_t cueId) {
+    if (AudioSoucesManager* audio = AudioSoucesManager::Instance(*device)) audio->PlayPocketBalSound(cueId);
+  };
   InitApplication();
 }
 
@@ -157,6 +161,7 @@ void GameManager::OnRemove() {
   s.instance = nullptr;
   engine().Context<MatchExit>().loadScene = nullptr;
   engine().Context<TutorialFlags>() = TutorialFlags{};
+  engine().Context<EffectSounds>() = EffectSounds{};
 }
 
 void GameManager::InitApplication() {

@@ -157,15 +157,23 @@ TEST(CueShotChecker, TheFirstBallHitLightsItsTrailOnlyWithEffectsOn) {
   s.table->events.ClearAllEvents();
   Frame f = s.cue->CurrentFrame;
   s.table->events.record_move_log_event(BALL_BALL, 0, 4, f, 0);
-  s.cue->BallControllers[4].hasTrailEffect = true;
+  s.cue->effectPools.pooledObject = "trail";
+  s.cue->effectPools.InitializPlayer();
+  s.cue->SetEffectForBall(false);
+  ASSERT_TRUE(s.cue->BallControllers[4].hasTrailEffect);
   f.is_playing = true;
   f.ballballcollisionvolume = 0.5f;
+  s.checker->ProcessCurrentFrame(f);
+  EXPECT_FALSE(s.cue->BallControllers[4].trailActive) << "before the break no trail lights";
+  s.cue->is_firstshoot = false;
+  s.cue->moveAvailable = false;
   s.cue->settings.particleEffects = false;
   s.checker->ProcessCurrentFrame(f);
   EXPECT_FALSE(s.cue->BallControllers[4].trailActive);
   s.cue->settings.particleEffects = true;
   s.checker->ProcessCurrentFrame(f);
   EXPECT_TRUE(s.cue->BallControllers[4].trailActive);
+  EXPECT_TRUE(s.cue->BallControllers[4].mActiveEffect->active);
 }
 
 TEST(CueShotChecker, TheTurnEndRunsOncePerShotAndTwiceInTheOneBallGame) {

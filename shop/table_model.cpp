@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "engine/view/world_view.h"
 #include "match/match_table.h"
+#include "physics/table_geometry.h"
 #include "rules/player.h"
 #include "server/global_info.h"
 #include "shop/items/catalogue.h"
@@ -153,6 +154,24 @@ Routine TableModel::AttachLater(int32_t effect, bool isOpponent) {
   if (pendingEffect_ != effect) co_return;  // switched again meanwhile
   activeEffect_ = effect;
   activeIsOpponent_ = isOpponent;
+  // The pools of this side are filled from the effect's templates and handed to the balls and pockets.
+  if (CueController* cue = engine().Context<ShotInstances>().cueController) {
+    ObjectPoolerUtility& pools = cue->effectPools;
+    pools.log = &engine().log();
+    const std::string& trail = mCuePartileList[static_cast<size_t>(effect)].name;
+    const std::string pocket =
+        static_cast<size_t>(effect) < mPoketParticleList.size() ? mPoketParticleList[static_cast<size_t>(effect)].name : "";
+    if (isOpponent) {
+      pools.opponentPooledObject = trail;
+      pools.opponentPooledObjectPoket = pocket;
+      pools.InitializOpponent();
+    } else {
+      pools.pooledObject = trail;
+      pools.pooledObjectPoket = pocket;
+      pools.InitializPlayer();
+    }
+    cue->SetEffectForBall(isOpponent);
+  }
   for (auto& trail : trails_) {
     trail->color = mCuePartileList[static_cast<size_t>(effect)].color;
     trail->active = true;
@@ -167,6 +186,14 @@ Routine TableModel::AttachLater(int32_t effect, bool isOpponent) {
 void TableModel::DisableBallEffects() {
   pendingEffect_ = -1;
   activeEffect_ = -1;
+  if (CueController* cue = engine().Context<ShotInstances>().cueController) {
+    for (BallController& view : cue->BallControllers) {
+      if (view.mActiveEffect) view.mActiveEffect->active = false;
+      view.mActiveEffect = nullptr;
+      view.hasTrailEffect = view.trailActive = false;
+    }
+    for (BallTrigger& pocket : cue->mBallTrigger) pocket.mPoketActiveEffect = nullptr;
+  }
   for (auto& trail : trails_) {
     trail->active = false;
     trail->Clear();
@@ -189,12 +216,19 @@ void TableModel::OnFrame() {
   }
   const float dt = e.clock().deltaTime();
   const std::vector<BallView>& balls = e.Context<WorldView>().scene.balls;
+  CueController* cue = e.Context<ShotInstances>().cueController;
+  if (cue)
+    for (BallTrigger& pocket : cue->mBallTrigger) pocket.Update(dt);
   for (size_t i = 0; i < balls.size() && i < trails_.size(); ++i) {
     const BallView& ball = balls[i];
-    if (activeEffect_ >= 0 && ball.visible) {
+    // A trail shows while the ball's view has it lit (a touch after the break, effects on).
+    const bool lit = cue && i < cue->BallControllers.size() && cue->BallControllers[i].trailActive;
+    if (activeEffect_ >= 0 && ball.visible && lit) {
       trails_[i]->Follow(ball.position);
-    } else if (activeEffect_ >= 0 && seen_[i]) {
-      pocketBursts_->Burst(lastAt_[i], 24);  // the ball dropped: its pocket flashes
+    } else if (activeEffect_ >= 0 && seen_[i] && !ball.visible) {
+      if (cue && PocketBurst(*cue, i, lastAt_[i])) pocketBursts_->Burst(lastAt_[i], 24);
+      trails_[i]->StopFollowing();
+    } else {
       trails_[i]->StopFollowing();
     }
     seen_[i] = ball.visible;
@@ -202,6 +236,33 @@ void TableModel::OnFrame() {
   }
   for (auto& trail : trails_) trail->Update(dt);
   pocketBursts_->Update(dt);
+}
+
+bool TableModel::PocketBurst(CueController& cue, size_t ball, Vec3 at) {
+  // The pocket the ball dropped into: the nearest one.
+  int nearest = -1;
+  float best = 1e9f;
+  for (int h = 0; h < 6; ++h) {
+    const Hole* hole = Holes::GetHole(0, h);
+    if (!hole) continue;
+    const float dx = hole->pos.x - at.x, dz = hole->pos.z - at.z;
+    if (dx * dx + dz * dz < best) {
+      best = dx * dx + dz * dz;
+      nearest = h;
+    }
+  }
+  if (nearest < 0) return false;
+  Engine& e = engine();
+  BallTrigger& pocket = cue.mBallTrigger[static_cast<size_t>(nearest)];
+  PooledEffect* effect = pocket.mPoketActiveEffect;
+  BallTriggerState s = cue.TriggerState();
+  s.isMyTurn = e.Context<ShotInstances>().hud ? e.Context<ShotInstances>().hud->isMyTurn : true;
+  s.isOpponentEffectCueSelected = activeIsOpponent_;
+  s.localCueId = e.Context<GlobalInfo>().myProfile.cue_id;
+  pocket.playPocketBalSound = e.Context<EffectSounds>().playPocketBalSound;
+  BallController* view = ball < cue.BallControllers.size() ? &cue.BallControllers[ball] : nullptr;
+  pocket.OnTriggerEnter(s, true, true, view, view ? &view->mActiveEffect : nullptr, nullptr, at);
+  return effect != nullptr && effect->active;
 }
 
 void AddTableModel(Engine& engine) { engine.CreateObject("TableModel").Add<TableModel>(); }

@@ -19,6 +19,7 @@
 
 namespace pool {
 
+class CueController;
 class Engine;
 
 /// The window's look of cloth colour `color` (0..14; the standard is 1) and
@@ -63,6 +64,8 @@ class TableModel : public Component {
 
  private:
   Routine AttachLater(int32_t effect, bool isOpponent);
+  /// A ball dropped at `at`: its pocket's trigger decides whether the burst shows.
+  bool PocketBurst(CueController& cue, size_t ball, Vec3 at);
   Profile::TableInfo painted_;
   int32_t pendingEffect_ = -1, activeEffect_ = -1, watchedCue_ = -1;
   bool activeIsOpponent_ = false;

@@ -4,6 +4,9 @@
 
 #include "engine/engine.h"
 #include "engine/view/world_view.h"
+#include "match/match_scene_additions.h"
+#include "match/match_table.h"
+#include "physics/table_geometry.h"
 #include "server/game_type.h"
 #include "server/global_info.h"
 #include "shop/items/catalogue.h"
@@ -98,23 +101,62 @@ TEST(TableModel, EffectCuesSwitchTheirEffectsAFewFramesLater) {
   EXPECT_EQ(t.model->activeEffect(), -1);
 }
 
-TEST(TableModel, TrailsFollowTheBallsAndAPottedBallFlashesItsPocket) {
-  Table t({1, -1, -1}, {1, -1, -1});
-  SceneView& scene = t.engine.Context<WorldView>().scene;
-  scene.balls.resize(2);
-  t.model->ChangeEffects(49, false);
-  t.Frames(4);
-  size_t particles = 0;
+TEST(TableModel, TrailsFollowTheBallsTheirTouchLitAndAPottedBallFlashesItsPocketOnTheTurnRule) {
+  Engine engine;
+  GlobalInfo& g = engine.Context<GlobalInfo>();
+  int32_t cueCn = 0;
+  LoadCueList(g.cue_List, g.tournamentCue, cueCn);
+  engine.Context<MatchSceneAdditions>().onBuild.push_back([](Engine& e) { AddTableModel(e); });
+  RegisterMatchScene(engine, ShotSettings{});
+  ASSERT_TRUE(engine.LoadScene("Game0"));
+  engine.Step(0.02f);
+  TableModel* model = TableModel::instance(engine);
+  CueController* cue = engine.Context<ShotInstances>().cueController;
+  ASSERT_TRUE(model && cue);
+  SceneView& scene = engine.Context<WorldView>().scene;
+  scene.balls.resize(16);
+  auto particles = [&scene] {
+    size_t n = 0;
+    for (const ParticleSystem* p : scene.particles) n += p->Particles().size();
+    return n;
+  };
+  auto frames = [&engine](int n) {
+    for (int i = 0; i < n; ++i) engine.Step(0.02f);
+  };
+  model->ChangeEffects(49, false);
+  frames(4);
+  ASSERT_TRUE(cue->BallControllers[3].hasTrailEffect) << "the pools were handed to the balls";
+  ASSERT_NE(cue->mBallTrigger[0].mPoketActiveEffect, nullptr) << "and to the pockets";
+  // An untouched ball draws no trail.
   for (int i = 0; i < 10; ++i) {
-    scene.balls[0].position = {static_cast<float>(i), 0, 0};
-    t.Frames(1);
+    scene.balls[3].position = {static_cast<float>(i), 0, 0};
+    frames(1);
   }
-  for (const ParticleSystem* p : scene.particles) particles += p->Particles().size();
-  EXPECT_GT(particles, 0u);
-  t.model->DisableBallEffects();
-  particles = 0;
-  for (const ParticleSystem* p : scene.particles) particles += p->Particles().size();
-  EXPECT_EQ(particles, 0u);
+  EXPECT_EQ(particles(), 0u);
+  // Touched after the break, with the ball out of hand, its trail follows it.
+  cue->is_firstshoot = false;
+  cue->moveAvailable = false;
+  cue->BallTouched(3);
+  EXPECT_TRUE(cue->BallControllers[3].trailActive);
+  for (int i = 0; i < 10; ++i) {
+    scene.balls[3].position = {static_cast<float>(i), 0, 0};
+    frames(1);
+  }
+  EXPECT_GT(particles(), 0u);
+  // It drops at the top right pocket on the player's turn: the pocket flashes and the trail goes out.
+  const Hole* hole = Holes::GetHole(0, 0);
+  ASSERT_NE(hole, nullptr);
+  scene.balls[3].position = hole->pos;
+  frames(1);
+  scene.balls[3].visible = false;
+  frames(1);
+  EXPECT_FALSE(cue->BallControllers[3].trailActive);
+  bool flashing = false;
+  for (size_t i = 0; i < scene.particles.size(); ++i) flashing = flashing || !scene.particles[i]->Particles().empty();
+  EXPECT_TRUE(flashing);
+  model->DisableBallEffects();
+  EXPECT_EQ(particles(), 0u);
+  EXPECT_FALSE(cue->BallControllers[3].hasTrailEffect);
 }
 
 TEST(TableModel, TheTableAndTheCueShowTheAtlasPictures) {

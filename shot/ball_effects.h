@@ -22,6 +22,12 @@ namespace pool {
 class Log;
 struct BallController;
 
+/// The sound hub's share of the effects, set by the app shell
+/// (engine.Context<EffectSounds>()): the pocket sound of a cue.
+struct EffectSounds {
+  std::function<void(int32_t cueId)> playPocketBalSound;
+};
+
 /// One copy of an effect template; in use while active.
 struct PooledEffect {
   std::string templateName;  ///< the template it was made from (its cue's file name)

@@ -12,6 +12,8 @@
 
 namespace pool {
 
+struct PooledEffect;
+
 /// One ball's view on the table (or its copy in the HUD's rows).
 struct BallController {
   int ballindex = 0;        ///< the ball this view shows
@@ -27,6 +29,8 @@ struct BallController {
   bool helpPos = false;                  ///< the placement marker, while the cue ball is dragged
   bool hasTrailEffect = false;  ///< the view carries a trail effect (an effect cue)
   bool trailActive = false;     ///< that trail is showing
+  /// The trail copy handed to this view (SetEffectForBall), or none.
+  PooledEffect* mActiveEffect = nullptr;
 };
 
 /// Views of one rack: table views and their HUD copies, by ball index.

@@ -558,13 +558,53 @@ void CueController::DisableHighlightsFromBall() {
   for (BallController& v : BallControllers) v.highlightEffectNineBall = false;
 }
 
+void CueController::SetEffectForBall(bool isOpponent) {
+  for (size_t i = 0; i < BallControllers.size(); ++i) {
+    BallController& view = BallControllers[i];
+    view.mActiveEffect = isOpponent ? effectPools.GetPooledOpponentObject(static_cast<int>(i))
+                                    : effectPools.GetPooledObject(static_cast<int>(i));
+    view.hasTrailEffect = view.mActiveEffect != nullptr;
+    view.trailActive = false;
+  }
+  for (size_t j = 0; j < mBallTrigger.size(); ++j) {
+    BallTrigger& pocket = mBallTrigger[j];
+    pocket.isForPoket = true;
+    pocket.pocketIndex = static_cast<int>(j);
+    pocket.mPoketActiveEffect = isOpponent ? effectPools.GetPooledOpponentObjectPoket(static_cast<int>(j))
+                                           : effectPools.GetPooledObjectPoket(static_cast<int>(j));
+  }
+}
+
+BallTriggerState CueController::TriggerState() const {
+  BallTriggerState s;
+  s.particleEffects = settings.particleEffects;
+  s.moveAvailable = moveAvailable;
+  s.is_firstshoot = is_firstshoot;
+  return s;
+}
+
+void CueController::BallTouched(int ballIndex) {
+  if (ballIndex < 0 || static_cast<size_t>(ballIndex) >= BallControllers.size()) return;
+  BallController& view = BallControllers[static_cast<size_t>(ballIndex)];
+  if (!view.hasTrailEffect || view.trailActive) return;
+  BallTrigger trigger;
+  trigger.mBallController = &view;
+  trigger.ballIndex = ballIndex;
+  const BallTriggerState s = TriggerState();
+  if (!s.particleEffects) return;
+  if (trigger.LightTrail(s, true, view.mActiveEffect)) view.trailActive = true;
+}
+
 void CueController::DisableEffectForBall() {
   for (BallController& v : BallControllers) v.trailActive = false;
+  effectPools.DisableEffectForBall();
 }
 
 void CueController::EnableFirstBallEffect() {
-  if (!BallControllers.empty() && BallControllers[0].hasTrailEffect && settings.particleEffects)
+  if (!BallControllers.empty() && BallControllers[0].hasTrailEffect && settings.particleEffects) {
     BallControllers[0].trailActive = true;
+    if (BallControllers[0].mActiveEffect) BallControllers[0].mActiveEffect->active = true;
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "shot/ball_effects.h"
 #include "physics/frame.h"
 #include "physics/physics_context.h"
 #include "rules/ai_levels.h"
@@ -297,6 +298,17 @@ class CueController {
   /// Every ball's trail off (turn end).
   void DisableEffectForBall();
   void DisableAllBallEffects() { DisableEffectForBall(); }
+  /// Hands each ball view a trail copy and each pocket trigger a pocket copy
+  /// of one side's pools (the opponent's when `isOpponent`).
+  void SetEffectForBall(bool isOpponent);
+  /// The pools of effect copies, filled by the table look.
+  ObjectPoolerUtility effectPools;
+  /// The pocket triggers, by pocket index.
+  std::array<BallTrigger, 6> mBallTrigger{};
+  /// What the triggers read of this table now.
+  BallTriggerState TriggerState() const;
+  /// A ball touched another one in the playback: its trail lights by the trigger rule.
+  void BallTouched(int ballIndex);
   /// The cue ball's trail on (an effect cue, effects on).
   void EnableFirstBallEffect();
   /// Where the cue can be grabbed, and the two grab zones.

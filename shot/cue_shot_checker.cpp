@@ -114,11 +114,8 @@ void CueShotChecker::ProcessCurrentFrame(Frame& frame) {
   if (!frame.is_playing) onPlayingEnded(frame);
 
   if (ballVolume > 0) {
-    const int first = table_->events.BM_get_1st_ball_hit();
-    if (first >= 0 && static_cast<size_t>(first) < cue_.BallControllers.size()) {
-      BallController& view = cue_.BallControllers[static_cast<size_t>(first)];
-      if (view.hasTrailEffect && !view.trailActive && cue_.settings.particleEffects) view.trailActive = true;
-    }
+    // The first ball the cue ball touched lights its trail by the trigger rule.
+    cue_.BallTouched(table_->events.BM_get_1st_ball_hit());
     audio_player.PlayAudio("ball", ballVolume);
   }
   if (wallVolume > 0) audio_player.PlayAudio("wall", wallVolume);
