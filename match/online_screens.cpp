@@ -48,6 +48,9 @@ void OnlineScreens::OnFirstFrame() {
   chat_->Start();
   end_.Reset();
   search_->Start(kPopupFrame1, kPopupFrame2, kTopBarFrame1, kTopBarFrame2);
+  // A friend match starts at once (nobody is searched for); its fee goes to the server as the screen starts.
+  if (e.Context<GlobalInfo>().IsFriendMatch())
+    if (MatchServer* server = MatchServerOf(e)) server->GameStart();
   // The start sequence hands the table over when the avatars have landed.
   shot.cueController->started = false;
   // The boost panel opens once the versus sequence is over; the masse boost
