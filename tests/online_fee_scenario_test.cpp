@@ -23,7 +23,6 @@
 #include "rules/player.h"
 #include "server/game_type.h"
 #include "server/global_info.h"
-#include "shop/items/notification_listener.h"
 #include "tests/loopback_game_server.h"
 #include "tests/roomserver_process.h"
 
