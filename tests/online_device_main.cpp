@@ -27,12 +27,12 @@
 #include "app/account_services.h"
 #include "app/default_value_for_game.h"
 #include "app/game_boot.h"
-#include "app/stake_match_report.h"
 #include "engine/engine.h"
 #include "engine/sdl/window_app.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
 #include "match/match_table.h"
+#include "match/match_server.h"
 #include "match/room_manager.h"
 #include "match/window/match_view.h"
 #include "match/window/online_match_view.h"
@@ -124,8 +124,12 @@ class OnlineDevice {
       if (!Until([&] { return Shown("VersusPopup") && TextOf("PopupTitle") == title; })) return Stop("game-end popup");
       Line("popup " + title);
     }
-    StakeMatchReport* report = engine_->FindComponent<StakeMatchReport>(true);
-    if (!Until([&] { return report != nullptr && report->resultSent() && Settled(); })) return Stop("result report");
+    // The match's server share outlives its scene, so a scene change cannot free it here.
+    auto sent = [this] {
+      const std::shared_ptr<MatchServer>& server = engine_->Context<MatchServerInstances>().current;
+      return server != nullptr && server->resultSent();
+    };
+    if (!Until([&] { return sent() && Settled(); })) return Stop("result report");
     out_.flush();
     return 0;
   }

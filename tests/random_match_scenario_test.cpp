@@ -19,11 +19,11 @@
 #include "app/account_services.h"
 #include "app/default_value_for_game.h"
 #include "app/game_boot.h"
-#include "app/stake_match_report.h"
 #include "engine/engine.h"
 #include "engine/ui/pictures.h"
 #include "engine/ui/widgets.h"
 #include "match/boost_buttons.h"
+#include "match/match_server.h"
 #include "match/match_table.h"
 #include "match/online_match_test_support.h"
 #include "match/online_screens.h"
@@ -206,15 +206,15 @@ TEST_F(RandomMatchScenario, TwoPlayersMeetFromTheLobbyAndPlayAWholeMatchMirrored
   EXPECT_EQ(ann->player().win, -bob->player().win);
 
   // Each device reports its one result; the winner gets the tier's prize. The
-  // devices are watched together: one that leaves the ended match for the lobby
-  // starts a new report there, so each report is caught as it is sent.
+  // devices are watched together: each report is caught as it is sent on the
+  // match's server share, which outlives its scene.
   std::vector<bool> reported(all.size(), false);
   ASSERT_TRUE(StepUntil(
       all,
       [&] {
         bool every = true;
         for (size_t i = 0; i < all.size(); ++i) {
-          StakeMatchReport* report = all[i]->e().FindComponent<StakeMatchReport>(true);
+          const std::shared_ptr<MatchServer>& report = all[i]->e().Context<MatchServerInstances>().current;
           if (report != nullptr && report->resultSent()) reported[i] = true;
           every = every && reported[i] && all[i]->e().Context<AccountHub>().services->Settled();
         }
