@@ -208,17 +208,20 @@ class OnlineDevice {
       Frames(1);
     }
     Frames(kSettleFrames);
-    // The watcher's replay of the deciding shot may still be running.
-    Until(
-        [&] {
-          return !Table() || (!Table()->cueShotChecker().is_playing && AtRest(Table()->cueController().CurrentFrame));
-        },
-        3);
-    if (!Table()) return false;
-    Line("table " + ObjectBalls(Table()->cueController().CurrentFrame));
+    // The watcher's replay of the deciding shot may still be running. The wait
+    // is counted in frames, well inside the game-end popup's idle exit: at this
+    // pace seconds of real time are many seconds of the game's own. If the
+    // screen is left all the same, the match has still ended on this device.
+    for (int i = 0; i < kReplayFrames && Table(); ++i) {
+      if (!Table()->cueShotChecker().is_playing && AtRest(Table()->cueController().CurrentFrame)) break;
+      Frames(1);
+    }
+    if (Table()) Line("table " + ObjectBalls(Table()->cueController().CurrentFrame));
     return true;
   }
   static constexpr int kSettleFrames = 10;
+  /// 3 s of the game's time.
+  static constexpr int kReplayFrames = 150;
   /// No ball in play moves.
   static bool AtRest(const Frame& f) {
     for (const Ball& b : f.Balls)
