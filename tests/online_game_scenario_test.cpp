@@ -102,11 +102,12 @@ class OnlineGameScenario : public ::testing::Test {
     for (auto* e : {a_.get(), b_.get()}) e->Step(0.02f);
     std::this_thread::sleep_for(std::chrono::microseconds(pauseMicros));
   }
-  // Waits on the other device pause a millisecond a frame: the games' clocks
-  // then run at most 20 times faster than the messages can, so a slow machine
-  // does not run a turn clock out while a message is on its way.
+  // Waits on the other device pause 3 ms a frame: the games' clocks then run
+  // at most about 7 times faster than the messages can, so a loaded machine
+  // (the roomserver is a process of its own) does not run a turn clock out
+  // while a message is on its way.
   template <class F>
-  bool StepUntil(F done, int frames, int pauseMicros = 1000) {
+  bool StepUntil(F done, int frames, int pauseMicros = 3000) {
     for (int i = 0; i < frames; ++i) {
       if (done()) return true;
       Step(pauseMicros);
