@@ -25,15 +25,11 @@
 #include "social/friend_code.h"
 #include "social/profile_text.h"
 #include "social/with_friends.h"
-#include "tests/loopback_game_server.h"
-#include "tests/window_click.h"
+#include "tests/window_scenario.h"
 
 namespace pool {
 namespace {
 
-struct Colour {
-  int r, g, b;
-};
 constexpr Colour kGold{245, 184, 51};
 constexpr Colour kField{242, 242, 242};
 constexpr Colour kDark{26, 26, 26};
@@ -53,78 +49,19 @@ Picture TwoHalves(int side) {
   return p;
 }
 
-bool Near(Rgba c, Colour want, int tolerance = 24) {
-  return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
-         std::abs(c.b - want.b) <= tolerance;
-}
-
-class FriendsWindow : public ::testing::Test {
+class FriendsWindow : public WindowScenario {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no display (./test starts Xvfb)";
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    server_ = std::make_unique<LoopbackGameServer>(
-        LoopbackServerOptions{.masterKey = "FRIENDWINDOW", .folderPrefix = "pool_friends_window_", .threads = 2});
-    const std::string config = server_->WriteGameConfig();
-    engine_ = std::make_unique<Engine>(GameEngineOptions(config));
-    engine_->log().SetSink([](LogLevel, const std::string&) {});
-    app_ = std::make_unique<WindowApp>(*engine_);
-    WindowOptions options;
-    options.width = 1280;
-    options.height = 720;
-    ASSERT_TRUE(app_->Open(options));
-    UseOnlyTestPointer();
-    KeepGlDriverLoaded();
+    StartServer({.masterKey = "FRIENDWINDOW", .folderPrefix = "pool_friends_window_", .threads = 2});
+    if (IsSkipped()) return;
+    OpenWindow(server_->WriteGameConfig());
+    if (HasFatalFailure()) return;
     RegisterMatchScene(*engine_, ShotSettings{});
-    engine_->prefs().SetInt(std::string(DefaultValueForGame::prefs_tutorialShown), 1);
-    engine_->prefs().SetInt(std::string(DefaultValueForGame::prefs_OneBallTutorialShown), 1);
-    ASSERT_TRUE(BootIntoLobby(*engine_, config));
+    TutorialsBehind();
+    ASSERT_TRUE(BootIntoLobby(*engine_, config_));
     Frames(1);
-    ASSERT_TRUE(RunUntil([&] { return engine().Find("MMLogin") != nullptr; })) << "the login view never came";
+    ASSERT_TRUE(RunUntil([&] { return Shown("MMLogin"); })) << "the login view never came";
   }
-  void TearDown() override {
-    app_.reset();
-    engine_.reset();
-    server_.reset();
-  }
-
-  Engine& engine() { return *engine_; }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) app_->RunFrame(0.02f);
-  }
-  bool RunUntil(const std::function<bool()>& done) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      engine().Context<AccountHub>().services->Wait(2);
-      Frames(1);
-    }
-    return true;
-  }
-  Rect RectOf(const std::string& name) {
-    SceneObject* o = engine().Find(name);
-    EXPECT_NE(o, nullptr) << name << " is not shown";
-    return o != nullptr ? CanvasRect(*o) : Rect{};
-  }
-  void Click(const std::string& name) {
-    ClickInWindow(*app_, RectOf(name).center(), [this] { Frames(1); });
-  }
-  Bitmap Screen(const std::string& what) {
-    app_->Draw();
-    Bitmap picture = app_->ReadPixels();
-    if (const char* dir = std::getenv("POOL_SCREENSHOT_DIR"); dir != nullptr && *dir)
-      WritePng(std::string(dir) + "/friends_" + what + ".png", picture);
-    return picture;
-  }
-  Vec2 Edge(const std::string& name) {
-    const Rect r = RectOf(name);
-    return {r.x + 6, r.y + r.height / 2};
-  }
-  Rgba At(const Bitmap& picture, Vec2 layout) { return PixelAtLayout(*app_, picture, layout); }
-
-  std::unique_ptr<LoopbackGameServer> server_;
-  std::unique_ptr<Engine> engine_;
-  std::unique_ptr<WindowApp> app_;
 };
 
 TEST_F(FriendsWindow, TheFriendsPanelWithARowAndTheChallengeCards) {

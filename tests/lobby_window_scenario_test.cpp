@@ -20,100 +20,34 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
 #include "match/match_table.h"
-#include "tests/loopback_game_server.h"
-#include "tests/window_click.h"
+#include "tests/window_scenario.h"
 
 namespace pool {
 namespace {
 
 constexpr const char* kMasterKey = "LOBBYWINDOW1";
 
-// The lobby's colours as drawn (8-bit channels), and a tolerance for the
-// software renderer's rounding.
-struct Colour {
-  int r, g, b;
-};
+// The lobby's colours as drawn.
 constexpr Colour kGold{245, 184, 51};
 constexpr Colour kBlue{66, 102, 178};
 constexpr Colour kField{242, 242, 242};
 constexpr Colour kCard{38, 77, 128};
 
-bool Near(Rgba c, Colour want, int tolerance = 24) {
-  return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
-         std::abs(c.b - want.b) <= tolerance;
-}
-
-class LobbyWindow : public ::testing::Test {
+class LobbyWindow : public WindowScenario {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no display (./test starts Xvfb)";
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    server_ = std::make_unique<LoopbackGameServer>(
-        LoopbackServerOptions{.masterKey = kMasterKey, .folderPrefix = "pool_lobby_window_", .threads = 2});
-    const std::string config = server_->WriteGameConfig();
-    engine_ = std::make_unique<Engine>(GameEngineOptions(config));
-    engine_->log().SetSink([](LogLevel, const std::string&) {});
+    StartServer({.masterKey = kMasterKey, .folderPrefix = "pool_lobby_window_", .threads = 2});
+    if (IsSkipped()) return;
+    OpenWindow(server_->WriteGameConfig());
+    if (HasFatalFailure()) return;
     // The one-ball tutorial is behind the player, so a login opens the lobby.
     engine_->prefs().SetInt("OneBallTutorial", 1);
-    app_ = std::make_unique<WindowApp>(*engine_);
-    WindowOptions options;
-    options.width = 1280;
-    options.height = 720;
-    ASSERT_TRUE(app_->Open(options));
-    UseOnlyTestPointer();
-    KeepGlDriverLoaded();
     RegisterMatchScene(*engine_, ShotSettings{});
-    ASSERT_TRUE(BootIntoLobby(*engine_, config));
+    ASSERT_TRUE(BootIntoLobby(*engine_, config_));
     // The lobby's first frame starts the silent sign-in; the login view comes back when it fails.
     Frames(1);
-    ASSERT_TRUE(RunUntil([&] { return engine().Find("MMLogin") != nullptr; })) << "the login view never came";
+    ASSERT_TRUE(RunUntil([&] { return Shown("MMLogin"); })) << "the login view never came";
   }
-  void TearDown() override {
-    app_.reset();
-    engine_.reset();
-    server_.reset();
-  }
-
-  Engine& engine() { return *engine_; }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) app_->RunFrame(0.02f);
-  }
-  bool RunUntil(const std::function<bool()>& done) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      engine().Context<AccountHub>().services->Wait(2);
-      Frames(1);
-    }
-    return true;
-  }
-  Rect RectOf(const std::string& name) {
-    SceneObject* o = engine().Find(name);
-    EXPECT_NE(o, nullptr) << name << " is not shown";
-    return o != nullptr ? CanvasRect(*o) : Rect{};
-  }
-  void Click(const std::string& name) {
-    ClickInWindow(*app_, RectOf(name).center(), [this] { Frames(1); });
-  }
-  /// The screen as drawn now; also written to POOL_SCREENSHOT_DIR when set.
-  Bitmap Screen(const std::string& what) {
-    app_->Draw();
-    Bitmap picture = app_->ReadPixels();
-    if (const char* dir = std::getenv("POOL_SCREENSHOT_DIR"); dir != nullptr && *dir)
-      WritePng(std::string(dir) + "/lobby_" + what + ".png", picture);
-    return picture;
-  }
-  /// A point just inside the left edge of an object, at its middle height:
-  /// its own colour, off its label.
-  Vec2 Edge(const std::string& name) {
-    const Rect r = RectOf(name);
-    return {r.x + 6, r.y + r.height / 2};
-  }
-  Rgba At(const Bitmap& picture, Vec2 layout) { return PixelAtLayout(*app_, picture, layout); }
-
-  std::unique_ptr<LoopbackGameServer> server_;
-  std::unique_ptr<Engine> engine_;
-  std::unique_ptr<WindowApp> app_;
 };
 
 TEST_F(LobbyWindow, LoginScreens_TheLoginViewTheEmailPopupAndTheCountryList) {

@@ -18,83 +18,31 @@
 #include "engine/sdl/window_app.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
-#include "tests/loopback_game_server.h"
-#include "tests/window_click.h"
+#include "tests/window_scenario.h"
 
 namespace pool {
 namespace {
 
 constexpr const char* kMasterKey = "SETTINGSKEY1";
 
-class SettingsWindow : public ::testing::Test {
+class SettingsWindow : public WindowScenario {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no display (./test starts Xvfb)";
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    server_ = std::make_unique<LoopbackGameServer>(
-        LoopbackServerOptions{.masterKey = kMasterKey, .folderPrefix = "pool_settings_", .threads = 2});
-    const std::string config = server_->WriteGameConfig();
-    engine_ = std::make_unique<Engine>(GameEngineOptions(config));
-    engine_->log().SetSink([](LogLevel, const std::string&) {});
-    app_ = std::make_unique<WindowApp>(*engine_);
-    WindowOptions options;
-    options.width = 1280;
-    options.height = 720;
-    ASSERT_TRUE(app_->Open(options));
-    UseOnlyTestPointer();
-    KeepGlDriverLoaded();
+    StartServer({.masterKey = kMasterKey, .folderPrefix = "pool_settings_", .threads = 2});
+    if (IsSkipped()) return;
+    OpenWindow(server_->WriteGameConfig());
+    if (HasFatalFailure()) return;
     ForEachFlagPicture([this](std::string_view name, int w, int h, const std::vector<uint8_t>& rgba) {
       Bitmap flag(w, h);
       flag.pixels = rgba;
       app_->renderer()->AddSprite(std::string(name), flag);
     });
-    ASSERT_TRUE(BootIntoLobby(*engine_, config));
+    ASSERT_TRUE(BootIntoLobby(*engine_, config_));
     Frames(2);
-  }
-  void TearDown() override {
-    app_.reset();
-    engine_.reset();
-    server_.reset();
-  }
-
-  Engine& engine() { return *engine_; }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) app_->RunFrame(0.02f);
-  }
-  bool RunUntil(const std::function<bool()>& done) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      engine().Context<AccountHub>().services->Wait(2);
-      Frames(1);
-    }
-    return true;
-  }
-  Vec2 CenterOf(const std::string& name) {
-    SceneObject* o = engine().Find(name);
-    EXPECT_NE(o, nullptr) << name << " is not shown";
-    return o != nullptr ? CanvasRect(*o).center() : Vec2{-1, -1};
-  }
-  void Click(const std::string& name) { ClickInWindow(*app_, CenterOf(name), [this] { Frames(1); }); }
-  Bitmap Shot() {
-    app_->Draw();
-    return app_->ReadPixels();
-  }
-  Rgba At(const Bitmap& shot, Vec2 layout) { return PixelAtLayout(*app_, shot, layout); }
-  bool Shown(const std::string& name) { return engine().Find(name) != nullptr; }
-  void Save(const Bitmap& shot, const char* file) {
-    if (const char* dir = std::getenv("POOL_SCREENSHOT_DIR")) WritePng(std::string(dir) + "/" + file, shot);
   }
 
   static bool Green(Rgba c) { return c.g > 150 && c.r < 90 && c.b < 120; }
   static bool Grey(Rgba c) { return c.r > 90 && c.r < 140 && std::abs(c.r - c.g) < 8 && std::abs(c.g - c.b) < 8; }
-  static bool Near(Rgba c, int r, int g, int b) {
-    return std::abs(c.r - r) < 24 && std::abs(c.g - g) < 24 && std::abs(c.b - b) < 24;
-  }
-
-  std::unique_ptr<LoopbackGameServer> server_;
-  std::unique_ptr<Engine> engine_;
-  std::unique_ptr<WindowApp> app_;
 };
 
 TEST_F(SettingsWindow, AGuestOpensSettings_TurnsASwitch_PicksALanguage_AndLogsOut) {
@@ -106,20 +54,19 @@ TEST_F(SettingsWindow, AGuestOpensSettings_TurnsASwitch_PicksALanguage_AndLogsOu
   ASSERT_TRUE(Shown("SettingsScreen"));
   Frames(20);  // the panel's grow-in settles
 
-  Bitmap shot = Shot();
-  Save(shot, "settings.png");
+  Bitmap shot = Screen("panel");
   const Rgba behind = At(shot, {1000, 560});  // the lobby's plain background, right of its title
   EXPECT_TRUE(behind.r < 20 && behind.g < 60 && behind.b < 40) << "the lobby darkened behind the panel";
   EXPECT_TRUE(Green(At(shot, CenterOf("SoundToggle")))) << "sound is on for a fresh install";
   EXPECT_TRUE(Grey(At(shot, CenterOf("AddFriendToggle")))) << "adding as a friend is off";
   // The English flag: the navy canton at its top left, red and white stripes below it.
   const Rect flag = CanvasRect(*engine().Find("SelectedFlag"));
-  EXPECT_TRUE(Near(At(shot, {flag.x + 6, flag.y + flag.height - 6}), 10, 49, 97));
+  EXPECT_TRUE(Near(At(shot, {flag.x + 6, flag.y + flag.height - 6}), {10, 49, 97}));
   int red = 0, white = 0;
   for (float y = flag.y + 1; y < flag.y + flag.height / 2; y += 1) {
     const Rgba c = At(shot, {flag.x + flag.width - 3, y});
-    red += Near(c, 206, 17, 38);
-    white += Near(c, 255, 255, 255);
+    red += Near(c, {206, 17, 38});
+    white += Near(c, {255, 255, 255});
   }
   EXPECT_GT(red, 0);
   EXPECT_GT(white, 0);
@@ -128,12 +75,11 @@ TEST_F(SettingsWindow, AGuestOpensSettings_TurnsASwitch_PicksALanguage_AndLogsOu
 
   Click("AddFriendToggle");
   EXPECT_EQ(engine().prefs().GetString("AddFriend"), "true");
-  EXPECT_TRUE(Green(At(Shot(), CenterOf("AddFriendToggle"))));
+  EXPECT_TRUE(Green(At(Screen(), CenterOf("AddFriendToggle"))));
 
   Click("ChangeLanguage");
   ASSERT_TRUE(Shown("LanguageList"));
-  Bitmap list = Shot();
-  Save(list, "settings_languages.png");
+  Bitmap list = Screen("languages");
   EXPECT_TRUE(Green(At(list, CenterOf("English (United States) Row") + Vec2{186, 0}))) << "the tick of the current one";
   EXPECT_FALSE(Green(At(list, CenterOf("German Row") + Vec2{186, 0})));
   Click("German Row");
@@ -141,14 +87,13 @@ TEST_F(SettingsWindow, AGuestOpensSettings_TurnsASwitch_PicksALanguage_AndLogsOu
   EXPECT_EQ(engine().prefs().GetString("I2 Language"), "German");
   EXPECT_EQ(engine().Find("SelectedLanguage")->Get<Text>()->text, "German");
   // The German flag: black over red over gold.
-  Bitmap german = Shot();
-  EXPECT_TRUE(Near(At(german, {flag.x + flag.width / 2, flag.y + flag.height - 4}), 20, 20, 20));
-  EXPECT_TRUE(Near(At(german, {flag.x + flag.width / 2, flag.y + 4}), 255, 206, 0));
+  Bitmap german = Screen();
+  EXPECT_TRUE(Near(At(german, {flag.x + flag.width / 2, flag.y + flag.height - 4}), {20, 20, 20}));
+  EXPECT_TRUE(Near(At(german, {flag.x + flag.width / 2, flag.y + 4}), {255, 206, 0}));
 
   // The bottom of the scrolled settings: the guest's logout, the tutorial, credits and page buttons.
   engine().Find("SettingsScroll")->Get<ScrollView>()->SetNormalizedPosition({0, 0});
-  Bitmap bottom = Shot();
-  Save(bottom, "settings_bottom.png");
+  Bitmap bottom = Screen("bottom");
   for (const char* button : {"GuestLogout", "ReplayTutorial", "Credits", "Help", "PrivacyPolicy", "Terms"}) {
     const Rgba c = At(bottom, CanvasRect(*engine().Find(button)).center() + Vec2{0, 22});
     EXPECT_TRUE(c.r > 200 && c.g > 150 && c.b < 100) << button << " is drawn";
@@ -156,11 +101,10 @@ TEST_F(SettingsWindow, AGuestOpensSettings_TurnsASwitch_PicksALanguage_AndLogsOu
   Click("Credits");
   Frames(16);  // its 0.3 s growth
   ASSERT_TRUE(Shown("CreditsPanel"));
-  Bitmap credits = Shot();
-  Save(credits, "settings_credits.png");
+  Bitmap credits = Screen("credits");
   const Rect panel = CanvasRect(*engine().Find("CreditsPanel"));
   EXPECT_FLOAT_EQ(panel.width, 600) << "grown to its full size";
-  EXPECT_TRUE(Near(At(credits, {panel.x + 8, panel.y + 8}), 13, 36, 26)) << "the panel is drawn";
+  EXPECT_TRUE(Near(At(credits, {panel.x + 8, panel.y + 8}), {13, 36, 26})) << "the panel is drawn";
   Click("CloseCredits");
   EXPECT_FALSE(Shown("CreditsPanel"));
 
