@@ -1,5 +1,6 @@
 #include "core/settings_file.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -43,6 +44,28 @@ std::optional<SettingsText> ReadSettingsFile(const std::filesystem::path& path) 
   buffer << in.rdbuf();
   if (in.bad()) return std::nullopt;
   return ParseSettingsText(buffer.str());
+}
+
+bool ApplySettingsFileAndEnvironment(const std::string& path, std::span<const EnvSetting> environment,
+                                     const std::function<bool(const std::map<std::string, std::string>&)>& apply,
+                                     std::string* error) {
+  if (!path.empty()) {
+    std::optional<SettingsText> file = ReadSettingsFile(path);
+    if (!file) {
+      *error = "cannot read config file " + path;
+      return false;
+    }
+    if (!file->ok()) {
+      *error = "config line " + std::to_string(file->badLine) + " is not key = value";
+      return false;
+    }
+    if (!apply(file->values)) return false;
+  }
+  std::map<std::string, std::string> env;
+  for (const EnvSetting& e : environment) {
+    if (const char* v = std::getenv(e.env)) env[e.key] = v;
+  }
+  return apply(env);
 }
 
 }  // namespace pool

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
+#include <vector>
 
 namespace pool {
 namespace {
@@ -51,6 +54,47 @@ TEST(SettingsFile, ReadsAFileAndReportsAMissingOne) {
   EXPECT_EQ(read->values, (Values{{"master_key", "TESTKEY1"}, {"port", "18080"}}));
   std::filesystem::remove(path);
   EXPECT_FALSE(ReadSettingsFile(path));
+}
+
+TEST(SettingsFile, ABoundedNumberIsTheWholeTextInItsRange) {
+  struct Case {
+    const char* text;
+    bool ok;
+    long long value;
+  };
+  const Case cases[] = {{"0", true, 0},       {"65535", true, 65535}, {"65536", false, 0}, {"-1", false, 0},
+                        {" 80", false, 0},    {"80 ", false, 0},      {"8o", false, 0},    {"", false, 0},
+                        {"+80", false, 0},    {"99999999999999999999", false, 0}};
+  for (const Case& c : cases) {
+    long long out = 7;
+    EXPECT_EQ(ParseBoundedNumber(c.text, 0, 65535, &out), c.ok) << c.text;
+    EXPECT_EQ(out, c.ok ? c.value : 7) << c.text << ": a refused text leaves the value";
+  }
+}
+
+TEST(SettingsFile, TheEnvironmentAppliesOverTheFileAndAFaultyFileStopsBoth) {
+  auto path = std::filesystem::temp_directory_path() / ("pool_settings_env_" + std::to_string(::getpid()) + ".conf");
+  std::ofstream(path) << "port = 1\nhost = file\n";
+  const EnvSetting env[] = {{"POOL_SETTINGS_FILE_TEST_PORT", "port"}};
+  setenv("POOL_SETTINGS_FILE_TEST_PORT", "2", 1);
+  std::vector<Values> applied;
+  auto apply = [&](const Values& pairs) {
+    applied.push_back(pairs);
+    return true;
+  };
+  std::string error;
+  ASSERT_TRUE(ApplySettingsFileAndEnvironment(path.string(), env, apply, &error)) << error;
+  EXPECT_EQ(applied, (std::vector<Values>{{{"host", "file"}, {"port", "1"}}, {{"port", "2"}}}));
+
+  std::ofstream(path) << "port 1\n";
+  applied.clear();
+  EXPECT_FALSE(ApplySettingsFileAndEnvironment(path.string(), env, apply, &error));
+  EXPECT_EQ(error, "config line 1 is not key = value");
+  EXPECT_TRUE(applied.empty());
+  std::filesystem::remove(path);
+  EXPECT_FALSE(ApplySettingsFileAndEnvironment(path.string(), env, apply, &error));
+  EXPECT_EQ(error, "cannot read config file " + path.string());
+  unsetenv("POOL_SETTINGS_FILE_TEST_PORT");
 }
 
 }  // namespace

@@ -3,42 +3,28 @@
 // Prints "poolserver listening on <host>:<port>" once it accepts connections,
 // and stops cleanly on SIGINT or SIGTERM.
 
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "core/log.h"
+#include "core/server_program.h"
 #include "poolserver/http_server.h"
 #include "poolserver/settings.h"
 
 int main(int argc, char** argv) {
-  std::string config;
-  if (const char* env = std::getenv("POOLSERVER_CONFIG")) config = env;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--config" && i + 1 < argc) {
-      config = argv[++i];
-    } else {
-      std::fprintf(stderr, "usage: poolserver [--config FILE]\n");
-      return 2;
-    }
-  }
+  const std::optional<std::string> config = pool::ConfigFileOfProgram(argc, argv, "POOLSERVER_CONFIG", "poolserver");
+  if (!config) return 2;
 
   pool::Log log;
   std::string error;
-  auto settings = pool::poolserver::LoadSettings(config, &error);
+  auto settings = pool::poolserver::LoadSettings(*config, &error);
   if (!settings) {
     log.Error("poolserver: " + error);
     return 2;
   }
 
-  // Signals are taken by sigwait below, not by whichever thread they hit.
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  const sigset_t signals = pool::BlockStopSignals();
 
   try {
     pool::poolserver::GameServer server(*settings, log);
@@ -49,8 +35,7 @@ int main(int argc, char** argv) {
     }
     std::printf("poolserver listening on %s:%d%s\n", settings->host.c_str(), port, server.tls() ? " (https)" : "");
     std::fflush(stdout);
-    int sig = 0;
-    sigwait(&signals, &sig);
+    pool::WaitForStopSignal(signals);
     log.Info("poolserver: stopping");
     server.Stop();
   } catch (const pool::poolserver::DbError& e) {

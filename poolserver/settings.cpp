@@ -1,7 +1,5 @@
 #include "poolserver/settings.h"
 
-#include <charconv>
-#include <cstdlib>
 
 #include "core/settings_file.h"
 
@@ -9,19 +7,7 @@ namespace pool::poolserver {
 
 namespace {
 
-bool ParseInt(const std::string& text, int lo, int hi, int* out) {
-  int v = 0;
-  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || p != text.data() + text.size() || v < lo || v > hi) return false;
-  *out = v;
-  return true;
-}
-
-struct EnvKey {
-  const char* env;
-  const char* key;
-};
-const EnvKey kEnvKeys[] = {
+const EnvSetting kEnvKeys[] = {
     {"POOLSERVER_HOST", "host"},
     {"POOLSERVER_PORT", "port"},
     {"POOLSERVER_DATA_DIR", "data_dir"},
@@ -48,7 +34,7 @@ bool ApplySettings(const std::map<std::string, std::string>& pairs, Settings* s,
     if (key == "host") {
       s->host = value;
     } else if (key == "port") {
-      if (!ParseInt(value, 0, 65535, &s->port)) return *error = "port must be 0 to 65535", false;
+      if (!ParseBoundedNumber(value, 0, 65535, &s->port)) return *error = "port must be 0 to 65535", false;
     } else if (key == "data_dir") {
       s->data_dir = value;
     } else if (key == "master_key") {
@@ -58,9 +44,9 @@ bool ApplySettings(const std::map<std::string, std::string>& pairs, Settings* s,
     } else if (key == "tls_key") {
       s->tls_key = value;
     } else if (key == "threads") {
-      if (!ParseInt(value, 1, 1024, &s->threads)) return *error = "threads must be 1 to 1024", false;
+      if (!ParseBoundedNumber(value, 1, 1024, &s->threads)) return *error = "threads must be 1 to 1024", false;
     } else if (key == "pbkdf2_iterations") {
-      if (!ParseInt(value, 1000, 10000000, &s->pbkdf2_iterations)) {
+      if (!ParseBoundedNumber(value, 1000, 10000000, &s->pbkdf2_iterations)) {
         return *error = "pbkdf2_iterations must be 1000 to 10000000", false;
       }
     } else {
@@ -73,23 +59,9 @@ bool ApplySettings(const std::map<std::string, std::string>& pairs, Settings* s,
 
 std::optional<Settings> LoadSettings(const std::string& config_path, std::string* error) {
   Settings settings;
-  if (!config_path.empty()) {
-    std::optional<SettingsText> file = ReadSettingsFile(config_path);
-    if (!file) {
-      *error = "cannot read config file " + config_path;
-      return std::nullopt;
-    }
-    if (!file->ok()) {
-      *error = "config line " + std::to_string(file->badLine) + " is not key = value";
-      return std::nullopt;
-    }
-    if (!ApplySettings(file->values, &settings, error)) return std::nullopt;
-  }
-  std::map<std::string, std::string> env;
-  for (const auto& [name, key] : kEnvKeys) {
-    if (const char* v = std::getenv(name)) env[key] = v;
-  }
-  if (!ApplySettings(env, &settings, error)) return std::nullopt;
+  if (!ApplySettingsFileAndEnvironment(
+          config_path, kEnvKeys, [&](const auto& pairs) { return ApplySettings(pairs, &settings, error); }, error))
+    return std::nullopt;
 
   if (settings.master_key.size() < 8) {
     *error = "master_key must be set (8 or more ASCII characters)";

@@ -1,26 +1,12 @@
 #include "roomserver/settings.h"
 
-#include <charconv>
-#include <cstdlib>
 
 #include "core/settings_file.h"
 
 namespace pool::roomserver {
 namespace {
 
-bool ParseInt(const std::string& text, long long lo, long long hi, long long* out) {
-  long long v = 0;
-  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || p != text.data() + text.size() || v < lo || v > hi) return false;
-  *out = v;
-  return true;
-}
-
-struct EnvKey {
-  const char* env;
-  const char* key;
-};
-const EnvKey kEnvKeys[] = {
+const EnvSetting kEnvKeys[] = {
     {"ROOMSERVER_HOST", "roomserver_host"},
     {"ROOMSERVER_PORT", "roomserver_port"},
     {"ROOMSERVER_GAME_VERSION", "roomserver_game_version"},
@@ -40,7 +26,7 @@ bool ApplySettings(const std::map<std::string, std::string>& pairs, Settings* s,
       if (value.empty()) return *error = "roomserver_host must not be empty", false;
       s->host = value;
     } else if (key == "roomserver_port") {
-      if (!ParseInt(value, 0, 65535, &n)) return *error = "roomserver_port must be 0 to 65535", false;
+      if (!ParseBoundedNumber(value, 0, 65535, &n)) return *error = "roomserver_port must be 0 to 65535", false;
       s->port = static_cast<int>(n);
     } else if (key == "roomserver_game_version") {
       if (auto why = room::CheckName(value, room::kMaxVersionBytes, false, "roomserver_game_version")) {
@@ -48,21 +34,21 @@ bool ApplySettings(const std::map<std::string, std::string>& pairs, Settings* s,
       }
       s->limits.gameVersion = value;
     } else if (key == "roomserver_max_connections") {
-      if (!ParseInt(value, 1, 100000, &n)) return *error = "roomserver_max_connections must be 1 to 100000", false;
+      if (!ParseBoundedNumber(value, 1, 100000, &n)) return *error = "roomserver_max_connections must be 1 to 100000", false;
       s->maxConnections = static_cast<int>(n);
     } else if (key == "roomserver_max_rooms") {
-      if (!ParseInt(value, 1, 100000, &n)) return *error = "roomserver_max_rooms must be 1 to 100000", false;
+      if (!ParseBoundedNumber(value, 1, 100000, &n)) return *error = "roomserver_max_rooms must be 1 to 100000", false;
       s->limits.maxRooms = static_cast<int>(n);
     } else if (key == "roomserver_max_players") {
-      if (!ParseInt(value, 1, room::kMaxPlayersPerRoom, &n)) {
+      if (!ParseBoundedNumber(value, 1, room::kMaxPlayersPerRoom, &n)) {
         return *error = "roomserver_max_players must be 1 to " + std::to_string(room::kMaxPlayersPerRoom), false;
       }
       s->limits.maxPlayersPerRoom = static_cast<int>(n);
     } else if (key == "roomserver_idle_timeout") {
-      if (!ParseInt(value, 1, 3600, &n)) return *error = "roomserver_idle_timeout must be 1 to 3600 seconds", false;
+      if (!ParseBoundedNumber(value, 1, 3600, &n)) return *error = "roomserver_idle_timeout must be 1 to 3600 seconds", false;
       s->limits.idleTimeout = static_cast<double>(n);
     } else if (key == "roomserver_max_queue_bytes") {
-      if (!ParseInt(value, 64 * 1024, 1ll << 30, &n)) {
+      if (!ParseBoundedNumber(value, 64 * 1024, 1ll << 30, &n)) {
         return *error = "roomserver_max_queue_bytes must be 65536 to 1073741824", false;
       }
       s->maxQueueBytes = static_cast<size_t>(n);
@@ -74,23 +60,9 @@ bool ApplySettings(const std::map<std::string, std::string>& pairs, Settings* s,
 
 std::optional<Settings> LoadSettings(const std::string& configPath, std::string* error) {
   Settings settings;
-  if (!configPath.empty()) {
-    auto file = ReadSettingsFile(configPath);
-    if (!file) {
-      *error = "cannot read config file " + configPath;
-      return std::nullopt;
-    }
-    if (!file->ok()) {
-      *error = "config line " + std::to_string(file->badLine) + " is not key = value";
-      return std::nullopt;
-    }
-    if (!ApplySettings(file->values, &settings, error)) return std::nullopt;
-  }
-  std::map<std::string, std::string> env;
-  for (const auto& [name, key] : kEnvKeys) {
-    if (const char* v = std::getenv(name)) env[key] = v;
-  }
-  if (!ApplySettings(env, &settings, error)) return std::nullopt;
+  if (!ApplySettingsFileAndEnvironment(
+          configPath, kEnvKeys, [&](const auto& pairs) { return ApplySettings(pairs, &settings, error); }, error))
+    return std::nullopt;
   return settings;
 }
 
