@@ -22,78 +22,26 @@
 #include "shop/reward_ports.h"
 #include "shop/rewards/notices.h"
 #include "shop/timed_gifts.h"
-#include "tests/loopback_game_server.h"
+#include "tests/headless_scenario.h"
 
 namespace pool {
 namespace {
 
-class RewardsScenario : public ::testing::Test {
+class RewardsScenario : public HeadlessScenario {
  protected:
   void SetUp() override {
-    server_ = std::make_unique<LoopbackGameServer>(
-        LoopbackServerOptions{.masterKey = "WHEELKEY12345", .folderPrefix = "pool_rewards_"});
-    config_ = server_->WriteGameConfig();
+    StartServer({.masterKey = "WHEELKEY12345", .folderPrefix = "pool_rewards_"});
     Boot();
-    Press("PlayAsGuest");
-    ASSERT_TRUE(RunUntil([&] { return LoggedIn(); }));
-    id_ = info().myProfile.user_id;
-    server_->Store("UPDATE users SET coin = 1000, cash = 5, spin1 = 1 WHERE id = ?", id_);
-    Press("Logout");
-    Frames(1);
-    Press("PlayAsGuest");
-    ASSERT_TRUE(RunUntil([&] { return LoggedIn(); }));
+    if (HasFatalFailure()) return;
+    GuestWithMoney(1000, 5, ", spin1 = 1");
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(RunUntil([&] { return info().myProfile.FreeSpin; })) << "the flag comes with the login";
     ASSERT_EQ(info().coin, 1000);
   }
-  void Boot() {
-    engine_ = std::make_unique<Engine>(GameEngineOptions(config_));
-    engine_->prefs().SetInt(std::string(DefaultValueForGame::prefs_tutorialShown), 1);
-    engine_->prefs().SetInt(std::string(DefaultValueForGame::prefs_OneBallTutorialShown), 1);
-    ASSERT_TRUE(BootIntoLobby(*engine_, config_));
-    Frames(2);
-    ASSERT_TRUE(RunUntil([&] { return Shown("MMLogin"); }));
-  }
-  void TearDown() override {
-    engine_.reset();
-    server_.reset();
-  }
-
-  Engine& engine() { return *engine_; }
-  AccountServices& services() { return *engine().Context<AccountHub>().services; }
-  GlobalInfo& info() { return engine().Context<GlobalInfo>(); }
-  bool LoggedIn() { return GameManager::statics(engine()).loggedIn; }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine().Step(0.02f);
-  }
-  bool RunUntil(const std::function<bool()>& done, int seconds = 10) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      services().Wait(1);
-      engine().Step(0.02f);
-    }
-    return true;
-  }
-  bool Settle() { return RunUntil([&] { return services().Settled(); }); }
-  SceneObject* Object(const std::string& name) { return engine().Find(name); }
-  bool Shown(const std::string& name) { return Object(name) != nullptr; }
-  void PressObject(SceneObject* o) {
-    ASSERT_NE(o, nullptr);
-    ASSERT_TRUE(o->isActive()) << o->name << " is not shown";
-    ASSERT_TRUE(o->Get<Button>()->IsInteractable()) << o->name << " takes no press";
-    o->Get<Button>()->onClick.Invoke();
-    Frames(1);
-  }
-  void Press(const std::string& name) { PressObject(Object(name)); }
   SceneObject* FreeTurnButton() {
     SceneObject* page = Object("FreeWheelPage");
     return page ? page->FindChild("TurnButton") : nullptr;
   }
-
-  std::unique_ptr<LoopbackGameServer> server_;
-  std::string config_;
-  std::unique_ptr<Engine> engine_;
-  int32_t id_ = 0;
 };
 
 TEST_F(RewardsScenario, TheFreeWheelIsSpunAndItsPrizeCreditedWhileTheFlagIsClearedOnTheServer) {

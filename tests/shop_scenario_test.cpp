@@ -25,80 +25,21 @@
 #include "shop/items/catalogue.h"
 #include "shop/table_model.h"
 #include "shop/table_tab.h"
-#include "tests/loopback_game_server.h"
+#include "tests/headless_scenario.h"
 
 namespace pool {
 namespace {
 
-class ShopScenario : public ::testing::Test {
+class ShopScenario : public HeadlessScenario {
  protected:
   void SetUp() override {
-    server_ = std::make_unique<LoopbackGameServer>(
-        LoopbackServerOptions{.masterKey = "SHOPKEY12345", .folderPrefix = "pool_shop_"});
-    config_ = server_->WriteGameConfig();
-    engine_ = std::make_unique<Engine>(GameEngineOptions(config_));
-    RegisterMatchScene(*engine_, ShotSettings{});
-    engine_->prefs().SetInt(std::string(DefaultValueForGame::prefs_tutorialShown), 1);
-    engine_->prefs().SetInt(std::string(DefaultValueForGame::prefs_OneBallTutorialShown), 1);
-    ASSERT_TRUE(BootIntoLobby(*engine_, config_));
-    // The lobby's first frame tries the silent sign-in; the login view comes back when it fails.
-    Frames(2);
-    ASSERT_TRUE(RunUntil([&] { return Shown("MMLogin"); }));
-    // A guest account, given money on the server, then logged in again to load it.
-    Press("PlayAsGuest");
-    ASSERT_TRUE(RunUntil([&] { return LoggedIn(); }));
-    id_ = info().myProfile.user_id;
-    server_->Store("UPDATE users SET coin = 100000, cash = 40 WHERE id = ?", id_);
-    Press("Logout");
-    Frames(1);
-    Press("PlayAsGuest");
-    ASSERT_TRUE(RunUntil([&] { return LoggedIn(); }));
-    ASSERT_EQ(info().myProfile.user_id, id_) << "the same guest again";
+    StartServer({.masterKey = "SHOPKEY12345", .folderPrefix = "pool_shop_"});
+    Boot([](Engine& e) { RegisterMatchScene(e, ShotSettings{}); });
+    if (HasFatalFailure()) return;
+    GuestWithMoney(100000, 40);
+    if (HasFatalFailure()) return;
     ASSERT_EQ(info().coin, 100000);
     ASSERT_EQ(info().cash, 40);
-  }
-  void TearDown() override {
-    engine_.reset();
-    server_.reset();
-  }
-
-  Engine& engine() { return *engine_; }
-  AccountServices& services() { return *engine().Context<AccountHub>().services; }
-  GlobalInfo& info() { return engine().Context<GlobalInfo>(); }
-  bool LoggedIn() { return GameManager::statics(engine()).loggedIn; }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine().Step(0.02f);
-  }
-  bool RunUntil(const std::function<bool()>& done, int seconds = 10) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      services().Wait(1);
-      engine().Step(0.02f);
-    }
-    return true;
-  }
-  /// Until every request has been answered.
-  bool Settle() { return RunUntil([&] { return services().net().analysisDict.empty(); }); }
-  SceneObject* Object(const std::string& name) { return engine().Find(name); }
-  bool Shown(const std::string& name) { return Object(name) != nullptr; }
-  bool Pressable(const std::string& name) {
-    SceneObject* o = Object(name);
-    return o != nullptr && o->Get<Button>() != nullptr && o->Get<Button>()->IsInteractable();
-  }
-  void PressObject(SceneObject* o) {
-    ASSERT_NE(o, nullptr);
-    ASSERT_TRUE(o->isActive()) << o->name << " is not shown";
-    ASSERT_TRUE(o->Get<Button>()->IsInteractable()) << o->name << " takes no press";
-    o->Get<Button>()->onClick.Invoke();
-    Frames(1);
-  }
-  void Press(const std::string& name) { PressObject(Object(name)); }
-  /// A press whose outcome is read before the next frame polls the replies.
-  void PressNow(SceneObject* o) {
-    ASSERT_NE(o, nullptr);
-    ASSERT_TRUE(o->isActive() && o->Get<Button>()->IsInteractable());
-    o->Get<Button>()->onClick.Invoke();
   }
   bool Pending(const std::string& endpoint) {
     for (const auto& pending : services().net().analysisDict)
@@ -130,11 +71,6 @@ class ShopScenario : public ::testing::Test {
     EXPECT_EQ(info().coin, server_->Stored("coin", id_));
     EXPECT_EQ(info().cash, server_->Stored("cash", id_));
   }
-
-  std::unique_ptr<LoopbackGameServer> server_;
-  std::string config_;
-  std::unique_ptr<Engine> engine_;
-  int32_t id_ = 0;
 };
 
 TEST_F(ShopScenario, ACueIsBoughtAndEquippedAndItsCardChangesOnlyOnTheReplies) {
