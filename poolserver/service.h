@@ -222,6 +222,9 @@ class GameService {
   /// Inside the grant's write, before its commit.
   void RecordGrant(const StoreGrant& grant, int32_t user_id);
   Reply GrantConflict(const StoreGrant& grant, int32_t user_id);
+  /// Adds `value` to the balance "coin" or "cash" in one write, once per
+  /// store grant: a grant made before answers with the balance as it stands.
+  Reply CreditBalance(int32_t user_id, std::string_view balance, int64_t value, const std::optional<StoreGrant>& grant);
 
   // Shared helpers.
   bool UserExists(int32_t user_id);

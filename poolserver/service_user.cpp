@@ -213,47 +213,39 @@ Reply GameService::GetSpin(const ApiQuery& q, int32_t, const Caller&) {
   return JsonReply({{"spin1", row->Int(0)}, {"spin2", row->Int(1)}, {"spin3", row->Int(2)}, {"spin4", row->Int(3)}});
 }
 
-Reply GameService::AddCash(const ApiQuery& q, int32_t user_id, const Caller&) {
-  Args args(q, {"value", "txn", "grant"});
-  int64_t value = args.Int("value", 0);
-  auto grant = StoreGrantOf(args, "AddCash " + std::to_string(value));
+Reply GameService::CreditBalance(int32_t user_id, std::string_view balance, int64_t value,
+                                 const std::optional<StoreGrant>& grant) {
+  // The column is one of the two balances, never the caller's text.
+  const std::string column = balance == "cash" ? "cash" : "coin";
   return db_->Write([&](Transaction& tx) -> Reply {
-    auto row = db_->QueryOne("SELECT cash FROM users WHERE id = ?", {int64_t{user_id}});
+    auto row = db_->QueryOne("SELECT " + column + " FROM users WHERE id = ?", {int64_t{user_id}});
     if (!row) return TextReply(404, "no such user");
     if (grant) {
       // A grant made before is not made again: the answer is the balance as
       // it stands, the earlier credit in it.
       GrantSeen seen = SeenGrant(*grant, user_id);
       if (seen == GrantSeen::Conflict) return GrantConflict(*grant, user_id);
-      if (seen == GrantSeen::MadeBefore) return JsonReply({{"cash", row->Int(0)}});
+      if (seen == GrantSeen::MadeBefore) return JsonReply({{column, row->Int(0)}});
       RecordGrant(*grant, user_id);
     }
-    int64_t cash = ClampBalance(row->Int(0) + value);
-    db_->Exec("UPDATE users SET cash = ? WHERE id = ?", {cash, int64_t{user_id}});
+    const int64_t credited = ClampBalance(row->Int(0) + value);
+    db_->Exec("UPDATE users SET " + column + " = ? WHERE id = ?", {credited, int64_t{user_id}});
     tx.Commit();
-    return JsonReply({{"cash", cash}});
+    return JsonReply({{column, credited}});
   });
+}
+
+Reply GameService::AddCash(const ApiQuery& q, int32_t user_id, const Caller&) {
+  Args args(q, {"value", "txn", "grant"});
+  int64_t value = args.Int("value", 0);
+  return CreditBalance(user_id, "cash", value, StoreGrantOf(args, "AddCash " + std::to_string(value)));
 }
 
 Reply GameService::AddCoin(const ApiQuery& q, int32_t user_id, const Caller&) {
   Args args(q, {"value", "free", "txn", "grant"});
   int64_t value = args.Int("value", 0);
   args.Int("free", 0, 1);
-  auto grant = StoreGrantOf(args, "AddCoin " + std::to_string(value));
-  return db_->Write([&](Transaction& tx) -> Reply {
-    auto row = db_->QueryOne("SELECT coin FROM users WHERE id = ?", {int64_t{user_id}});
-    if (!row) return TextReply(404, "no such user");
-    if (grant) {
-      GrantSeen seen = SeenGrant(*grant, user_id);
-      if (seen == GrantSeen::Conflict) return GrantConflict(*grant, user_id);
-      if (seen == GrantSeen::MadeBefore) return JsonReply({{"coin", row->Int(0)}});
-      RecordGrant(*grant, user_id);
-    }
-    int64_t coin = ClampBalance(row->Int(0) + value);
-    db_->Exec("UPDATE users SET coin = ? WHERE id = ?", {coin, int64_t{user_id}});
-    tx.Commit();
-    return JsonReply({{"coin", coin}});
-  });
+  return CreditBalance(user_id, "coin", value, StoreGrantOf(args, "AddCoin " + std::to_string(value)));
 }
 
 Reply GameService::AddFriend(const ApiQuery& q, int32_t user_id, const Caller&) {
