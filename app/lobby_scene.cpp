@@ -1,5 +1,3 @@
-#include "app/rewarded_videos.h"
-#include "services/notification_console.h"
 #include "app/lobby_scene.h"
 
 #include <string>
@@ -9,6 +7,7 @@
 #include "app/ai_level_manager.h"
 #include "app/audio_souces_manager.h"
 #include "app/bet_button.h"
+#include "app/build_settings.h"
 #include "app/dialog_ui.h"
 #include "app/game1vs1_play.h"
 #include "app/game_manager.h"
@@ -19,12 +18,13 @@
 #include "app/promo_manager_script.h"
 #include "app/purchaser.h"
 #include "app/register_view.h"
+#include "app/reward_link.h"
+#include "app/rewarded_videos.h"
+#include "app/screen_parts.h"
 #include "app/scroll_snap.h"
 #include "app/secondary_lobby_screens.h"
 #include "app/settings_screen.h"
-#include "app/reward_link.h"
 #include "app/shop_link.h"
-#include "app/build_settings.h"
 #include "app/social_link.h"
 #include "app/stake_match_report.h"
 #include "app/stake_tables.h"
@@ -36,6 +36,7 @@
 #include "engine/ui/widgets.h"
 #include "rules/data/bet.h"
 #include "server/global_info.h"
+#include "services/notification_console.h"
 #include "shop/free_spin_handler.h"
 #include "shop/notification_panel.h"
 #include "shop/prize_wheels.h"
@@ -56,33 +57,9 @@ constexpr Color kLight{1, 1, 1, 1};
 constexpr Color kGold{1, 0.85f, 0.3f, 1};
 constexpr Color kCover{0, 0, 0, 0.55f};
 
-SceneObject& FullScreen(Engine& engine, const char* name, SceneObject* parent) {
-  SceneObject& o = engine.CreateObject(name, parent);
-  o.rect().anchorFrom = {0, 0};
-  o.rect().anchorTo = {1, 1};
-  o.rect().sizeAdjust = {0, 0};
-  return o;
-}
-
-SceneObject& Panel(Engine& engine, const std::string& name, SceneObject* parent, Vec2 size, Vec2 at, Color color) {
-  SceneObject& o = engine.CreateObject(name, parent);
-  o.rect().sizeAdjust = size;
-  o.rect().offset = at;
-  o.Add<Image>().color = color;
-  return o;
-}
-
-Text& Label(Engine& engine, const std::string& name, SceneObject* parent, Vec2 size, Vec2 at, const std::string& text,
-            float fontSize = 26, Color color = kLight) {
-  SceneObject& o = engine.CreateObject(name, parent);
-  o.rect().sizeAdjust = size;
-  o.rect().offset = at;
-  Text& t = o.Add<Text>();
-  t.text = text;
-  t.fontSize = fontSize;
-  t.color = color;
-  return t;
-}
+using screen::FullScreen;
+using screen::Label;
+using screen::Panel;
 
 Button& MakeButton(Engine& engine, const std::string& name, SceneObject* parent, Vec2 size, Vec2 at,
                    const std::string& text, std::function<void()> onClick = {}, Color color = kButton,
