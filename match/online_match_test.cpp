@@ -118,8 +118,12 @@ TEST_F(OnlineMatchTest, AFinalFrameDuringTheWatchersSimulationStopsItsWorkerFirs
                                    int32_t{1}})));
   EXPECT_FALSE(b->checker->WorkerRunning());
   EXPECT_TRUE(b->checker->myBuffer().allBuffered());
+  std::vector<Vec3> appliedCueBall;
+  b->checker->onVerdictApplied = [&](const Frame& f) { appliedCueBall.push_back(f.Balls[0].r); };
   ASSERT_TRUE(pair.StepUntil([&] { return b->checker->verdictsApplied == 1; }, 3000));
   EXPECT_EQ(b->cue->CurrentFrame.Balls[0].r.x, 3.0f);
+  ASSERT_EQ(appliedCueBall.size(), 1u) << "the verdict is reported once, when the replay has reached it";
+  EXPECT_EQ(appliedCueBall[0], b->cue->CurrentFrame.Balls[0].r);
   EXPECT_EQ(b->player.player_type, PLAYER_TYPE::MASTER);
   EXPECT_EQ(b->player.player_state, PLAYER_STATE::RACK_HIT);
 }

@@ -353,6 +353,7 @@ void CueShotChecker::EndPlaying(bool turn_change, BALL_TYPE ball_type, int win_o
   }
   // 8. The eight-ball markers of a side with no balls left.
   hud_.ShotReset(player_.win != 0);
+  if (onVerdictApplied) onVerdictApplied(cue_.CurrentFrame);
 }
 
 }  // namespace pool

@@ -119,6 +119,10 @@ class CueShotChecker {
   bool rulesRanHere = false;
   /// Called after every turn end with the frame the table now shows.
   std::function<void(const Frame&)> onTurnEnded;
+  /// Online, on the watching device: called after each verdict of the other
+  /// device is applied, with the frame the table now shows (the shot's table as
+  /// both devices hold it; the next strike may follow within the same frame).
+  std::function<void(const Frame&)> onVerdictApplied;
 
   OldBuffer::Buffer& myBuffer() { return myBuffer_; }
   bool WorkerRunning() const { return generateFrames_Server.Running() || generateFrames_Client.Running(); }

@@ -4,11 +4,11 @@
 // window, by mouse clicks at the buttons), then scripted shots on its own
 // turns. It writes what the test compares to the --out file, a line each:
 //   met <MASTER|SLAVE> <opponent nickname>
-//   table <the object balls each time the turn passes, as frame text>
+//   shot <n> <every ball's place once shot n is over on this device, "out" when out of play>
 //   result <1|-1>
 //   with --window also: emoji_sent, emoji_got <emoji> (the slave sends one by mouse), popup <title>
 // and exits 0 after the result has reached the game server (or, with
-// --shots N, after the turn passed N times); 2 when the road stops on the way (the last line
+// --shots N, after N shots); 2 when the road stops on the way (the last line
 // says where).
 //   pool_online_device --config FILE --out FILE [--seed N] [--shots N] [--concede-after N] [--window]
 #include <SDL.h>
@@ -140,21 +140,44 @@ class OnlineDevice {
     std::uniform_real_distribution<float> spread(-0.2f, 0.2f), power(0.8f, 1.3f);
     int seen = 0;
     PLAYER_TYPE lastType = Me().player_type;
-    // Frames the table is left to settle after a turn passes before it is
-    // written (the shooter takes up the numbers it sent a frame after its turn end).
+    // Frames left to wait after the turn passes before aiming.
     int settle = 0;
     int aimFrames = 0;
-    int tables = 0;
-    std::string lastTable;
+    // Each shot's table as the device holds it when the shot is over: the
+    // shooter's at its turn end (after the rules ran and the verdict went out),
+    // the watcher's when the verdict is applied. Taken in the moment, since the
+    // next strike may reach the watcher within the same frame.
+    int ends = 0, verdicts = 0, written = 0;
+    std::string turnEndTable, verdictTable;
+    MatchTable* wired = nullptr;
+    auto writeShotsEnded = [&](CueShotChecker& checker, PLAYER_TYPE typeBefore) {
+      if (checker.verdictsApplied != verdicts) {
+        Line("shot " + std::to_string(++written) + " " + verdictTable);
+      } else if (checker.turnEndCount != ends && typeBefore == PLAYER_TYPE::MASTER) {
+        Line("shot " + std::to_string(++written) + " " + turnEndTable);
+      }
+      ends = checker.turnEndCount;
+      verdicts = checker.verdictsApplied;
+    };
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(300);
     while (Me().win == 0) {
-      if (std::chrono::steady_clock::now() > until || !Table()) return false;
+      if (std::chrono::steady_clock::now() > until || !Table()) return Unwire(false);
       if (app_ && !chatSeen_ && Shown("OpponentEmojiBubble")) {
         chatSeen_ = true;
         Line("emoji_got " + TextOf("OpponentEmojiBubbleText"));
       }
       CueController& cue = Table()->cueController();
       CueShotChecker& checker = Table()->cueShotChecker();
+      if (wired != Table()) {
+        wired = Table();
+        ends = checker.turnEndCount;
+        verdicts = checker.verdictsApplied;
+        checker.onTurnEnded = [&turnEndTable](const Frame& f) { turnEndTable = BallsText(f); };
+        checker.onVerdictApplied = [&verdictTable](const Frame& f) { verdictTable = BallsText(f); };
+      }
+      writeShotsEnded(checker, lastType);
+      // Both devices stop after the same shot.
+      if (options_.shots > 0 && written >= options_.shots) return Unwire(true);
       // A turn passing is seen once on both devices: the shooter's turn end,
       // the watcher's verdict. The strike count is not (a run-out ends a turn
       // without one).
@@ -168,21 +191,11 @@ class OnlineDevice {
         settle = kSettleFrames;
         aimFrames = 0;
       }
-      // A table is written at rest only: a watcher's replay of the next shot
-      // may already be running when the count of the last one changes.
-      if (settle > 0 && !checker.is_playing && AtRest(cue.CurrentFrame) && --settle == 0) {
-        const std::string table = ObjectBalls(cue.CurrentFrame);
-        // A turn end without a shot (a run-out) leaves the table as it was.
-        if (table != lastTable) ++tables;
-        lastTable = table;
-        Line("table " + table);
-        // Both devices stop after the same turn.
-        if (options_.shots > 0 && tables >= options_.shots) return true;
-      }
-      if (options_.concedeAfter > 0 && tables >= options_.concedeAfter && settle == 0 &&
+      if (settle > 0 && !checker.is_playing && AtRest(cue.CurrentFrame)) --settle;
+      if (options_.concedeAfter > 0 && written >= options_.concedeAfter && settle == 0 &&
           Me().player_type == PLAYER_TYPE::MASTER && !checker.is_playing && cue.started && !conceded_) {
         // The exit button, then the menu's leave: in the window by mouse.
-        if (!Press("ExitButton") || !Press("ExitConfirm")) return false;
+        if (!Press("ExitButton") || !Press("ExitConfirm")) return Unwire(false);
         conceded_ = true;
         Line("conceded");
         continue;
@@ -207,17 +220,26 @@ class OnlineDevice {
       }
       Frames(1);
     }
-    Frames(kSettleFrames);
-    // The watcher's replay of the deciding shot may still be running. The wait
-    // is counted in frames, well inside the game-end popup's idle exit: at this
-    // pace seconds of real time are many seconds of the game's own. If the
-    // screen is left all the same, the match has still ended on this device.
-    for (int i = 0; i < kReplayFrames && Table(); ++i) {
-      if (!Table()->cueShotChecker().is_playing && AtRest(Table()->cueController().CurrentFrame)) break;
+    // The deciding shot. The watcher's replay of it may still be running: the
+    // wait is counted in frames, well inside the game-end popup's idle exit (at
+    // this pace seconds of real time are many seconds of the game's own). If
+    // the screen is left all the same, the match has still ended on this device.
+    for (int i = 0; i < kReplayFrames && Table() == wired; ++i) {
+      CueShotChecker& checker = Table()->cueShotChecker();
+      writeShotsEnded(checker, lastType);
+      if (!checker.is_playing && AtRest(Table()->cueController().CurrentFrame)) break;
       Frames(1);
     }
-    if (Table()) Line("table " + ObjectBalls(Table()->cueController().CurrentFrame));
-    return true;
+    if (Table() == wired) writeShotsEnded(Table()->cueShotChecker(), lastType);
+    return Unwire(true);
+  }
+  /// The table hooks capture locals of Play: they go before it returns.
+  bool Unwire(bool result) {
+    if (MatchTable* t = Table()) {
+      t->cueShotChecker().onTurnEnded = nullptr;
+      t->cueShotChecker().onVerdictApplied = nullptr;
+    }
+    return result;
   }
   static constexpr int kSettleFrames = 10;
   /// 3 s of the game's time.
@@ -228,19 +250,20 @@ class OnlineDevice {
       if (b.in_game && (b.v != Vec3() || b.w != Vec3())) return false;
     return true;
   }
-  /// The frame text of balls 1 to 15, a ball out of play as "out" (it rolls
-  /// on into its pocket's tray as each device draws it). The cue ball is left
-  /// out: after a scratch the device whose turn comes takes it in hand at
-  /// once, while the other still shows it where it fell.
-  static std::string ObjectBalls(const Frame& f) {
-    std::string all = f.GetString() + "*";
+  /// Every ball's place, to the last bit ("out" for a ball out of play): the
+  /// watcher takes up the shooter's numbers as sent, so both devices must
+  /// write the same text.
+  static std::string BallsText(const Frame& f) {
     std::string text;
-    size_t from = 0;
+    char buf[96];
     for (size_t i = 0; i < f.Balls.size(); ++i) {
-      const size_t end = all.find('*', from);
-      if (end == std::string::npos) break;
-      if (i > 0) text += (i > 1 ? "*" : "") + (f.Balls[i].in_game ? all.substr(from, end - from) : std::string("out"));
-      from = end + 1;
+      const Ball& b = f.Balls[i];
+      if (!b.in_game) {
+        std::snprintf(buf, sizeof buf, "%sout", i > 0 ? " " : "");
+      } else {
+        std::snprintf(buf, sizeof buf, "%s%.9g,%.9g,%.9g", i > 0 ? " " : "", b.r.x, b.r.y, b.r.z);
+      }
+      text += buf;
     }
     return text;
   }

@@ -1,9 +1,10 @@
 // Two devices as two game processes: each boots the game from its own
 // settings file, logs in as a guest on a real game server, presses the first
 // stake card in the lobby and meets the other in a random match through the
-// roomserver program; then each shoots on its own turns. Both write the table
-// each time the turn passes: they must share the tables, the results be
-// opposite, and the game server hold each player's stake outcome. Once
+// roomserver program; then each shoots on its own turns. Both write every
+// ball's place once each shot is over: the two devices must agree on the
+// table after every shot, the results be opposite, and the game server hold
+// each player's stake outcome. Once
 // headless to the match's end, once in two real windows to the game-end popup.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -32,7 +33,7 @@ namespace {
 struct Report {
   int exitCode = -1;
   std::map<std::string, std::string> values;  ///< met, me, opponent, user, coins, result
-  std::vector<std::string> tables;            ///< the table each time the turn passed, repeats folded
+  std::vector<std::string> shots;             ///< the table once each shot was over, in order
   std::string last;
 };
 
@@ -56,8 +57,12 @@ Report Read(const std::filesystem::path& file, int exitCode) {
     const size_t space = line.find(' ');
     const std::string key = line.substr(0, space);
     const std::string value = space == std::string::npos ? "" : line.substr(space + 1);
-    if (key == "table") {
-      if (r.tables.empty() || r.tables.back() != value) r.tables.push_back(value);
+    if (key == "shot") {
+      const size_t space2 = value.find(' ');
+      if (space2 != std::string::npos && value.substr(0, space2) == std::to_string(r.shots.size() + 1))
+        r.shots.push_back(value.substr(space2 + 1));
+      else
+        r.last = "shot line out of order: " + line;
     } else {
       r.values[key] = value;
     }
@@ -123,26 +128,22 @@ class OnlineProcesses : public ::testing::Test {
       waitpid(pid, nullptr, 0);
     }
   }
-  /// The two reports tell of one match: roles and names agree, and a table
-  /// one device wrote as the turn passed is one the other wrote too. (Each
-  /// device writes a few frames after the turn passes, on its own clock, and
-  /// one may leave before the other writes its last; the in-process scenarios
-  /// compare the tables after every shot.)
+  /// The two reports tell of one match: roles and names agree, both played
+  /// the same shots, and after every one each ball lies where it lies on the
+  /// other device, to the bit. The deciding shot may be missing on the
+  /// watcher: the shooter's result message comes before its verdict, and a
+  /// result that arrives a frame ahead stops the watcher's replay there.
   static void ExpectOneMatch(const Report& a, const Report& b) {
     ASSERT_EQ(a.exitCode, 0) << a.last;
     ASSERT_EQ(b.exitCode, 0) << b.last;
     EXPECT_NE(a.values.at("met"), b.values.at("met")) << "one master, one slave";
     EXPECT_EQ(a.values.at("opponent"), b.values.at("me"));
     EXPECT_EQ(b.values.at("opponent"), a.values.at("me"));
-    ASSERT_FALSE(a.tables.empty());
-    ASSERT_FALSE(b.tables.empty());
-    // A match decided on its first turns leaves only the tables written at the
-    // result, where the watcher's replay of the deciding shot may stop short of
-    // the rest the shooter reached: there is no turn passed at rest to compare.
-    if (a.tables.size() < 2 || b.tables.size() < 2) return;
-    bool shared = false;
-    for (const std::string& t : a.tables) shared = shared || std::find(b.tables.begin(), b.tables.end(), t) != b.tables.end();
-    EXPECT_TRUE(shared) << "no table after a shot is the same on both devices";
+    ASSERT_FALSE(a.shots.empty());
+    const size_t most = std::max(a.shots.size(), b.shots.size());
+    EXPECT_LE(most - std::min(a.shots.size(), b.shots.size()), 1u) << "shots over on each device";
+    for (size_t i = 0; i < a.shots.size() && i < b.shots.size(); ++i)
+      ASSERT_EQ(a.shots[i], b.shots[i]) << "the table after shot " << i + 1;
   }
 
   LoopbackGameServer server;
