@@ -128,6 +128,34 @@ TEST_F(OnlineMatchTest, AFinalFrameDuringTheWatchersSimulationStopsItsWorkerFirs
   EXPECT_EQ(b->player.player_state, PLAYER_STATE::RACK_HIT);
 }
 
+TEST_F(OnlineMatchTest, AStrikeBeforeTheReplayEndedAppliesTheHeldVerdictFirst) {
+  // The shooter keeps the turn and strikes again while the watcher still replays
+  // its last shot, whose verdict came during the replay.
+  Frame start = a->cue->CurrentFrame;
+  start.Balls[0].v = {60, 0, 0.3f};
+  start.Balls[0].w = {0, 50, 0};
+  ASSERT_TRUE(b->online->Receive(ToWatcher("OnPlayStarted", {start.GetString()})));
+  Frame final = a->cue->CurrentFrame;
+  final.Balls[0].r = {3, final.Balls[0].r.y, 2};
+  ASSERT_TRUE(b->online->Receive(
+      ToWatcher("PlayingEndedRPC", {final.GetString(), false, std::string("BALL_HALF"), int32_t{0}, int32_t{0},
+                                   int32_t{2}})));
+  ASSERT_TRUE(b->checker->is_playing);
+  std::vector<Vec3> appliedCueBall;
+  b->checker->onVerdictApplied = [&](const Frame& f) { appliedCueBall.push_back(f.Balls[0].r); };
+  Frame next = final;
+  next.Balls[0].v = {20, 0, 0};
+  ASSERT_TRUE(b->online->Receive(ToWatcher("OnPlayStarted", {next.GetString()})));
+  EXPECT_EQ(b->checker->verdictsApplied, 1) << "the first shot's verdict";
+  ASSERT_EQ(appliedCueBall.size(), 1u);
+  EXPECT_EQ(appliedCueBall[0].x, 3.0f) << "on the first shot's final table";
+  EXPECT_EQ(b->player.ball_type, BALL_HALF);
+  EXPECT_EQ(b->player.player_state, PLAYER_STATE::BALL_DEFINED);
+  EXPECT_EQ(b->player.player_type, PLAYER_TYPE::SLAVE) << "the turn stayed with the shooter";
+  EXPECT_TRUE(b->checker->is_playing) << "the second shot replays";
+  EXPECT_FALSE(b->checker->playend_received);
+}
+
 TEST_F(OnlineMatchTest, MessagesOfTheWrongShapeRoleOrSenderAreDroppedAndChangeNothing) {
   const std::string good = a->cue->CurrentFrame.GetString();
   using V = std::vector<room::RoomValue>;

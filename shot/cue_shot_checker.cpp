@@ -262,6 +262,15 @@ void CueShotChecker::MarkOutOfPlay(Frame& frame) const {
 
 void CueShotChecker::OnPlayStarted(Frame start) {
   StopWorker();
+  if (playend_received && heldFinal_) {
+    // The shooter struck again before the replay here reached the end of its
+    // last shot: that shot's turn end runs first, so its verdict is not lost.
+    Frame last = std::move(*heldFinal_);
+    heldFinal_.reset();
+    last.is_playing = false;
+    is_playing = false;
+    cue_.ShowFrame(&last, true);
+  }
   start.is_playing = true;
   start.ballballcollisionvolume = start.ballwallcollisionvolume = start.ballpocketvolume = 0;
   myBuffer_.StartPlaying(std::move(start));
@@ -297,6 +306,7 @@ void CueShotChecker::PlayingEndedRPC(Frame final_frame, bool turn_change, BALL_T
     // The worker may still be simulating into the buffer: it is stopped and
     // joined before its newest frame is replaced.
     StopWorker();
+    heldFinal_ = final_frame;
     myBuffer_.InstallFinalFrame(final_frame);
   } else {
     final_frame.is_playing = false;
@@ -312,6 +322,7 @@ void CueShotChecker::EndPlaying(bool turn_change, BALL_TYPE ball_type, int win_o
                                 PLAYER_STATE state) {
   ++verdictsApplied;
   playend_received = false;
+  heldFinal_.reset();
   if (!cue_.BallControllers.empty()) cue_.BallControllers[0].trailActive = false;
   if (turn_change) {
     player_.player_type = PLAYER_TYPE::MASTER;

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/log.h"
@@ -64,7 +65,8 @@ class CueShotChecker {
 
   // ---- the watching device (online) ---------------------------------------------------
   /// The shooter's strike: the same shot starts here from its frame, simulated by
-  /// this device's own worker, which adopts the shooter's sync frames.
+  /// this device's own worker, which adopts the shooter's sync frames. A verdict
+  /// still waiting for the last replay's end is applied first, on its final frame.
   void OnPlayStarted(Frame start);
   /// One of the shooter's sync frames, for simulated frame frame_num.
   void PushFrame(Frame frame, int frame_num);
@@ -157,6 +159,8 @@ class CueShotChecker {
   OldBuffer::Buffer myBuffer_;
   Worker generateFrames_Server;
   Worker generateFrames_Client;
+  // The watcher's final frame of a shot whose replay has not reached its end yet.
+  std::optional<Frame> heldFinal_;
   double now_ = 0;
   float playStartTime_ = 0;
   double enablePlayAt_ = -1;
