@@ -90,6 +90,7 @@ class OnlineDevice {
     if (!Press("Card1")) return Stop("stake card");
     if (!Until([&] { return Table() && Me().IsNet() && Table()->cueController().started; }, 60))
       return Stop("search");
+    Wire();
     // Until the match the frames run in real time: the other process may come
     // a moment later, and the search waits about 7 s of frame time for it.
     // The match itself runs faster, with a little real time in each frame so
@@ -143,21 +144,15 @@ class OnlineDevice {
     // Frames left to wait after the turn passes before aiming.
     int settle = 0;
     int aimFrames = 0;
-    // Each shot's table as the device holds it when the shot is over: the
-    // shooter's at its turn end (after the rules ran and the verdict went out),
-    // the watcher's when the verdict is applied. Taken in the moment, since the
-    // next strike may reach the watcher within the same frame.
-    int ends = 0, verdicts = 0, written = 0;
-    std::string turnEndTable, verdictTable;
-    MatchTable* wired = nullptr;
+    int written = 0;
     auto writeShotsEnded = [&](CueShotChecker& checker, PLAYER_TYPE typeBefore) {
-      if (checker.verdictsApplied != verdicts) {
-        Line("shot " + std::to_string(++written) + " " + verdictTable);
-      } else if (checker.turnEndCount != ends && typeBefore == PLAYER_TYPE::MASTER) {
-        Line("shot " + std::to_string(++written) + " " + turnEndTable);
+      if (checker.verdictsApplied != verdicts_) {
+        Line("shot " + std::to_string(++written) + " " + verdictTable_);
+      } else if (checker.turnEndCount != ends_ && typeBefore == PLAYER_TYPE::MASTER) {
+        Line("shot " + std::to_string(++written) + " " + turnEndTable_);
       }
-      ends = checker.turnEndCount;
-      verdicts = checker.verdictsApplied;
+      ends_ = checker.turnEndCount;
+      verdicts_ = checker.verdictsApplied;
     };
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(300);
     while (Me().win == 0) {
@@ -168,13 +163,7 @@ class OnlineDevice {
       }
       CueController& cue = Table()->cueController();
       CueShotChecker& checker = Table()->cueShotChecker();
-      if (wired != Table()) {
-        wired = Table();
-        ends = checker.turnEndCount;
-        verdicts = checker.verdictsApplied;
-        checker.onTurnEnded = [&turnEndTable](const Frame& f) { turnEndTable = BallsText(f); };
-        checker.onVerdictApplied = [&verdictTable](const Frame& f) { verdictTable = BallsText(f); };
-      }
+      Wire();
       writeShotsEnded(checker, lastType);
       // Both devices stop after the same shot.
       if (options_.shots > 0 && written >= options_.shots) return Unwire(true);
@@ -224,16 +213,32 @@ class OnlineDevice {
     // wait is counted in frames, well inside the game-end popup's idle exit (at
     // this pace seconds of real time are many seconds of the game's own). If
     // the screen is left all the same, the match has still ended on this device.
-    for (int i = 0; i < kReplayFrames && Table() == wired; ++i) {
+    for (int i = 0; i < kReplayFrames && Table() == wired_; ++i) {
       CueShotChecker& checker = Table()->cueShotChecker();
       writeShotsEnded(checker, lastType);
       if (!checker.is_playing && AtRest(Table()->cueController().CurrentFrame)) break;
       Frames(1);
     }
-    if (Table() == wired) writeShotsEnded(Table()->cueShotChecker(), lastType);
+    if (Table() == wired_) writeShotsEnded(Table()->cueShotChecker(), lastType);
     return Unwire(true);
   }
-  /// The table hooks capture locals of Play: they go before it returns.
+  /// Each shot's table as the device holds it when the shot is over: the
+  /// shooter's at its turn end (after the rules ran and the verdict went out),
+  /// the watcher's when the verdict is applied. Taken in the moment, since the
+  /// next strike may reach the watcher within the same frame; hooked as soon as
+  /// the match starts, since the break may end while this side still sends its
+  /// emoji.
+  void Wire() {
+    MatchTable* t = Table();
+    if (t == nullptr || t == wired_) return;
+    wired_ = t;
+    CueShotChecker& checker = t->cueShotChecker();
+    ends_ = checker.turnEndCount;
+    verdicts_ = checker.verdictsApplied;
+    checker.onTurnEnded = [this](const Frame& f) { turnEndTable_ = BallsText(f); };
+    checker.onVerdictApplied = [this](const Frame& f) { verdictTable_ = BallsText(f); };
+  }
+  /// The table's hooks go before the match is left.
   bool Unwire(bool result) {
     if (MatchTable* t = Table()) {
       t->cueShotChecker().onTurnEnded = nullptr;
@@ -324,6 +329,9 @@ class OnlineDevice {
   float yaw_ = 0;
   bool chatSeen_ = false;
   bool conceded_ = false;
+  MatchTable* wired_ = nullptr;
+  int ends_ = 0, verdicts_ = 0;
+  std::string turnEndTable_, verdictTable_;
   std::chrono::milliseconds pace_{20};
   int64_t coinsAtPress_ = 0;
   std::unique_ptr<Engine> engine_;

@@ -35,6 +35,8 @@ struct Report {
   std::map<std::string, std::string> values;  ///< met, me, opponent, user, coins, result
   std::vector<std::string> shots;             ///< the table once each shot was over, in order
   std::string last;
+  std::string misordered;  ///< the first shot line out of its place, if any
+  std::string text;        ///< every line, for the reader of a failure
 };
 
 Report Read(const std::filesystem::path& file, int exitCode) {
@@ -54,6 +56,7 @@ Report Read(const std::filesystem::path& file, int exitCode) {
   std::ifstream in(file);
   while (std::getline(in, line)) {
     r.last = line;
+    r.text += line + "\n";
     const size_t space = line.find(' ');
     const std::string key = line.substr(0, space);
     const std::string value = space == std::string::npos ? "" : line.substr(space + 1);
@@ -61,8 +64,8 @@ Report Read(const std::filesystem::path& file, int exitCode) {
       const size_t space2 = value.find(' ');
       if (space2 != std::string::npos && value.substr(0, space2) == std::to_string(r.shots.size() + 1))
         r.shots.push_back(value.substr(space2 + 1));
-      else
-        r.last = "shot line out of order: " + line;
+      else if (r.misordered.empty())
+        r.misordered = line;
     } else {
       r.values[key] = value;
     }
@@ -136,12 +139,15 @@ class OnlineProcesses : public ::testing::Test {
   static void ExpectOneMatch(const Report& a, const Report& b) {
     ASSERT_EQ(a.exitCode, 0) << a.last;
     ASSERT_EQ(b.exitCode, 0) << b.last;
+    ASSERT_EQ(a.misordered, "") << "a shot line out of order:\n" << a.text;
+    ASSERT_EQ(b.misordered, "") << "a shot line out of order:\n" << b.text;
     EXPECT_NE(a.values.at("met"), b.values.at("met")) << "one master, one slave";
     EXPECT_EQ(a.values.at("opponent"), b.values.at("me"));
     EXPECT_EQ(b.values.at("opponent"), a.values.at("me"));
-    ASSERT_FALSE(a.shots.empty());
+    ASSERT_FALSE(a.shots.empty()) << a.text << "--\n" << b.text;
     const size_t most = std::max(a.shots.size(), b.shots.size());
-    EXPECT_LE(most - std::min(a.shots.size(), b.shots.size()), 1u) << "shots over on each device";
+    EXPECT_LE(most - std::min(a.shots.size(), b.shots.size()), 1u) << "shots over on each device:\n"
+                                                                    << a.text << "--\n" << b.text;
     for (size_t i = 0; i < a.shots.size() && i < b.shots.size(); ++i)
       ASSERT_EQ(a.shots[i], b.shots[i]) << "the table after shot " << i + 1;
   }
