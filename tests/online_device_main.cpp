@@ -74,6 +74,7 @@ class OnlineDevice {
       if (!app_->Open(w)) return Stop("no window");
       UseOnlyTestPointer();
       KeepGlDriverLoaded();
+      KeepFocusChangesOut();
       app_->renderer()->SetTable(TableShapeOfGame());
       RegisterWindowMatchScene(*engine_, ShotSettings{}, {});
     } else {
@@ -238,6 +239,23 @@ class OnlineDevice {
     checker.onTurnEnded = [this](const Frame& f) { turnEndTable_ = BallsText(f); };
     checker.onVerdictApplied = [this](const Frame& f) { verdictTable_ = BallsText(f); };
   }
+  /// Other tests' windows open and close on the same display and take the
+  /// focus from this one; a lost focus pauses the game, and the pause would
+  /// hand the match to the other device after its countdown. This device
+  /// plays on instead (the pause has tests of its own). Chained in front of
+  /// the pointer filter; call after UseOnlyTestPointer.
+  void KeepFocusChangesOut() {
+    SDL_GetEventFilter(&pointerFilter_.filter, &pointerFilter_.data);
+    SDL_SetEventFilter(
+        [](void* data, SDL_Event* e) -> int {
+          if (e->type == SDL_WINDOWEVENT &&
+              (e->window.event == SDL_WINDOWEVENT_FOCUS_LOST || e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED))
+            return 0;
+          const auto* next = static_cast<const ChainedFilter*>(data);
+          return next->filter != nullptr ? next->filter(next->data, e) : 1;
+        },
+        &pointerFilter_);
+  }
   /// The table's hooks go before the match is left.
   bool Unwire(bool result) {
     if (MatchTable* t = Table()) {
@@ -330,6 +348,10 @@ class OnlineDevice {
   bool chatSeen_ = false;
   bool conceded_ = false;
   MatchTable* wired_ = nullptr;
+  struct ChainedFilter {
+    SDL_EventFilter filter = nullptr;
+    void* data = nullptr;
+  } pointerFilter_;
   int ends_ = 0, verdicts_ = 0;
   std::string turnEndTable_, verdictTable_;
   std::chrono::milliseconds pace_{20};

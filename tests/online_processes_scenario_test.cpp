@@ -37,21 +37,23 @@ struct Report {
   std::string last;
   std::string misordered;  ///< the first shot line out of its place, if any
   std::string text;        ///< every line, for the reader of a failure
+  std::string logTail;     ///< the end of the game's own log, likewise
 };
 
 Report Read(const std::filesystem::path& file, int exitCode) {
   Report r;
   r.exitCode = exitCode;
   std::string line;
-  if (exitCode != 0) {
-    // The game's own log of a failed run, for the reader.
+  {
+    // The game's own log, for the reader of a failed run.
     std::ifstream log(file.string() + ".log");
     std::vector<std::string> tail;
     while (std::getline(log, line)) {
       tail.push_back(line);
       if (tail.size() > 40) tail.erase(tail.begin());
     }
-    for (const std::string& l : tail) std::printf("%s: %s\n", file.parent_path().filename().c_str(), l.c_str());
+    for (const std::string& l : tail) r.logTail += file.parent_path().filename().string() + ": " + l + "\n";
+    if (exitCode != 0) std::printf("%s", r.logTail.c_str());
   }
   std::ifstream in(file);
   while (std::getline(in, line)) {
@@ -144,7 +146,7 @@ class OnlineProcesses : public ::testing::Test {
     EXPECT_NE(a.values.at("met"), b.values.at("met")) << "one master, one slave";
     EXPECT_EQ(a.values.at("opponent"), b.values.at("me"));
     EXPECT_EQ(b.values.at("opponent"), a.values.at("me"));
-    ASSERT_FALSE(a.shots.empty()) << a.text << "--\n" << b.text;
+    ASSERT_FALSE(a.shots.empty()) << a.text << a.logTail << "--\n" << b.text << b.logTail;
     const size_t most = std::max(a.shots.size(), b.shots.size());
     EXPECT_LE(most - std::min(a.shots.size(), b.shots.size()), 1u) << "shots over on each device:\n"
                                                                     << a.text << "--\n" << b.text;

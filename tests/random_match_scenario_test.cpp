@@ -351,7 +351,8 @@ TEST_F(RandomMatchScenario, ALoneSearcherMeetsTheComputerWhichPlaysItsOwnTurns) 
   EXPECT_NEAR(ann->e().clock().time() - searchFrom, 5000.0 / 700.0, 0.1);
   EXPECT_TRUE(ann->info().ai_loaded) << "the computer's profile came from the game server";
   EXPECT_TRUE(ann->rooms()->aiConnected);
-  ASSERT_TRUE(StepUntil(all, [&] { return ann->cue().started; }, 1000, 200));
+  // The entry fee's reply comes in real time: the frames wait for it.
+  ASSERT_TRUE(StepUntil(all, [&] { return ann->cue().started; }, 1000, 3000));
   ASSERT_NE(ann->table()->computer(), nullptr) << "the computer stands in at the table";
   EXPECT_EQ(ann->rooms()->client().room(), nullptr) << "the search's room is left";
 
@@ -377,7 +378,9 @@ TEST_F(RandomMatchScenario, AFailedHeartbeatFreezesTheComputerMatchUntilTheNextG
   const std::vector<Device*> all{ann.get()};
   LogInAndPressTheFirstCard(*ann, all);
   ASSERT_TRUE(StepUntil(all, [&] { return ann->screens() != nullptr; }, 3000));
-  ASSERT_TRUE(StepUntil(all, [&] { return ann->table() && ann->cue().started; }, 1500, 200));
+  ASSERT_TRUE(StepUntil(all, [&] { return ann->screens()->search().isFound; }, 1000, 200));
+  // The entry fee's reply comes in real time: the frames wait for it.
+  ASSERT_TRUE(StepUntil(all, [&] { return ann->table() && ann->cue().started; }, 1000, 3000));
   RequestContext& ctx = ann->e().Context<AccountHub>().services->context();
   ASSERT_TRUE(ctx.serverReachable);
   ctx.serverReachable(false);
