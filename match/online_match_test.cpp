@@ -10,6 +10,7 @@
 
 #include "engine/room/local_room_hub.h"
 #include "match/online_match_test_support.h"
+#include "physics/constants.h"
 
 namespace pool {
 namespace {
@@ -296,6 +297,68 @@ TEST_F(OnlineMatchTest, TheTablesSmallMessagesReachTheOtherTableAndBadOnesAreDro
     EXPECT_FALSE(b->online->Receive(ToWatcher("OnEnableHighlighter", {std::string(bad)}, 1))) << bad;
   EXPECT_FALSE(b->online->Receive(ToWatcher("RessetBallPivot", {int32_t{1}}, 1)));
   EXPECT_EQ(b->online->dropped(), 5);
+}
+
+TEST_F(OnlineMatchTest, AFairShotThatLeavesTheCueBallOnABallLeavesBothTablesAlike) {
+  // A stop shot into two touching balls: the cue ball stops against the first,
+  // the second runs on, into the side pocket (the turn stays) or off the long
+  // cushion (the turn passes). No foul, so the side to move has no ball in
+  // hand: were the cue ball pushed off the ball it rests on, the device whose
+  // player is to move would push it and the other not. The contacts leave
+  // resting balls a diameter apart, outside the push's reach, on both.
+  struct Case {
+    const char* what;
+    Vec3 cue, first, dir;
+    float force;
+    bool turnChange;
+  };
+  const float d = Constant::BALL_D;
+  // Off the long cushion at a slant, the second ball comes back clear of the first.
+  const Vec3 kSlant = Vec3(0.35f, 0, 1) * (1 / std::sqrt(0.35f * 0.35f + 1));
+  const Case kCases[] = {
+      {"a pot keeps the turn", {0, 0, 1}, {0, 0, 2.6f}, {0, 0, 1}, 0.6f, false},
+      {"a miss passes it", {-6, 0, 1}, Vec3(-6, 0, 1) + kSlant * 1.6f, kSlant, 0.6f, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    a->player.player_type = PLAYER_TYPE::MASTER;
+    b->player.player_type = PLAYER_TYPE::SLAVE;
+    for (OnlineDevice* dev : {a.get(), b.get()}) {
+      dev->player.player_state = PLAYER_STATE::RACK_HIT;
+      dev->player.ball_type = BALL_ANY;
+      dev->cue->is_firstshoot = false;
+      dev->cue->moveAvailable = false;
+    }
+    Frame f = a->cue->CurrentFrame;
+    for (size_t i = 1; i < f.Balls.size(); ++i) {
+      f.Balls[i].r = Vec3(-13 + static_cast<float>(i) * 1.6f, 0, -7.3f);
+      f.Balls[i].v = f.Balls[i].w = Vec3();
+      f.Balls[i].in_game = true;
+    }
+    f.Balls[0].r = c.cue;
+    f.Balls[5].r = c.first;
+    f.Balls[6].r = c.first + c.dir * (d * 1.0001f);
+    a->cue->ShowFrame(&f, false);
+    a->online->SyncFrame();
+    ASSERT_TRUE(pair.StepUntil([&] { return b->cue->CurrentFrame.GetString() == f.GetString(); }, 50));
+
+    const int ends = a->checker->turnEndCount, applied = b->checker->verdictsApplied;
+    a->cue->GenerateCurrentFrame();
+    a->checker->OnShotCue(&a->cue->CurrentFrame, c.dir, c.force, 0, 0);
+    ASSERT_TRUE(pair.StepUntil(
+        [&] { return a->checker->turnEndCount > ends && b->checker->verdictsApplied > applied && !b->checker->is_playing; },
+        3000));
+    ASSERT_EQ(a->player.foul, PLAYER_FOUL::FOUL_NONE);
+    ASSERT_EQ(a->player.turn_change, c.turnChange);
+    const Vec3 rest = a->cue->CurrentFrame.Balls[0].r, first = a->cue->CurrentFrame.Balls[5].r;
+    ASSERT_LT(std::hypot(rest.x - first.x, rest.z - first.z), d + 0.01f) << "the cue ball rests on the first ball";
+    // The views have had frames to react to the resting balls.
+    pair.StepUntil([] { return false; }, 30);
+    std::string why;
+    EXPECT_TRUE(testing::SameTable(a->cue->CurrentFrame, b->cue->CurrentFrame, &why)) << why;
+    EXPECT_EQ(a->cue->BallControllers[0].position, b->cue->BallControllers[0].position);
+    EXPECT_EQ(a->cue->BallControllers[0].position, rest) << "the cue ball stays where the shot left it";
+  }
 }
 
 }  // namespace
