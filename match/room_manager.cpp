@@ -59,6 +59,7 @@ void RoomManager::Update(double now) {
     }
   }
   if (lobbySearch_ && now + 1e-9 >= *lobbySearch_) LobbySearchStep(now);
+  if (recheckAt_ && now + 1e-9 >= *recheckAt_) Recheck(now);
   lastNow_ = now;
 }
 
@@ -84,6 +85,42 @@ void RoomManager::Room1vs1() {
     }
   }
   JoinOrCreateRoom(prefix + net::NewGuid(), 2);
+}
+
+std::string RoomManager::LonePrefix() const {
+  const room::RoomState* r = client_.room();
+  if (!r || !Mode(GameType::Player1Vs1) || aiConnected || r->playerCount() != 1 || !moveTo_.empty()) return {};
+  const std::optional<int> tier = RandomRoomTier(r->name);
+  return tier ? RandomRoomPrefix(*tier) : std::string();
+}
+
+void RoomManager::Recheck(double now) {
+  const std::string prefix = LonePrefix();
+  if (prefix.empty()) {
+    recheckAt_.reset();
+    return;
+  }
+  // The lobby's list does not reach a player in a room: the service is asked.
+  if (!client_.FindRooms(prefix)) log_.Warning("room: the rooms of " + prefix + " could not be asked for");
+  recheckAt_ = now + kRecheckInterval;
+}
+
+void RoomManager::OnRoomsFound(const room::RoomEvent& e) {
+  const std::string prefix = LonePrefix();
+  if (prefix.empty() || e.roomName != prefix) return;
+  const std::string& own = client_.room()->name;
+  // Of two lone searchers only the one in the higher-named room moves, to the
+  // lowest-named open room of the tier, so they never cross.
+  const room::RoomListing* lowest = nullptr;
+  for (const room::RoomListing& r : e.rooms) {
+    if (r.name == own || !r.open || r.players >= r.playerLimit) continue;
+    if (!lowest || r.name < lowest->name) lowest = &r;
+  }
+  if (!lowest || lowest->name >= own) return;
+  const std::string target = lowest->name;
+  log_.Info("room: " + target + " waits in the same tier; leaving " + own + " for it");
+  LeftRoom();
+  moveTo_ = target;
 }
 
 void RoomManager::Room1vs1_V() {
@@ -146,6 +183,9 @@ void RoomManager::CreateRoom(const std::string& roomName, int playerCnt) {
 void RoomManager::LeftRoom() {
   if (!Mode(GameType::FriendMatch) && !TournamentMatch()) player_.player_type = PLAYER_TYPE::STANDALONE;
   pending_.reset();
+  recheckAt_.reset();
+  moveTo_.clear();
+  moveJoin_.clear();
   client_.LeaveRoom();
 }
 
@@ -268,11 +308,23 @@ void RoomManager::OnEvent(const room::RoomEvent& e) {
         client_.SetIdentity(std::to_string(info_.myProfile.user_id), info_.myProfile.Nickname);
       break;
     case RoomEventKind::JoinedRoom:
+      moveJoin_.clear();
       OnJoinedRoom();
       break;
     case RoomEventKind::CreatedRoom:
       if (chart) client_.SetRoomProperties({{"MasterActive", RoomValue{true}}});
       else if (!Mode(GameType::Tournament) && aiConnected) LeftRoom();
+      // Another search may have made a room of the tier at the same moment.
+      else if (!LonePrefix().empty()) recheckAt_ = lastNow_;
+      break;
+    case RoomEventKind::RoomsFound:
+      OnRoomsFound(e);
+      break;
+    case RoomEventKind::LeftRoom:
+      if (!moveTo_.empty()) {
+        moveJoin_ = std::exchange(moveTo_, {});
+        JoinRoom(moveJoin_);
+      }
       break;
     case RoomEventKind::PlayerEntered:
       OnPlayerEntered();
@@ -295,6 +347,13 @@ void RoomManager::OnEvent(const room::RoomEvent& e) {
       connectFailed = true;
       break;
     case RoomEventKind::JoinFailed:
+      if (!moveJoin_.empty() && e.roomName == moveJoin_) {
+        // The room it moved to filled first (or went): a search of its own again.
+        moveJoin_.clear();
+        log_.Info("room: " + e.roomName + " could not be joined (" + e.text + "); searching again");
+        Room1vs1();
+        break;
+      }
       joinFailed = true;
       if (chart && hooks.JoinTournamentFailed) hooks.JoinTournamentFailed();
       break;

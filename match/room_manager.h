@@ -62,6 +62,9 @@ class RoomManager {
   static constexpr double kCheckInterval = 5;
   /// Seconds between looks at the lobby while a join-or-create waits for it.
   static constexpr double kLobbyPoll = 0.2;
+  /// Seconds between looks at the tier's rooms while alone in a random room
+  /// this device made: two searches at the same moment each make one.
+  static constexpr double kRecheckInterval = 0.5;
   /// Longest nickname a profile message may carry (the room service's own limit).
   static constexpr size_t kMaxProfileNicknameBytes = 64;
   /// A random room's name prefix: "room" + tier + "_". The separator keeps tier 1
@@ -118,6 +121,8 @@ class RoomManager {
   room::RoomClient& client() { return client_; }
   /// A join-or-create waits for the lobby.
   bool JoinWaiting() const { return pending_.has_value(); }
+  /// The room this device leaves its own random room for; empty when none.
+  const std::string& movingTo() const { return moveTo_; }
 
  private:
   struct PendingJoin {
@@ -131,6 +136,10 @@ class RoomManager {
   void OnJoinedRoom();
   void OnPlayerEntered();
   void CloseWhenFull();
+  /// The prefix of the random room this device made and is alone in; empty otherwise.
+  std::string LonePrefix() const;
+  void Recheck(double now);
+  void OnRoomsFound(const room::RoomEvent& e);
 
   room::RoomClient& client_;
   Player& player_;
@@ -142,6 +151,11 @@ class RoomManager {
   std::optional<PendingJoin> pending_;
   // When the lobby-wide search looks next; none when it does not run.
   std::optional<double> lobbySearch_;
+  // When the tier's rooms are looked at next while alone in a made random room.
+  std::optional<double> recheckAt_;
+  // The lower-named room this device moves to once it has left its own; the join
+  // under way to it.
+  std::string moveTo_, moveJoin_;
   void LobbySearchStep(double now);
 };
 

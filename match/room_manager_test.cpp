@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/engine.h"
 #include "engine/room/local_room_hub.h"
 
@@ -262,6 +264,72 @@ TEST(RoomManagerComponent, ASecondManagerRemovesItselfAndTheFirstOutlivesSceneLo
   engine.Step(0.02f);
   EXPECT_EQ(RoomManagerComponent::Find(engine), first);
   EXPECT_NE(client.state(), room::ConnectionState::Initial) << "it connected at start";
+}
+
+TEST_F(RoomManagerTest, TwoSearchesAtTheSameMomentMeetInTheLowerNamedRoom) {
+  auto a = NewSide("Ann", 11), b = NewSide("Bob", 12);
+  // Both read an empty list: each makes a room of its own.
+  a->manager.Room1vs1();
+  b->manager.Room1vs1();
+  ASSERT_TRUE(a->manager.JoinWaiting() && b->manager.JoinWaiting());
+  Run({a.get(), b.get()}, 0.1);
+  ASSERT_NE(a->client.room(), nullptr);
+  ASSERT_NE(b->client.room(), nullptr);
+  const std::string lower = std::min(a->client.room()->name, b->client.room()->name);
+  Run({a.get(), b.get()}, 1);
+  ASSERT_NE(a->client.room(), nullptr);
+  ASSERT_NE(b->client.room(), nullptr);
+  EXPECT_EQ(a->client.room()->name, lower);
+  EXPECT_EQ(b->client.room()->name, lower);
+  EXPECT_EQ(a->client.room()->playerCount(), 2);
+  EXPECT_EQ(hub.roomCount(), 1u) << "the higher-named room went with its one player";
+  Side& stayed = a->client.room()->IsMaster() ? *a : *b;
+  Side& moved = &stayed == a.get() ? *b : *a;
+  EXPECT_EQ(moved.player.player_type, PLAYER_TYPE::SLAVE);
+  EXPECT_EQ(stayed.syncFrames, 1) << "the master sends the table to the one who came";
+  EXPECT_EQ(stayed.matchProfiles, 1);
+  EXPECT_FALSE(a->client.room()->open) << "the full room is closed";
+  EXPECT_FALSE(a->manager.joinFailed || b->manager.joinFailed);
+}
+
+TEST_F(RoomManagerTest, OfThreeAtOnceTheOneWhoseMoveFailsSearchesAgainAndWaitsAlone) {
+  auto a = NewSide("Ann", 11), b = NewSide("Bob", 12), c = NewSide("Cid", 13);
+  std::vector<Side*> all{a.get(), b.get(), c.get()};
+  for (Side* s : all) s->manager.Room1vs1();
+  Run(all, 0.1);
+  std::vector<std::string> made;
+  for (Side* s : all) {
+    ASSERT_NE(s->client.room(), nullptr);
+    made.push_back(s->client.room()->name);
+  }
+  std::sort(made.begin(), made.end());
+  Run(all, 2);
+  // Both higher ones move to the lowest; one fills it, the other's join fails
+  // and it searches again: no open room is left, so it makes a new one.
+  int inLowest = 0, alone = 0;
+  for (Side* s : all) {
+    ASSERT_NE(s->client.room(), nullptr);
+    if (s->client.room()->name == made[0]) ++inLowest;
+    else if (s->client.room()->playerCount() == 1) ++alone;
+    EXPECT_FALSE(s->manager.joinFailed) << "a failed move does not count as a failed search";
+  }
+  EXPECT_EQ(inLowest, 2);
+  EXPECT_EQ(alone, 1);
+  EXPECT_EQ(hub.roomCount(), 2u);
+  for (Side* s : all) {
+    if (s->client.room()->playerCount() != 1) continue;
+    EXPECT_NE(s->client.room()->name, made[1]);
+    EXPECT_NE(s->client.room()->name, made[2]);
+    EXPECT_EQ(RoomManager::RandomRoomTier(s->client.room()->name), 3);
+  }
+  // A fourth search now meets the one who waits.
+  auto d = NewSide("Dan", 14);
+  all.push_back(d.get());
+  d->manager.Room1vs1();
+  Run(all, 1);
+  ASSERT_NE(d->client.room(), nullptr);
+  EXPECT_EQ(d->client.room()->playerCount(), 2);
+  EXPECT_EQ(hub.roomCount(), 2u);
 }
 
 }  // namespace

@@ -392,5 +392,21 @@ TYPED_TEST(RoomFacility, DisconnectingStopsTheReconnects) {
   ASSERT_TRUE(PollUntil({&a}, [&] { return a->ReadyForRoom(); }));
 }
 
+TYPED_TEST(RoomFacility, APlayerInARoomFindsTheRoomsOfAPrefixInNameOrder) {
+  // The lobby's list does not reach a player in a room; asking does.
+  Device ann = this->Creator("room3_b", 2, "Ann");
+  Device bob = this->Creator("room3_a", 2, "Bob");
+  Device cid = this->Creator("room4_a", 2, "Cid");
+  EXPECT_TRUE(ann->roomList().empty());
+  ASSERT_TRUE(ann->FindRooms("room3_"));
+  ASSERT_TRUE(PollUntil({&ann, &bob, &cid}, [&] { return ann.Saw(K::RoomsFound); }));
+  const RoomEvent found = ann.Of(K::RoomsFound)[0];
+  EXPECT_EQ(found.roomName, "room3_");
+  EXPECT_EQ(found.rooms, (std::vector<RoomListing>{{"room3_a", 1, 2, true}, {"room3_b", 1, 2, true}}));
+  EXPECT_TRUE(ann->roomList().empty()) << "the answer is not the lobby's list";
+  ASSERT_NE(ann->room(), nullptr);
+  EXPECT_EQ(ann->room()->name, "room3_b");
+}
+
 }  // namespace
 }  // namespace pool::room

@@ -160,8 +160,8 @@ class OnlineProcesses : public ::testing::Test {
   std::vector<std::filesystem::path> outs;
 };
 
-// The second device comes a moment after the first: two searches that look
-// at the room list at the same instant each make a room of their own.
+// The second device comes a moment after the first and joins the room the
+// list shows (searches at the same instant meet too: the random match scenario).
 constexpr auto kSecondComesLater = std::chrono::milliseconds(1500);
 
 TEST_F(OnlineProcesses, TwoGameProcessesMeetFromTheLobbyAndPlayTheMatchMirrored) {

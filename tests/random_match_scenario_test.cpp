@@ -108,8 +108,8 @@ class RandomMatchScenario : public ::testing::Test {
     }
     return done();
   }
-  /// The lobby's road to the search: the guest login, then the stake panel's first card.
-  void LogInAndPressTheFirstCard(Device& d, const std::vector<Device*>& all) {
+  /// The lobby's road to the stake panel: the guest login, then the play button.
+  void LogInAndOpenTheStakes(Device& d, const std::vector<Device*>& all) {
     ASSERT_TRUE(StepUntil(all, [&] { return d.Shown("MMLogin") && d.rooms()->client().ReadyForRoom(); }, 5000));
     ASSERT_TRUE(d.Press("PlayAsGuest"));
     ASSERT_TRUE(StepUntil(all, [&] { return d.Shown("MMLoggedIN") && d.Shown("play1vs1"); }, 5000));
@@ -117,6 +117,11 @@ class RandomMatchScenario : public ::testing::Test {
     ASSERT_TRUE(d.Press("play1vs1"));
     Step(all, 0);
     Step(all, 0);
+  }
+  /// The lobby's road to the search: the guest login, then the stake panel's first card.
+  void LogInAndPressTheFirstCard(Device& d, const std::vector<Device*>& all) {
+    LogInAndOpenTheStakes(d, all);
+    if (::testing::Test::HasFatalFailure()) return;
     ASSERT_TRUE(d.Press("Card1"));
   }
 
@@ -132,8 +137,8 @@ TEST_F(RandomMatchScenario, TwoPlayersMeetFromTheLobbyAndPlayAWholeMatchMirrored
   auto bob = NewDevice();
   const std::vector<Device*> all{ann.get(), bob.get()};
   LogInAndPressTheFirstCard(*ann, all);
-  // Two searches that read the room list at the same moment each make a room of
-  // their own; the second player presses once the first one's room is there.
+  // The second player presses once the first one's room is there and joins the
+  // room the list shows (two presses at the same moment: below).
   ASSERT_TRUE(StepUntil(all, [&] { return ann->rooms()->client().room() != nullptr; }, 3000))
       << "the first search makes its room";
   LogInAndPressTheFirstCard(*bob, all);
@@ -338,6 +343,31 @@ TEST_F(RandomMatchScenario, TheWindowShowsTheSearchBothPlayersTheChatABoostAndTh
   }
   Step(all, 100);
   for (Device* d : all) EXPECT_FALSE(d->Shown("ResultPanel"));
+}
+
+TEST_F(RandomMatchScenario, TwoPlayersWhoPressAtTheSameMomentStillMeet) {
+  auto ann = NewDevice();
+  auto bob = NewDevice();
+  const std::vector<Device*> all{ann.get(), bob.get()};
+  LogInAndOpenTheStakes(*ann, all);
+  LogInAndOpenTheStakes(*bob, all);
+  // In one frame: each search reads a list without the other's room and makes
+  // a room of its own; the one in the higher-named room moves to the other.
+  ASSERT_TRUE(ann->Press("Card1"));
+  ASSERT_TRUE(bob->Press("Card1"));
+  ASSERT_TRUE(StepUntil(all, [&] { return ann->screens() && bob->screens(); }, 3000)) << "both match scenes search";
+  ASSERT_TRUE(StepUntil(all, [&] { return ann->player().IsNet() && bob->player().IsNet(); }, 3000))
+      << "they meet before either search falls back to the computer";
+  EXPECT_FALSE(ann->rooms()->aiConnected);
+  EXPECT_FALSE(bob->rooms()->aiConnected);
+  EXPECT_EQ(ann->info().opponentProfile.Nickname, bob->info().myProfile.Nickname);
+  EXPECT_EQ(bob->info().opponentProfile.Nickname, ann->info().myProfile.Nickname);
+  ASSERT_TRUE(StepUntil(all, [&] { return ann->cue().started && bob->cue().started; }, 3000))
+      << "the start sequence hands the tables over";
+  ASSERT_NE(ann->rooms()->client().room(), nullptr);
+  ASSERT_NE(bob->rooms()->client().room(), nullptr);
+  EXPECT_EQ(ann->rooms()->client().room()->name, bob->rooms()->client().room()->name);
+  EXPECT_NE(ann->player().player_type, bob->player().player_type) << "one master, one slave";
 }
 
 TEST_F(RandomMatchScenario, ALoneSearcherMeetsTheComputerWhichPlaysItsOwnTurns) {

@@ -50,6 +50,7 @@ enum class RoomEventKind {
   RoomStateChanged,   ///< the player limit, open or visible flag changed
   CallReceived,       ///< call
   RequestRefused,     ///< text: which request and why
+  RoomsFound,         ///< roomName: the prefix asked for; rooms: the answer
 };
 
 /// "Connected", "CallReceived", ...
@@ -62,6 +63,7 @@ struct RoomEvent {
   RoomPlayer player;
   std::vector<std::string> keys;
   RemoteCall call;
+  std::vector<RoomListing> rooms;
 };
 
 /// The room this client is in, as far as the events handed out so far tell.
@@ -132,8 +134,12 @@ class RoomClient {
   virtual void SetBackgroundTimeout(double seconds) = 0;
 
   // ---- lobby ----
-  /// The visible rooms, in the order the service made them.
+  /// The visible rooms, in the order the service made them (empty inside a room).
   virtual const std::vector<RoomListing>& roomList() const = 0;
+  /// Asks for the visible rooms whose name begins with `prefix`, in name order;
+  /// answered by RoomsFound, inside a room as well. False when not connected or
+  /// for a prefix the service would refuse.
+  virtual bool FindRooms(const std::string& prefix) = 0;
 
   // ---- rooms: each answers with an event; false when it cannot be asked now ----
   virtual bool CreateRoom(const std::string& name, const RoomSetup& options) = 0;

@@ -40,6 +40,7 @@ const char* EventKindName(RoomEventKind kind) {
     case RoomEventKind::RoomStateChanged: return "RoomStateChanged";
     case RoomEventKind::CallReceived: return "CallReceived";
     case RoomEventKind::RequestRefused: return "RequestRefused";
+    case RoomEventKind::RoomsFound: return "RoomsFound";
   }
   return "?";
 }
@@ -199,6 +200,14 @@ bool RoomClientBase::JoinOrCreateRoom(const std::string& name, const RoomSetup& 
   if (!Queue(msg::JoinOrCreateRoom{name, options}, "JoinOrCreateRoom")) return false;
   roomOpPending_ = true;
   return true;
+}
+
+bool RoomClientBase::FindRooms(const std::string& prefix) {
+  if (auto why = CheckName(prefix, kMaxRoomNameBytes, true, "the room name prefix")) {
+    log_->Error("room client: FindRooms: " + *why);
+    return false;
+  }
+  return Queue(msg::FindRooms{prefix}, "FindRooms");
 }
 
 bool RoomClientBase::LeaveRoom() {
@@ -530,6 +539,15 @@ void RoomClientBase::Apply(const ServerMessage& message, const EventHandler& han
             Emit(handler, std::move(e));
           },
           [&](const msg::Pong&) {},
+          [&](const msg::RoomsFound& m) {
+            for (const auto& l : m.rooms) {
+              if (!l.name.starts_with(m.prefix)) return drop("found room " + l.name + " is not of prefix " + m.prefix);
+            }
+            RoomEvent e = event(RoomEventKind::RoomsFound);
+            e.roomName = m.prefix;
+            e.rooms = m.rooms;
+            Emit(handler, std::move(e));
+          },
       },
       message);
 }

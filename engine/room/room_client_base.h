@@ -66,6 +66,7 @@ class RoomClientBase : public RoomClient {
   void SetBackgroundTimeout(double seconds) override;
 
   const std::vector<RoomListing>& roomList() const override { return roomList_; }
+  bool FindRooms(const std::string& prefix) override;
 
   bool CreateRoom(const std::string& name, const RoomSetup& options) override;
   bool JoinRoom(const std::string& name) override;

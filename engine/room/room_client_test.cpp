@@ -131,6 +131,7 @@ TEST_F(RoomClientTest, MessagesThatDoNotFitTheRoomChangeNothing) {
       {"another room left", msg::LeftRoom{"s"}},
       {"a room list inside a room", msg::RoomList{true, {}, {}}},
       {"a failed join inside a room", msg::JoinFailed{"s", "no"}},
+      {"a found room outside the prefix asked for", msg::RoomsFound{"room3_", {{"room4_x", 1, 2, true}}}},
       {"an unregistered custom type", msg::CallDelivered{{{1, "", "Ann"}, 900, "f", {CustomValue{5, {}}}}}},
       {"a custom value that does not read",
        msg::CallDelivered{{{1, "", "Ann"}, 900, "f", {CustomValue{84, {1, 2, 3}}}}}},
@@ -149,6 +150,7 @@ TEST_F(RoomClientTest, MessagesThatDoNotFitTheRoomChangeNothing) {
 TEST_F(RoomClientTest, RequestsThatCannotBeMadeNowAreRefusedAtOnce) {
   Device a = NewDevice();
   EXPECT_FALSE(a->CreateRoom("r", {}));  // not connected
+  EXPECT_FALSE(a->FindRooms("room3_"));
   EXPECT_FALSE(a->SetIdentity("", "bad\tname"));
   EXPECT_FALSE(a->Connect("1.0\n"));
   a->Connect("1.0");
@@ -156,6 +158,8 @@ TEST_F(RoomClientTest, RequestsThatCannotBeMadeNowAreRefusedAtOnce) {
   a.Poll();
   EXPECT_FALSE(a->JoinRoom(""));
   EXPECT_FALSE(a->JoinRoom(std::string(129, 'x')));
+  EXPECT_FALSE(a->FindRooms("room\n"));
+  EXPECT_FALSE(a->FindRooms(std::string(129, 'x')));
   EXPECT_FALSE(a->CreateRoom("r", RoomSetup{256, true, true}));
   EXPECT_FALSE(a->LeaveRoom());
   EXPECT_FALSE(a->SetRoomProperties({{"k", true}}));

@@ -37,7 +37,7 @@ RoomValue Value(Rng& rng) {
 RoomSetup Options(Rng& rng) { return RoomSetup{Pick(rng, 5), Pick(rng, 4) != 0, Pick(rng, 4) != 0}; }
 
 ClientMessage RandomClientMessage(Rng& rng) {
-  switch (Pick(rng, 12)) {
+  switch (Pick(rng, 13)) {
     case 0: return msg::Hello{"1.0", "u", "n"};
     case 1: return msg::SetIdentity{"u" + std::to_string(Pick(rng, 9)), "nick"};
     case 2: return msg::CreateRoom{Name(rng), Options(rng)};
@@ -57,6 +57,7 @@ ClientMessage RandomClientMessage(Rng& rng) {
       return m;
     }
     case 8: return msg::MakeMeMaster{};
+    case 11: return msg::FindRooms{Pick(rng, 2) ? "room" : Name(rng)};
     case 9:
     case 10: {
       msg::SendCall m{Pick(rng, 3) * 450, "Call" + std::to_string(Pick(rng, 3)),
@@ -71,7 +72,7 @@ ClientMessage RandomClientMessage(Rng& rng) {
 RoomPlayer Player(Rng& rng) { return RoomPlayer{1 + Pick(rng, 4), "u", "p"}; }
 
 ServerMessage RandomServerMessage(Rng& rng) {
-  switch (Pick(rng, 15)) {
+  switch (Pick(rng, 16)) {
     case 0: return msg::Welcome{};
     case 1: return msg::Refused{"no"};
     case 2: return msg::RoomList{Pick(rng, 2) == 1, {{Name(rng), Pick(rng, 3), 1 + Pick(rng, 3), true}}, {Name(rng)}};
@@ -96,6 +97,7 @@ ServerMessage RandomServerMessage(Rng& rng) {
     case 11: return msg::RoomStateChanged{1 + Pick(rng, 4), Pick(rng, 2) == 1, Pick(rng, 2) == 1};
     case 12: return msg::CallDelivered{{Player(rng), 900, "f", {Value(rng), Value(rng)}}};
     case 13: return msg::RequestRefused{MessageType::SendCall, "no"};
+    case 14: return msg::RoomsFound{Pick(rng, 2) ? "room" : "", {{Name(rng), Pick(rng, 3), 1 + Pick(rng, 3), true}}};
     default: return msg::Pong{};
   }
 }

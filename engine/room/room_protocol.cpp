@@ -311,6 +311,7 @@ void WriteBody(Writer& w, const ClientMessage& m) {
                        w.U8(static_cast<uint8_t>(x.hold)), w.Args(x.args);
                  },
                  [&](const msg::Ping&) {},
+                 [&](const msg::FindRooms& x) { w.Text(x.prefix); },
              },
              m);
 }
@@ -352,6 +353,14 @@ void WriteBody(Writer& w, const ServerMessage& m) {
                  },
                  [&](const msg::RequestRefused& x) { w.U8(static_cast<uint8_t>(x.request)), w.Text(x.reason); },
                  [&](const msg::Pong&) {},
+                 [&](const msg::RoomsFound& x) {
+                   w.Text(x.prefix);
+                   w.U16(static_cast<uint16_t>(x.rooms.size()));
+                   for (const auto& r : x.rooms) {
+                     w.Text(r.name), w.U8(static_cast<uint8_t>(r.players)), w.U8(static_cast<uint8_t>(r.playerLimit)),
+                         w.Bool(r.open);
+                   }
+                 },
              },
              m);
 }
@@ -369,9 +378,9 @@ void AppendFrameOf(uint32_t sequence, const M& m, std::vector<uint8_t>& out) {
   for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(length >> (24 - 8 * i));
 }
 
-bool IsClientType(uint8_t t) { return t >= 1 && t <= static_cast<uint8_t>(MessageType::Ping); }
+bool IsClientType(uint8_t t) { return t >= 1 && t <= static_cast<uint8_t>(MessageType::FindRooms); }
 bool IsServerType(uint8_t t) {
-  return t >= static_cast<uint8_t>(MessageType::Welcome) && t <= static_cast<uint8_t>(MessageType::Pong);
+  return t >= static_cast<uint8_t>(MessageType::Welcome) && t <= static_cast<uint8_t>(MessageType::RoomsFound);
 }
 
 }  // namespace
@@ -380,7 +389,7 @@ MessageType TypeOf(const ClientMessage& m) {
   static constexpr MessageType kTypes[] = {
       MessageType::Hello,         MessageType::SetIdentity,  MessageType::CreateRoom, MessageType::JoinRoom,
       MessageType::JoinOrCreateRoom, MessageType::LeaveRoom, MessageType::SetProperties, MessageType::SetRoomState,
-      MessageType::MakeMeMaster,  MessageType::SendCall,     MessageType::Ping,
+      MessageType::MakeMeMaster,  MessageType::SendCall,     MessageType::Ping,       MessageType::FindRooms,
   };
   static_assert(std::size(kTypes) == std::variant_size_v<ClientMessage>);
   return kTypes[m.index()];
@@ -389,7 +398,7 @@ MessageType TypeOf(const ClientMessage& m) {
 MessageType TypeOf(const ServerMessage& m) {
   // The service's types are numbered in the order of the variant.
   static_assert(std::variant_size_v<ServerMessage> ==
-                static_cast<size_t>(MessageType::Pong) - static_cast<size_t>(MessageType::Welcome) + 1);
+                static_cast<size_t>(MessageType::RoomsFound) - static_cast<size_t>(MessageType::Welcome) + 1);
   return static_cast<MessageType>(static_cast<uint8_t>(MessageType::Welcome) + m.index());
 }
 
@@ -406,6 +415,7 @@ std::string MessageTypeName(MessageType type) {
     case MessageType::MakeMeMaster: return "MakeMeMaster";
     case MessageType::SendCall: return "SendCall";
     case MessageType::Ping: return "Ping";
+    case MessageType::FindRooms: return "FindRooms";
     case MessageType::Welcome: return "Welcome";
     case MessageType::Refused: return "Refused";
     case MessageType::RoomList: return "RoomList";
@@ -421,6 +431,7 @@ std::string MessageTypeName(MessageType type) {
     case MessageType::CallDelivered: return "CallDelivered";
     case MessageType::RequestRefused: return "RequestRefused";
     case MessageType::Pong: return "Pong";
+    case MessageType::RoomsFound: return "RoomsFound";
   }
   return "type " + std::to_string(static_cast<int>(type));
 }
@@ -593,6 +604,12 @@ std::optional<ClientMessage> DecodeClientBody(MessageType type, std::span<const 
       break;
     }
     case MessageType::Ping: ok = true, out = msg::Ping{}; break;
+    case MessageType::FindRooms: {
+      msg::FindRooms m;
+      ok = r.Name(&m.prefix, kMaxRoomNameBytes, true, "a room name prefix");
+      out = std::move(m);
+      break;
+    }
     default:
       *error = "no client message has type " + std::to_string(static_cast<int>(type));
       return std::nullopt;
@@ -719,6 +736,19 @@ std::optional<ServerMessage> DecodeServerBody(MessageType type, std::span<const 
       break;
     }
     case MessageType::Pong: ok = true, out = msg::Pong{}; break;
+    case MessageType::RoomsFound: {
+      msg::RoomsFound m;
+      uint16_t n = 0;
+      ok = r.Name(&m.prefix, kMaxRoomNameBytes, true, "a room name prefix") && r.U16(&n);
+      if (ok && n > kMaxListingsPerFrame) ok = r.Fail("too many rooms found in one frame");
+      for (int i = 0; ok && i < n; ++i) {
+        RoomListing l;
+        ok = r.Listing(&l);
+        m.rooms.push_back(std::move(l));
+      }
+      out = std::move(m);
+      break;
+    }
     default:
       *error = "no service message has type " + std::to_string(static_cast<int>(type));
       return std::nullopt;

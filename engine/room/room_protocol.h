@@ -60,6 +60,7 @@ enum class MessageType : uint8_t {
   MakeMeMaster = 9,
   SendCall = 10,
   Ping = 11,
+  FindRooms = 12,
   // service to client
   Welcome = 64,
   Refused = 65,
@@ -76,6 +77,7 @@ enum class MessageType : uint8_t {
   CallDelivered = 76,
   RequestRefused = 77,
   Pong = 78,
+  RoomsFound = 79,
 };
 
 // ---- client to service ----
@@ -132,6 +134,12 @@ struct SendCall {
 };
 struct Ping {
   bool operator==(const Ping&) const = default;
+};
+/// Asks for the visible rooms whose name begins with `prefix`, in a room or in
+/// the lobby (the lobby's list reaches only players outside a room).
+struct FindRooms {
+  std::string prefix;
+  bool operator==(const FindRooms&) const = default;
 };
 
 // ---- service to client ----
@@ -221,16 +229,23 @@ struct RequestRefused {
 struct Pong {
   bool operator==(const Pong&) const = default;
 };
+/// The answer to FindRooms: the visible rooms of the prefix in name order, the
+/// lowest kMaxListingsPerFrame names when there are more.
+struct RoomsFound {
+  std::string prefix;
+  std::vector<RoomListing> rooms;
+  bool operator==(const RoomsFound&) const = default;
+};
 
 }  // namespace msg
 
 using ClientMessage = std::variant<msg::Hello, msg::SetIdentity, msg::CreateRoom, msg::JoinRoom, msg::JoinOrCreateRoom,
                                    msg::LeaveRoom, msg::SetProperties, msg::SetRoomState, msg::MakeMeMaster,
-                                   msg::SendCall, msg::Ping>;
+                                   msg::SendCall, msg::Ping, msg::FindRooms>;
 using ServerMessage =
     std::variant<msg::Welcome, msg::Refused, msg::RoomList, msg::EnteredRoom, msg::CreateFailed, msg::JoinFailed,
                  msg::LeftRoom, msg::PlayerEntered, msg::PlayerLeft, msg::MasterSwitched, msg::PropertiesChanged,
-                 msg::RoomStateChanged, msg::CallDelivered, msg::RequestRefused, msg::Pong>;
+                 msg::RoomStateChanged, msg::CallDelivered, msg::RequestRefused, msg::Pong, msg::RoomsFound>;
 
 MessageType TypeOf(const ClientMessage& m);
 MessageType TypeOf(const ServerMessage& m);

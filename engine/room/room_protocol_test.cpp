@@ -38,6 +38,8 @@ std::vector<ClientMessage> EveryClientMessage() {
       msg::SendCall{900, "OnOpponentProfile", CallTarget::Others, Hold::Yes, kEveryValue},
       msg::SendCall{-1, "SyncFrame", CallTarget::All, Hold::No, {}},
       msg::Ping{},
+      msg::FindRooms{"room3_"},
+      msg::FindRooms{""},
   };
 }
 
@@ -60,6 +62,8 @@ std::vector<ServerMessage> EveryServerMessage() {
       msg::CallDelivered{{{1, "10", "Ann"}, 900, "OnOpponentProfile", kEveryValue}},
       msg::RequestRefused{MessageType::SetRoomState, "only the master changes the room"},
       msg::Pong{},
+      msg::RoomsFound{"room3_", {{"room3_a", 1, 2, true}, {"room3_b", 2, 2, false}}},
+      msg::RoomsFound{"", {}},
   };
 }
 
@@ -164,6 +168,8 @@ TEST(RoomProtocol, MalformedClientFramesAreRefusedWithAReason) {
       {"a property key twice",
        Frame(1, kProps, 1, Join({{2}, Text("k"), {4, 1}, Text("k"), {4, 0}})), "appears twice"},
       {"no properties", Frame(1, kProps, 1, {0}), "no properties"},
+      {"a control character in a room name prefix",
+       Frame(1, static_cast<uint8_t>(MessageType::FindRooms), 1, Text("room\t")), "control character"},
   };
   for (const auto& c : kCases) {
     std::string error;
@@ -177,7 +183,9 @@ TEST(RoomProtocol, MalformedServiceFramesAreRefused) {
   const uint8_t kEntered = static_cast<uint8_t>(MessageType::EnteredRoom);
   const uint8_t kList = static_cast<uint8_t>(MessageType::RoomList);
   const uint8_t kLeft = static_cast<uint8_t>(MessageType::PlayerLeft);
+  const uint8_t kFound = static_cast<uint8_t>(MessageType::RoomsFound);
   const BrokenFrame kCases[] = {
+      {"more found rooms than a frame holds", Frame(1, kFound, 1, Join({Text("r"), {1, 1}})), "too many rooms found"},
       {"a client message from the service", Frame(1, 1, 1, Join({Text("1.0"), Text(""), Text("")})), "type 1"},
       {"an actor number of 0", Frame(1, kLeft, 1, {0, 0, 0, 0}), "below 1"},
       {"a listing with a limit of 0", Frame(1, kList, 1, Join({{1, 0, 1}, Text("a"), {0, 0, 1}, {0, 0}})), "limit of 0"},

@@ -89,6 +89,8 @@ void RoomService::Handle(PeerId id, const ClientMessage& message, double now) {
           Call(id, peer, m);
         } else if constexpr (std::is_same_v<T, msg::Ping>) {
           out_.Send(id, msg::Pong{});
+        } else if constexpr (std::is_same_v<T, msg::FindRooms>) {
+          Find(id, m.prefix);
         }
       },
       message);
@@ -273,6 +275,16 @@ void RoomService::Call(PeerId id, Peer& peer, const msg::SendCall& m) {
     room.heldBytes += bytes;
   }
   Broadcast(room, delivered, m.target == CallTarget::Others ? id : 0);
+}
+
+void RoomService::Find(PeerId id, const std::string& prefix) {
+  // The rooms are kept in name order: those of the prefix lie together from its lower bound.
+  msg::RoomsFound found{prefix, {}};
+  for (auto it = rooms_.lower_bound(prefix);
+       it != rooms_.end() && found.rooms.size() < kMaxListingsPerFrame && it->first.starts_with(prefix); ++it) {
+    if (it->second->visible) found.rooms.push_back(ListingOf(*it->second));
+  }
+  out_.Send(id, found);
 }
 
 void RoomService::Refuse(PeerId id, MessageType request, std::string reason) {

@@ -1,7 +1,8 @@
 #pragma once
 // The room service itself, apart from any transport: connections (peers) say
 // hello with the game's version, wait in the lobby with its room list, and
-// create, join and leave rooms by name; a room has a master, a player limit,
+// create, join and leave rooms by name (and look up the rooms of a name prefix
+// from inside a room too); a room has a master, a player limit,
 // open and visible flags, properties and the calls it holds for later joiners.
 //
 // roomserver runs it behind TCP; the in-process hub runs it behind direct
@@ -120,6 +121,7 @@ class RoomService {
   void SetRoomState(PeerId id, Peer& peer, const msg::SetRoomState& m);
   void MakeMaster(Peer& peer);
   void Call(PeerId id, Peer& peer, const msg::SendCall& m);
+  void Find(PeerId id, const std::string& prefix);
   void Refuse(PeerId id, MessageType request, std::string reason);
   void Drop(PeerId id, const std::string& reason, double now);
   void EnterLobby(PeerId id);

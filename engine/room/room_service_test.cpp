@@ -180,5 +180,44 @@ TEST_F(RoomServiceTest, TheLobbyHearsOfChangesOncePerTickInCreationOrder) {
   EXPECT_EQ(out.Of<msg::RoomList>(3).back().removed, std::vector<std::string>{"b"});
 }
 
+TEST_F(RoomServiceTest, FindRoomsAnswersInsideARoomWithTheVisibleRoomsOfThePrefixInNameOrder) {
+  RoomServiceLimits limits;
+  limits.maxRooms = 400;
+  Make(limits);
+  for (PeerId p : {1, 2, 3, 4, 5}) Greet(p);
+  // Made in another order than their names; one hidden, one of another tier.
+  Send(1, msg::CreateRoom{"room3_b", {2, true, true}});
+  Send(2, msg::CreateRoom{"room3_a", {2, true, true}});
+  Send(3, msg::CreateRoom{"room3_c", {2, true, false}});
+  Send(4, msg::CreateRoom{"room31_a", {2, true, true}});
+  Send(5, msg::JoinRoom{"room3_b"});
+  Send(1, msg::FindRooms{"room3_"});
+  auto found = out.Of<msg::RoomsFound>(1);
+  ASSERT_EQ(found.size(), 1u) << "a member of a room is answered";
+  EXPECT_EQ(found[0], (msg::RoomsFound{"room3_", {{"room3_a", 1, 2, true}, {"room3_b", 2, 2, true}}}));
+
+  // Past one frame's worth of rooms, the lowest names come.
+  Greet(6);
+  for (int i = 0; i < 300; ++i) {
+    const PeerId p = 100 + static_cast<PeerId>(i);
+    Greet(p);
+    char name[32];
+    std::snprintf(name, sizeof name, "room5_%03d", 299 - i);
+    Send(p, msg::CreateRoom{name, {2, true, true}});
+  }
+  Send(6, msg::FindRooms{"room5_"});
+  found = out.Of<msg::RoomsFound>(6);
+  ASSERT_EQ(found.size(), 1u);
+  ASSERT_EQ(found[0].rooms.size(), kMaxListingsPerFrame);
+  EXPECT_EQ(found[0].rooms.front().name, "room5_000");
+  EXPECT_EQ(found[0].rooms.back().name, "room5_255");
+  std::vector<uint8_t> frame;
+  AppendFrame(1, ServerMessage{found[0]}, frame);
+  EXPECT_LE(frame.size(), kMaxFrameBytes + 4);
+  // Nothing of the prefix: an empty answer.
+  Send(6, msg::FindRooms{"room9_"});
+  EXPECT_EQ(out.Of<msg::RoomsFound>(6).back(), (msg::RoomsFound{"room9_", {}}));
+}
+
 }  // namespace
 }  // namespace pool::room
