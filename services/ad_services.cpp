@@ -39,4 +39,9 @@ void AdServicesPump::OnFrame() {
   if (s.notifications) s.notifications->Pump();
 }
 
+void AdServicesPump::OnAppPause(bool paused) {
+  AdServices& s = engine().Context<AdServices>();
+  if (s.notifications) s.notifications->AppPaused(paused);
+}
+
 }  // namespace pool

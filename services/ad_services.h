@@ -47,10 +47,12 @@ struct AdServiceOptions {
 /// Starts the stand-ins for the services the device lacks, the pump and the overlay.
 AdServices& StartAdServices(Engine& engine, AdServiceOptions options);
 
-/// Pumps the services once a frame.
+/// Pumps the services once a frame, and tells them when the app goes to the
+/// background and comes back.
 class AdServicesPump : public Component {
  protected:
   void OnFrame() override;
+  void OnAppPause(bool paused) override;
 };
 
 }  // namespace pool

@@ -23,17 +23,41 @@ LocalNotifications::LocalNotifications(std::filesystem::path file, const DeviceC
   text << in.rdbuf();
   pending_ = Decode(text.str(), log_);
   // What came due while the game was away was shown by the system then.
+  ExpireDue();
+  for (const PendingNotification& p : pending_) nextId_ = std::max(nextId_, p.notification.id + 1);
+}
+
+void LocalNotifications::ExpireDue() {
   const LocalTime now = clock_.LocalNow();
+  const size_t before = expired_.size();
   for (auto it = pending_.begin(); it != pending_.end();) {
     if (it->notification.deliveryTime <= now) {
-      expiredAtStart_.push_back(it->notification);
+      expired_.push_back(it->notification);
       it = pending_.erase(it);
     } else {
       ++it;
     }
   }
-  for (const PendingNotification& p : pending_) nextId_ = std::max(nextId_, p.notification.id + 1);
-  if (!expiredAtStart_.empty()) Save();
+  if (expired_.size() != before) Save();
+}
+
+void LocalNotifications::AppPaused(bool paused) {
+  if (paused == background_) return;
+  background_ = paused;
+  if (paused) return;
+  ExpireDue();
+  if (mode_ == NotificationOperatingMode::Keep || pending_.empty()) return;
+  // Back in the foreground: the pending list is cleared, and in the
+  // rescheduling mode the marked ones go back in for their own time, under
+  // their own ids.
+  std::vector<PendingNotification> cleared;
+  cleared.swap(pending_);
+  if (mode_ == NotificationOperatingMode::ClearAndReschedule)
+    for (PendingNotification& p : cleared)
+      if (p.reschedule) pending_.push_back(std::move(p));
+  log_.Info("notifications: back in the foreground; " + std::to_string(cleared.size()) + " pending cleared, " +
+            std::to_string(pending_.size()) + " queued again");
+  Save();
 }
 
 void LocalNotifications::RegisterChannel(const NotificationChannel& channel) { channels_[channel.id] = channel; }
@@ -78,9 +102,14 @@ void LocalNotifications::Cancel(int32_t id) {
 }
 
 void LocalNotifications::Pump() {
-  if (!expiredAtStart_.empty()) {
+  // In the background the system shows what comes due; the game hears of it on its return.
+  if (background_) {
+    ExpireDue();
+    return;
+  }
+  if (!expired_.empty()) {
     std::vector<GameNotification> expired;
-    expired.swap(expiredAtStart_);
+    expired.swap(expired_);
     for (const GameNotification& n : expired)
       if (onExpired) onExpired(n);
   }

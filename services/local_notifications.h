@@ -4,8 +4,10 @@
 // file of its own, so it outlives the game, and a notification that comes due
 // while the game runs is delivered (the overlay shows it a few seconds);
 // those that came due while the game was away are reported as expired at the
-// next start. A notification on a channel that was never registered is
-// refused, as the platform does.
+// next start or when the app comes back to the foreground. While the app is
+// in the background the system shows what comes due, so those too are
+// reported as expired on the return. A notification on a channel that was
+// never registered is refused, as the platform does.
 
 #include <deque>
 #include <filesystem>
@@ -37,6 +39,9 @@ class LocalNotifications : public NotificationPort {
   void Cancel(int32_t id) override;
   std::vector<PendingNotification> Pending() const override { return pending_; }
   void Pump() override;
+  void SetOperatingMode(NotificationOperatingMode mode) override { mode_ = mode; }
+  NotificationOperatingMode OperatingMode() const override { return mode_; }
+  void AppPaused(bool paused) override;
 
   /// The file form of a pending list, and back (a bad entry is skipped and logged).
   static std::string Encode(const std::vector<PendingNotification>& pending);
@@ -44,6 +49,8 @@ class LocalNotifications : public NotificationPort {
 
  private:
   void Save();
+  /// Moves what is due by `now` from the pending list to the expired reports.
+  void ExpireDue();
 
   std::filesystem::path file_;
   const DeviceClock& clock_;
@@ -51,7 +58,10 @@ class LocalNotifications : public NotificationPort {
   bool ready_ = true;
   std::map<std::string, NotificationChannel> channels_;
   std::vector<PendingNotification> pending_;
-  std::vector<GameNotification> expiredAtStart_;
+  /// Shown by the system while the game was away, not yet reported.
+  std::vector<GameNotification> expired_;
+  NotificationOperatingMode mode_ = NotificationOperatingMode::Keep;
+  bool background_ = false;
   std::deque<GameNotification> delivered_;
   int32_t nextId_ = 1000;
 };

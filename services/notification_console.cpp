@@ -48,6 +48,7 @@ void NotificationConsole::OnFirstFrame() {
     });
   }
   if (NotificationPort* s = Service()) {
+    s->SetOperatingMode(operatingMode);
     s->RegisterChannel({std::string(ChannelId), "Default Game Channel", "Generic notifications"});
     s->RegisterChannel({std::string(ReminderChannelId), "Reminder Channel", "Reminder notifications"});
   }

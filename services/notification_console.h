@@ -13,13 +13,12 @@
 
 #include "engine/component.h"
 #include "services/device_clock.h"
+#include "services/notification_port.h"
 #include "services/reminders.h"
 
 namespace pool {
 
 class Button;
-class NotificationPort;
-struct PendingNotification;
 
 namespace Corvello::Notification {
 
@@ -32,6 +31,11 @@ class NotificationConsole : public Component {
   Button* sendButton = nullptr;
   /// The local notifications service; the device's when left null.
   NotificationPort* manager = nullptr;
+  /// The scene's setting of the service: what becomes of the pending
+  /// notifications when the app comes back to the foreground. Every reminder
+  /// here carries the reschedule mark, so they stay; an unmarked one was meant
+  /// only for a player who is away, and goes.
+  NotificationOperatingMode operatingMode = NotificationOperatingMode::ClearAndReschedule;
   /// The texts of the notification being built; they keep the last texts chosen.
   std::string mTitleText, mBodyText;
 

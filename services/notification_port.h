@@ -3,7 +3,9 @@
 // registered by id, notifications scheduled for a local date and time on a
 // channel, cancelled by id, and the reports of those delivered while the game
 // runs and of those delivered while it was away. Scheduling an id that is
-// already pending replaces that notification. Reports come from Pump.
+// already pending replaces that notification. Reports come from Pump. What
+// happens to the pending notifications when the app comes back to the
+// foreground is the service's operating mode.
 
 #include <cstdint>
 #include <functional>
@@ -35,6 +37,18 @@ struct PendingNotification {
   bool reschedule = false;
 };
 
+/// What the service does with its pending notifications when the app comes
+/// back to the foreground.
+enum class NotificationOperatingMode {
+  /// They stay as they were scheduled.
+  Keep,
+  /// Every pending notification is cleared.
+  Clear,
+  /// Every pending notification is cleared, and those with the reschedule mark
+  /// are queued again for their time.
+  ClearAndReschedule,
+};
+
 class NotificationPort {
  public:
   virtual ~NotificationPort() = default;
@@ -49,6 +63,10 @@ class NotificationPort {
   virtual std::vector<PendingNotification> Pending() const = 0;
   /// Delivers what is due; once a frame.
   virtual void Pump() = 0;
+  virtual void SetOperatingMode(NotificationOperatingMode mode) = 0;
+  virtual NotificationOperatingMode OperatingMode() const = 0;
+  /// The app went to the background (true) or came back to the foreground (false).
+  virtual void AppPaused(bool paused) = 0;
 
   /// A notification delivered while the game runs.
   std::function<void(const GameNotification&)> onDelivered;

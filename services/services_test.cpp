@@ -184,6 +184,61 @@ TEST(LocalNotifications, ThePendingListOutlivesTheGameAndWhatCameDueMeanwhileIsE
   std::filesystem::remove(file);
 }
 
+TEST(LocalNotifications, ComingBackToTheForegroundClearsOrReschedulesAsItsModeSays) {
+  struct Case {
+    NotificationOperatingMode mode;
+    std::vector<std::string> left;
+  } const cases[] = {
+      {NotificationOperatingMode::Keep, {"marked", "unmarked"}},
+      {NotificationOperatingMode::Clear, {}},
+      {NotificationOperatingMode::ClearAndReschedule, {"marked"}},
+  };
+  const auto file = std::filesystem::temp_directory_path() / ("pool_notification_mode_" + std::to_string(::getpid()));
+  for (const Case& c : cases) {
+    std::filesystem::remove(file);
+    Log log;
+    DeviceClock clock;
+    int64_t now = Utc(10);
+    clock.nowUtcMicros = [&] { return now; };
+    clock.utcOffsetSeconds = [](int64_t) { return 0; };
+    LocalNotifications n(file, clock, log);
+    n.SetOperatingMode(c.mode);
+    n.RegisterChannel({"c", "C", "c"});
+    auto schedule = [&](int32_t id, const char* title, int64_t at, bool mark) {
+      GameNotification g;
+      g.id = id, g.title = title, g.channelId = "c", g.deliveryTime = {at};
+      ASSERT_NE(n.Schedule(g), nullptr);
+      n.SetReschedule(id, mark);
+    };
+    schedule(1, "marked", Utc(20), true);
+    schedule(2, "unmarked", Utc(21), false);
+    schedule(3, "due while away", Utc(12), true);
+    std::vector<std::string> delivered, expired;
+    n.onDelivered = [&](const GameNotification& g) { delivered.push_back(g.title); };
+    n.onExpired = [&](const GameNotification& g) { expired.push_back(g.title); };
+    n.AppPaused(true);
+    now = Utc(13);
+    n.Pump();
+    EXPECT_TRUE(delivered.empty()) << "the system showed it, not the game";
+    EXPECT_TRUE(expired.empty()) << "heard of on the return";
+    n.AppPaused(false);
+    n.Pump();
+    EXPECT_TRUE(delivered.empty());
+    EXPECT_EQ(expired, std::vector<std::string>{"due while away"});
+    std::vector<std::string> left;
+    for (const PendingNotification& p : n.Pending()) left.push_back(p.notification.title);
+    EXPECT_EQ(left, c.left) << static_cast<int>(c.mode);
+    // The cleared list is the system's: a restart finds it so.
+    LocalNotifications again(file, clock, log);
+    EXPECT_EQ(again.Pending().size(), c.left.size());
+    // What stayed is still delivered at its time while the game runs.
+    now = Utc(21);
+    n.Pump();
+    EXPECT_EQ(delivered, c.left);
+  }
+  std::filesystem::remove(file);
+}
+
 TEST(LocalNotifications, AnUnreadableListIsDroppedWithAWarning) {
   Log log;
   std::vector<std::string> lines;
@@ -289,6 +344,36 @@ TEST(NotificationConsole, TheDailyCashAndThePlayReminderAndTheTestSend) {
   SceneObject* toast = d.engine.Find("NotificationToast");
   ASSERT_NE(toast, nullptr);
   EXPECT_EQ(toast->FindChild("ToastTitle")->Get<Text>()->text, "Its been long ");
+}
+
+TEST(NotificationConsole, BackInTheForegroundTheMarkedRemindersStayAndAnUnmarkedOneGoes) {
+  ConsoleDevice d(Utc(10));
+  d.engine.log().SetLevel(LogLevel::Debug);
+  NotificationConsole& console = d.Start();
+  d.engine.Advance(1.1f);
+  ASSERT_EQ(d.Pending().size(), 5u);
+  EXPECT_EQ(d.services->notifications->OperatingMode(), NotificationOperatingMode::ClearAndReschedule)
+      << "the scene's setting reached the service";
+  console.SendNotification("once", "only while away", {FromCivil({2026, 12, 29, 8, 0, 0}).micros}, 1, false,
+                           NotificationConsole::ReminderChannelId, "icon_small", "icon_large", 77);
+  ASSERT_EQ(d.Pending().size(), 6u);
+  // Away for thirteen hours: the 12-hour reminder is shown by the system meanwhile.
+  d.engine.Pause(true);
+  d.jump = 13 * kHour;
+  d.engine.Advance(0.1f);
+  d.engine.Pause(false);
+  d.engine.Advance(0.1f);
+  EXPECT_TRUE(d.Logged("notification expired: Play Now"));
+  EXPECT_FALSE(d.Logged("notification delivered: Play Now")) << "not shown again by the game";
+  EXPECT_TRUE(d.services->localNotifications->delivered().empty());
+  const auto pending = d.Pending();
+  ASSERT_EQ(pending.size(), 4u) << "the four later reminders, without the unmarked one";
+  for (const PendingNotification& p : pending) {
+    EXPECT_NE(p.notification.id, 77);
+    EXPECT_TRUE(p.reschedule);
+  }
+  EXPECT_EQ(ToText(pending[0].notification.deliveryTime), "2026-12-29 10:00:01") << "queued again for its own time";
+  EXPECT_EQ(d.engine.Find("NotificationToast"), nullptr) << "no toast for what was shown while away";
 }
 
 TEST(NotificationConsole, NothingIsScheduledWhileTheServiceIsNotReady) {

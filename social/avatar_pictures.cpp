@@ -116,11 +116,11 @@ void AvatarPictures::OnFrame() {
   if (store_ && store_->PendingCount() > 0) store_->Poll();
 }
 
-std::string AvatarPictures::LoadSpriteFromAtlas(const std::string& sprite, const std::string& path) const {
+std::string AvatarPictures::LoadSpriteFromAtlas(const std::string& spriteName, const std::string& path) const {
   auto it = atlases_.sprites.find(path);
   if (it == atlases_.sprites.end()) return {};
   for (const std::string& name : it->second)
-    if (name == sprite) return path + "/" + name;
+    if (name == spriteName) return path + "/" + name;
   return {};
 }
 

@@ -94,9 +94,9 @@ class AvatarPictures : public Component {
   /// shop card (`isShopAvatar`).
   void LoadAvatarSprite(const std::string& name, Image& avatar, bool isShopAvatar = false);
   /// The sprite's full name ("path/name") when the atlas at `path` holds it; else empty.
-  std::string LoadSpriteFromAtlas(const std::string& sprite, const std::string& path) const;
-  std::string LoadSpriteFromSpriteAtlas(const std::string& sprite, const std::string& path) const {
-    return LoadSpriteFromAtlas(sprite, path);
+  std::string LoadSpriteFromAtlas(const std::string& spriteName, const std::string& path) const;
+  std::string LoadSpriteFromSpriteAtlas(const std::string& spriteName, const std::string& path) const {
+    return LoadSpriteFromAtlas(spriteName, path);
   }
   /// The frame, colour and pattern sprites of an id (decimal text).
   std::string LoadFrame(const std::string& id) const;
