@@ -5,6 +5,7 @@
 #include "app/remote_config_pool.h"
 #include "engine/engine.h"
 #include "server/net_settings.h"
+#include "social/avatar_picture.h"
 
 namespace pool {
 
@@ -48,6 +49,16 @@ PromotionSprite GetLinksFromWeb::CreateSprite(const PromotionPicture& tex) {
   s.width = tex.width;
   s.height = tex.height;
   s.placeholder = tex.bytes.empty();
+  if (!s.placeholder) {
+    const std::string_view bytes(reinterpret_cast<const char*>(tex.bytes.data()), tex.bytes.size());
+    if (std::optional<Picture> p = DecodePicture(bytes, kMaxOfferPictureBytes, kMaxOfferPictureSide)) {
+      auto pixels = std::make_shared<RgbaPicture>();
+      pixels->width = p->width;
+      pixels->height = p->height;
+      pixels->rgba = std::move(p->rgba);
+      s.pixels = std::move(pixels);
+    }
+  }
   return s;
 }
 
@@ -237,6 +248,7 @@ Routine GetLinksFromWeb::Pictures(bool big) {
   count += static_cast<int32_t>(_promotions.promotionLinks.size());
   // A copy: an offer bought meanwhile must not move the list under the loop.
   const std::vector<PromotionLinks> offers = _promotions.promotionLinks;
+  int32_t n = 0;
   for (const PromotionLinks& offer : offers) {
     const std::string& url = big ? offer.imageURLBig : offer.imageURLSmall;
     PromotionPicture picture = PromotionPicture::Placeholder();
@@ -245,7 +257,11 @@ Routine GetLinksFromWeb::Pictures(bool big) {
       co_await Finish(reply.get());
       if (reply->finished()) picture = PromotionPicture::FromReply(*reply);
     }
-    (big ? loadedTextureBig : loadedTextureSmall).push_back(CreateSprite(picture));
+    PromotionSprite sprite = CreateSprite(picture);
+    sprite.spriteName = std::string(kOfferPicturePrefix) + (big ? "big/" : "small/") + std::to_string(n++);
+    if (!sprite.placeholder && !sprite.pixels)
+      engine().log().Warning("promotion: the picture of " + offer.inAppPurchaseId + " does not decode; none is shown");
+    (big ? loadedTextureBig : loadedTextureSmall).push_back(std::move(sprite));
     ++CountToCheck;
     CheckLoaded();
   }

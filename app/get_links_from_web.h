@@ -10,24 +10,37 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/promotions.h"
-#include "engine/component.h"
 #include "core/math.h"
+#include "core/rgba_picture.h"
+#include "engine/component.h"
 #include "engine/net/http.h"
 
 namespace pool {
 
 /// A downloaded offer picture as a sprite: the picture's bytes (PNG as the
-/// host sent it) framed whole, pivot in the centre. A failed download gives
-/// the client's placeholder: no bytes, 8 by 8.
+/// host sent it) framed whole, pivot in the centre, and its decoded pixels,
+/// which the window draws under the sprite's own name. A failed download
+/// gives the client's placeholder: no bytes, 8 by 8, nothing to draw.
 struct PromotionSprite {
   std::vector<uint8_t> picture;
   int x = 0, y = 0, width = 0, height = 0;
   Vec2 pivot{0.5f, 0.5f};
   bool placeholder = false;
+  /// The decoded picture; null for the placeholder and for bytes that do not decode.
+  std::shared_ptr<const RgbaPicture> pixels;
+  /// The name the window knows the picture by ("promotion/big/0"); unique in the run.
+  std::string spriteName;
 };
+
+/// The sprite names of the offers' pictures begin with this.
+inline constexpr std::string_view kOfferPicturePrefix = "promotion/";
+/// Limits on an offer picture that is decoded for the window.
+inline constexpr size_t kMaxOfferPictureBytes = 4 * 1024 * 1024;
+inline constexpr int kMaxOfferPictureSide = 2048;
 
 /// A received picture: its bytes and size in pixels.
 struct PromotionPicture {
@@ -88,7 +101,8 @@ class GetLinksFromWeb : public Component {
   /// `deviceNow` when there is no reply, it failed, or the header is missing
   /// or does not read.
   static WallTime GetNetTime(const net::HttpTransfer* reply, WallTime deviceNow);
-  /// A sprite over the whole picture, pivot in the centre.
+  /// A sprite over the whole picture, pivot in the centre, its pixels decoded
+  /// within the offer picture limits.
   static PromotionSprite CreateSprite(const PromotionPicture& tex);
   /// Applies a promotion record: the scalars, then (once per run, for an
   /// "android" file) this device's offers and the versions to the gate.

@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "server/fake_http_transport.h"
 #include "server/net_settings.h"
+#include "social/avatar_picture.h"
 
 namespace pool {
 namespace {
@@ -145,7 +146,10 @@ TEST_F(Loader, TheClocksRunOnlyOnceEveryPictureHasArrived) {
   Frames(10);
   EXPECT_FLOAT_EQ(loader().timeLeftForOffer[1], 3600.0f) << "no clock runs before the pictures";
 
-  web.Reply(Sent("http://127.0.0.1:9/big1.png"), Png(300, 120));
+  Picture drawn(300, 120);
+  for (size_t i = 0; i < drawn.rgba.size(); i += 4) drawn.rgba[i] = 200, drawn.rgba[i + 3] = 255;
+  const std::string png = EncodePng(drawn);
+  web.Reply(Sent("http://127.0.0.1:9/big1.png"), png);
   web.Reply(Sent("http://127.0.0.1:9/small1.png"), "<html>not a picture</html>");
   Frames(2);
   web.Fail(Sent("http://127.0.0.1:9/big2.png"), "reset");
@@ -161,11 +165,18 @@ TEST_F(Loader, TheClocksRunOnlyOnceEveryPictureHasArrived) {
   EXPECT_EQ(big.width, 300);
   EXPECT_EQ(big.height, 120);
   EXPECT_EQ(big.pivot, (Vec2{0.5f, 0.5f}));
-  EXPECT_EQ(big.picture.size(), Png(300, 120).size());
+  EXPECT_EQ(big.picture.size(), png.size());
+  ASSERT_NE(big.pixels, nullptr) << "decoded for the window";
+  EXPECT_EQ(big.pixels->width, 300);
+  EXPECT_EQ(big.pixels->rgba, drawn.rgba);
+  EXPECT_EQ(big.spriteName, "promotion/big/0");
+  EXPECT_EQ(loader().loadedTextureBig[2].spriteName, "promotion/big/2");
+  EXPECT_EQ(loader().loadedTextureSmall[1].spriteName, "promotion/small/1");
   for (const PromotionSprite* s : {&loader().loadedTextureSmall[0], &loader().loadedTextureBig[1],
                                    &loader().loadedTextureSmall[1], &loader().loadedTextureBig[2]}) {
     EXPECT_TRUE(s->placeholder);
     EXPECT_EQ(s->width, 8);
+    EXPECT_EQ(s->pixels, nullptr);
   }
   for (const auto& s : web.sent) EXPECT_EQ(s.request.url.find("file:"), std::string::npos);
 
@@ -173,6 +184,14 @@ TEST_F(Loader, TheClocksRunOnlyOnceEveryPictureHasArrived) {
   Frames(50);
   EXPECT_NEAR(loader().timeLeftForOffer[1], left - 1.0f, 1e-3f);
   EXPECT_EQ(loader().timeLeftForOffer[0], 0.0f) << "an untimed offer stays at 0";
+}
+
+TEST(PromotionSprite, BytesThatOnlyLookLikeAPngKeepTheirSizeAndGiveNothingToDraw) {
+  const std::string header = Png(60, 30);
+  const PromotionSprite s = GetLinksFromWeb::CreateSprite({std::vector<uint8_t>(header.begin(), header.end()), 60, 30});
+  EXPECT_FALSE(s.placeholder);
+  EXPECT_EQ(s.width, 60);
+  EXPECT_EQ(s.pixels, nullptr);
 }
 
 TEST_F(Loader, ATimedOfferEndsAtZero) {

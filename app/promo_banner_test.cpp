@@ -10,6 +10,7 @@
 #include "app/purchaser.h"
 #include "app/scroll_snap.h"
 #include "engine/engine.h"
+#include "engine/ui/pictures.h"
 #include "engine/ui/widgets.h"
 
 namespace pool {
@@ -41,18 +42,34 @@ class Banners : public ::testing::Test {
     root = &e.CreateObject("Root");
     manager = &BuildPromoBanners(e, *root);
   }
-  /// The loader holding these offers (seconds left 0 for untimed ones), all pictures in.
+  /// A decoded offer picture of one grey level, as the loader keeps it.
+  static PromotionSprite Sprite(const std::string& name, int w, int h, uint8_t level) {
+    PromotionSprite s;
+    auto p = std::make_shared<RgbaPicture>();
+    p->width = w, p->height = h;
+    p->rgba.assign(static_cast<size_t>(w) * h * 4, level);
+    s.pixels = p;
+    s.width = w, s.height = h;
+    s.spriteName = name;
+    return s;
+  }
+  /// The loader holding these offers (seconds left 0 for untimed ones), all
+  /// pictures in: offer i's big one 300 x 100, its small one 100 x 100.
   void Hold(const std::vector<std::pair<PromotionLinks, float>>& offers) {
     loader->_promotions.promotionLinks.clear();
     loader->timeLeftForOffer.clear();
-    loader->loadedTextureBig.assign(offers.size(), {});
-    loader->loadedTextureSmall.assign(offers.size(), {});
+    loader->loadedTextureBig.clear();
+    loader->loadedTextureSmall.clear();
     for (const auto& [offer, left] : offers) {
+      const std::string n = std::to_string(loader->loadedTextureBig.size());
       loader->_promotions.promotionLinks.push_back(offer);
       loader->timeLeftForOffer.push_back(left);
+      loader->loadedTextureBig.push_back(Sprite("promotion/big/" + n, 300, 100, 40));
+      loader->loadedTextureSmall.push_back(Sprite("promotion/small/" + n, 100, 100, 80));
     }
     loader->hasLoaded = true;
   }
+  std::string PictureOf(SceneObject* page) { return page->FindChild("PromoPicture")->Get<Image>()->sprite; }
   std::vector<std::string> Ids() {
     std::vector<std::string> ids;
     for (const auto& p : loader->_promotions.promotionLinks) ids.push_back(p.inAppPurchaseId);
@@ -76,6 +93,11 @@ TEST_F(Banners, EachShownOfferHasItsPageAndATimedOneShowsItsTimeLeft) {
   ASSERT_TRUE(manager->started);
   EXPECT_EQ(Pages(), (std::vector<std::string>{"oto_1", "sco_1"})) << "a timed offer with no time left is not shown";
   EXPECT_EQ(manager->imageOffers, Pages()) << "page k and picture k are the same offer";
+  // Each page shows its offer's big picture, fitted into the page with its aspect kept.
+  EXPECT_EQ(PictureOf(manager->pages[0]), "promotion/big/0");
+  EXPECT_EQ(PictureOf(manager->pages[1]), "promotion/big/1");
+  EXPECT_EQ(manager->pages[1]->FindChild("PromoPicture")->rect().sizeAdjust, (Vec2{780, 260}));
+  EXPECT_TRUE(e.Context<UiPictures>().Has("promotion/big/1")) << "handed to the window";
   EXPECT_TRUE(manager->smallPromotUI->isActive());
   manager->OpenBigPromoPage();
   e.Step(0.02f);
@@ -91,6 +113,9 @@ TEST_F(Banners, EachShownOfferHasItsPageAndATimedOneShowsItsTimeLeft) {
   EXPECT_EQ(Ids(), (std::vector<std::string>{"sco_1", "bco_1"}));
   EXPECT_EQ(loader->timeLeftForOffer.size(), 2u);
   EXPECT_EQ(Pages(), std::vector<std::string>{"sco_1"}) << "rebuilt without it";
+  EXPECT_EQ(PictureOf(manager->pages[0]), "promotion/big/1");
+  EXPECT_FALSE(e.Context<UiPictures>().Has("promotion/big/0")) << "the ended offer's picture went with it";
+  EXPECT_TRUE(e.Context<UiPictures>().Has("promotion/big/1"));
 }
 
 TEST_F(Banners, TwoOffersRunningOutInOneFrameBothLeaveAndTheOtherStays) {
@@ -136,9 +161,26 @@ TEST_F(Banners, TheSmallBannerComesToEachOfferInTurn) {
   std::set<std::string> seen;
   for (int i = 0; i < 2000 && seen.size() < 2; ++i) {
     e.Step(0.02f);
-    if (manager->promoSmallImage->object().isActive()) seen.insert(manager->promoSmallCaption->text);
+    if (manager->promoSmallImage->object().isActive()) seen.insert(manager->promoSmallImage->sprite);
   }
-  EXPECT_EQ(seen, (std::set<std::string>{"oto_1", "sco_1"}));
+  EXPECT_EQ(seen, (std::set<std::string>{"promotion/small/0", "promotion/small/1"}));
+  EXPECT_EQ(manager->promoSmallImage->object().rect().sizeAdjust, (Vec2{90, 90})) << "square, inside 200 x 90";
+}
+
+TEST_F(Banners, APictureSweptMeanwhileIsHandedOverAgainAndAFailedOneLeavesAPlainPanel) {
+  manager->timeToSwitch = 0.5f;
+  Hold({{Offer("oto_1", false), 0}});
+  loader->loadedTextureBig[0] = {};  // its download failed
+  e.Step(0.02f);
+  e.Step(0.02f);
+  ASSERT_EQ(manager->pages.size(), 1u);
+  EXPECT_EQ(PictureOf(manager->pages[0]), "") << "no picture: the page's plain panel";
+  // Something let the small picture go (an unused-picture sweep while it was hidden).
+  e.Context<UiPictures>().Drop("promotion/small/0");
+  e.Advance(1.2f);
+  ASSERT_TRUE(manager->promoSmallImage->object().isActive());
+  EXPECT_EQ(manager->promoSmallImage->sprite, "promotion/small/0");
+  EXPECT_TRUE(e.Context<UiPictures>().Has("promotion/small/0"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/scroll_snap.h"
 #include "core/log.h"
 #include "engine/engine.h"
+#include "engine/ui/pictures.h"
 #include "engine/ui/widgets.h"
 
 namespace pool {
@@ -37,6 +38,22 @@ bool RemoveOffer(GetLinksFromWeb& loader, const std::string& productId) {
   drop(loader.loadedTextureSmall);
   drop(loader.timeLeftForOffer);
   return true;
+}
+
+void ShowOfferPicture(Engine& e, Image& image, const PromotionSprite& sprite, Vec2 box) {
+  image.object().rect().sizeAdjust = box;
+  UiPictures& pictures = e.Context<UiPictures>();
+  if (!sprite.pixels || sprite.spriteName.empty() ||
+      (!pictures.Has(sprite.spriteName) && !pictures.Put(sprite.spriteName, *sprite.pixels))) {
+    image.sprite.clear();
+    image.color = {0.2f, 0.3f, 0.5f, 1};
+    return;
+  }
+  image.sprite = sprite.spriteName;
+  image.color = {1, 1, 1, 1};
+  const float scale = std::min(box.x / static_cast<float>(sprite.pixels->width),
+                               box.y / static_cast<float>(sprite.pixels->height));
+  image.object().rect().sizeAdjust = {sprite.pixels->width * scale, sprite.pixels->height * scale};
 }
 
 // ---- PromoManagerScript ----------------------------------------------------------------------
@@ -68,6 +85,14 @@ void PromoManagerScript::StartPromotion() {
   pages.clear();
   GetLinksFromWeb* loader = GetLinksFromWeb::instance(engine());
   if (loader == nullptr) return;
+  // The pictures of offers that left the lists (bought, run out) go, their textures with them.
+  engine().Context<UiPictures>().DropUnless([loader](const std::string& name) {
+    if (name.rfind(kOfferPicturePrefix, 0) != 0) return true;
+    for (const auto* list : {&loader->loadedTextureBig, &loader->loadedTextureSmall})
+      for (const PromotionSprite& s : *list)
+        if (s.spriteName == name) return true;
+    return false;
+  });
   const auto& offers = loader->_promotions.promotionLinks;
   if (!loader->hasLoaded || offers.empty() || bigPromoPanel == nullptr || parent == nullptr) {
     if (smallPromotUI) smallPromotUI->SetActive(false);
@@ -79,6 +104,11 @@ void PromoManagerScript::StartPromotion() {
   for (size_t i = 0; i < offers.size(); ++i) {
     if (!shown(i)) continue;
     const PromotionLinks& offer = offers[i];
+    if (SceneObject* picture = bigPromoPanel->FindChild("PromoPicture")) {
+      static const PromotionSprite kNone;
+      const PromotionSprite& big = i < loader->loadedTextureBig.size() ? loader->loadedTextureBig[i] : kNone;
+      ShowOfferPicture(engine(), *picture->Get<Image>(), big, bigPromoPanel->rect().sizeAdjust);
+    }
     PromoButtonClick& t = *bigPromoPanel->Get<PromoButtonClick>();
     t.productID = offer.inAppPurchaseId;
     t.price = offer.offerPrise;
@@ -93,7 +123,6 @@ void PromoManagerScript::StartPromotion() {
     if (SceneObject* buy = page.FindChild("PromoBuy"))
       buy->Get<Button>()->onClick.Listen([click] { click->Buy(); });
     page.rect().offset = {simpleScrollSnap ? simpleScrollSnap->panelSpacing * static_cast<float>(pages.size()) : 0, 0};
-    if (SceneObject* caption = page.FindChild("PromoTitle")) caption->Get<Text>()->text = offer.inAppPurchaseId;
     page.SetActive(true);
     pages.push_back(&page);
   }
@@ -118,7 +147,7 @@ void PromoManagerScript::StartPromotion() {
 void PromoManagerScript::ShowSmall(size_t i) {
   if (promoSmallImage == nullptr) return;
   promoSmallImage->object().SetActive(true);
-  if (promoSmallCaption != nullptr && i < imageOffers.size()) promoSmallCaption->text = imageOffers[i];
+  if (i < imageSpite.size()) ShowOfferPicture(engine(), *promoSmallImage, imageSpite[i], smallPictureBox);
 }
 
 Routine PromoManagerScript::Rotate() {
@@ -230,9 +259,9 @@ PromoManagerScript& BuildPromoBanners(Engine& e, SceneObject& root) {
   small.rect().sizeAdjust = {220, 110};
   small.rect().offset = {-510, -150};
   manager.smallPromotUI = &small;
-  Button& open = MakeButton(e, "SmallPromoPicture", &small, {200, 90}, {0, 15}, "", [&manager] { manager.OpenBigPromoPage(); });
+  Button& open = MakeButton(e, "SmallPromoPicture", &small, manager.smallPictureBox, {0, 15}, "",
+                            [&manager] { manager.OpenBigPromoPage(); });
   manager.promoSmallImage = open.object().Get<Image>();
-  manager.promoSmallCaption = &Label(e, "SmallPromoCaption", &open.object(), {190, 30}, {0, 0}, "", 18);
   small.SetActive(false);
 
   SceneObject& view = Panel(e, "BigPromo", &root, {900, 520}, {0, 0}, {0.05f, 0.08f, 0.12f, 0.97f});
@@ -254,7 +283,10 @@ PromoManagerScript& BuildPromoBanners(Engine& e, SceneObject& root) {
   page.rect().sizeAdjust = {780, 420};
   page.Add<Image>().color = {0.2f, 0.3f, 0.5f, 1};
   PromoButtonClick& click = page.Add<PromoButtonClick>();
-  Label(e, "PromoTitle", &page, {700, 60}, {0, 120}, "", 36);
+  // The offer's big picture fills the page under its button and label.
+  SceneObject& picture = e.CreateObject("PromoPicture", &page);
+  picture.rect().sizeAdjust = page.rect().sizeAdjust;
+  picture.Add<Image>().color = {0.2f, 0.3f, 0.5f, 1};
   Button& buy = MakeButton(e, "PromoBuy", &page, {220, 60}, {0, -150}, "");
   Text& priceLabel = Label(e, "PromoPrice", &buy.object(), {210, 50}, {0, 0}, "", 26);
   click.localizePrice = &priceLabel.object().Add<LocalizePrice>();

@@ -29,12 +29,18 @@ std::string OfferTimeLeft(float seconds);
 /// position; false when no offer has that id.
 bool RemoveOffer(GetLinksFromWeb& loader, const std::string& productId);
 
+/// Puts an offer's picture on an image, sized to fit `box` with its aspect
+/// kept, and hands its pixels to the window (again, when a sweep of unused
+/// pictures let them go meanwhile). A picture without pixels (a failed
+/// download) leaves the image a plain panel of the box's size.
+void ShowOfferPicture(Engine& engine, Image& image, const PromotionSprite& sprite, Vec2 box);
+
 class PromoManagerScript : public Component {
  public:
   float timeToSwitch = 4.0f;
   Image* promoSmallImage = nullptr;
-  /// The small picture's caption (the offer it shows).
-  Text* promoSmallCaption = nullptr;
+  /// The room the small picture fits into.
+  Vec2 smallPictureBox{200, 90};
   /// The page template (a picture, a buy button, a PromoButtonClick).
   SceneObject* bigPromoPanel = nullptr;
   SceneObject* parent = nullptr;
