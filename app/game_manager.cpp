@@ -10,6 +10,7 @@
 #include "app/shell_links.h"
 #include "app/sound_output.h"
 #include "engine/engine.h"
+#include "engine/ui/pictures.h"
 #include "engine/ui/widgets.h"
 #include "engine/net/digest.h"
 #include "match/match_table.h"
@@ -18,6 +19,7 @@
 #include "server/net_settings.h"
 #include "services/bbundle_manager.h"
 #include "shop/table_model.h"
+#include "social/avatar_picture.h"
 
 namespace pool {
 
@@ -65,6 +67,7 @@ void GameManager::OnCreate() {
   engine().log().Protect(s.masterKey);
   s.instance = this;
   engine().KeepAcrossScenes(object());
+  engine().Context<BundlePictureTargets>() = {[this] { ShowImage(); }, [this] { ShowTexture(); }};
   // The match screens leave through the screen's ChangeScene (made when first
   // needed); playing again reloads the match at once.
   engine().Context<MatchExit>().loadScene = [this](const std::string& scene) { LeaveMatch(scene); };
@@ -142,7 +145,22 @@ const BundleAsset* GameManager::LoadTableSprite(const std::string& id) const { r
 
 void GameManager::ShowImage() {
   const BundleAsset* t = LoadTexture(assetName);
-  if (t != nullptr && waitImage != nullptr) waitImage->sprite = t->name;
+  if (t == nullptr || waitImage == nullptr) return;
+  // The texture's PNG is decoded once per call and handed to the window under
+  // a name of its own, so a bundle picture never shadows an atlas sprite.
+  std::string why;
+  std::optional<Picture> p = DecodePicture(t->data, kMaxBundlePictureBytes, kMaxBundlePictureSide, &why);
+  if (!p) {
+    engine().log().Warning("bundle: the picture " + t->name + " does not decode (" + why + "); nothing is shown");
+    return;
+  }
+  RgbaPicture pixels;
+  pixels.width = p->width;
+  pixels.height = p->height;
+  pixels.rgba = std::move(p->rgba);
+  const std::string name = BundlePictureName(t->name);
+  if (!engine().Context<UiPictures>().Put(name, std::move(pixels))) return;
+  waitImage->sprite = name;
 }
 
 void GameManager::ShowTexture() { waitMat = LoadTexture(assetName); }
@@ -159,6 +177,7 @@ void GameManager::OnRemove() {
   Statics& s = statics(engine());
   if (s.instance != this) return;
   s.instance = nullptr;
+  engine().Context<BundlePictureTargets>() = {};
   engine().Context<MatchExit>().loadScene = nullptr;
   engine().Context<TutorialFlags>() = TutorialFlags{};
   engine().Context<EffectSounds>() = EffectSounds{};

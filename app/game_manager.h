@@ -92,8 +92,15 @@ class GameManager : public Component {
   /// The loaded texture named by a table item's id, as its picture; none when not loaded.
   const BundleAsset* LoadTableSprite(const std::string& id) const;
   const BundleAsset* LoadTexture(const std::string& name) const;
-  /// The loaded texture named assetName on waitImage (nothing without one), or as waitMat (cleared without one).
+  /// The loaded texture named assetName on waitImage, drawn from its decoded
+  /// pixels (nothing without one, or when it does not decode), or as waitMat
+  /// (cleared without one).
   void ShowImage();
+  /// The sprite name a bundle's picture is shown under.
+  static std::string BundlePictureName(const std::string& assetName) { return "bundle/" + assetName; }
+  /// Limits on a bundle picture decoded for the window.
+  static constexpr size_t kMaxBundlePictureBytes = 4 * 1024 * 1024;
+  static constexpr int kMaxBundlePictureSide = 2048;
   void ShowTexture();
 
   // ---- Settings: "true" reads as on, anything else (or nothing) as off ----

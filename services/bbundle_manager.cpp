@@ -285,6 +285,14 @@ void BBundleLoader::LoadedAsset() {
   }
 }
 
+void BBundleLoader::LoadImage() {
+  if (const auto& show = engine().Context<BundlePictureTargets>().ShowImage) show();
+}
+
+void BBundleLoader::LoadTexture() {
+  if (const auto& show = engine().Context<BundlePictureTargets>().ShowTexture) show();
+}
+
 void BBundleTextAssetLoader::OnFirstFrame() {
   if (BBundleManager* m = BBundleManager::Instance(engine())) m->LoadBundle(Request());
 }

@@ -88,6 +88,12 @@ class BBundleManager : public Component {
   bool manifestAsked_ = false;
 };
 
+/// The app object's picture operations, which a loader's LoadImage and
+/// LoadTexture messages reach (the app object sets them while it lives).
+struct BundlePictureTargets {
+  std::function<void()> ShowImage, ShowTexture;
+};
+
 /// A scene's description of one bundle to load and what to do with it.
 class BBundleLoader : public Component, public BundleReceiver {
  public:
@@ -117,7 +123,9 @@ class BBundleLoader : public Component, public BundleReceiver {
   const BundleAsset* loadedTexture = nullptr;
 
   void LoadedAsset() override;
-  /// A scene message target that does nothing.
+  /// Scene message targets: the app object's ShowImage and ShowTexture, and one that does nothing.
+  void LoadImage();
+  void LoadTexture();
   void OnLoadBundle() {}
   /// The request this loader describes (also made by the app object from its loader).
   BBundleObject Request();

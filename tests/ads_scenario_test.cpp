@@ -307,6 +307,12 @@ TEST_F(AdsScenario, ABundleTheServerListsIsDownloadedCachedAndItsTextRead) {
   app->assetName = "cloth";
   app->ShowTexture();
   EXPECT_EQ(app->waitMat, cloth.texture);
+  // Its bytes are no picture: the wait image is left as it was, with a warning.
+  Image& wait = engine().CreateObject("WaitImage").Add<Image>();
+  app->waitImage = &wait;
+  app->ShowImage();
+  EXPECT_TRUE(wait.sprite.empty());
+  app->waitImage = nullptr;
   EXPECT_EQ(completed, 1);
   EXPECT_EQ(finished, 1);
   EXPECT_EQ(manager->DownloadedAssets, 1);

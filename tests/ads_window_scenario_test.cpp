@@ -1,13 +1,16 @@
 // A rewarded video in the real window (under Xvfb in the test run), against a
 // real game server on loopback, clicked with the mouse: the lobby's coin
 // video plays on the overlay over the lobby, pays its reward when watched to
-// the end, and the coins arrive in the balance. With POOL_SCREENSHOT_DIR set,
-// the overlay is also written there as a PNG.
+// the end, and the coins arrive in the balance; a picture of an asset bundle
+// the server lists is downloaded and drawn where the app object shows it.
+// With POOL_SCREENSHOT_DIR set, the screens are also written there as PNGs.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "app/account_services.h"
 #include "app/default_value_for_game.h"
@@ -21,6 +24,9 @@
 #include "match/window/table_view.h"
 #include "server/global_info.h"
 #include "services/ad_services.h"
+#include "services/bbundle.h"
+#include "services/bbundle_manager.h"
+#include "social/avatar_picture.h"
 #include "tests/loopback_game_server.h"
 #include "tests/window_click.h"
 
@@ -119,6 +125,53 @@ TEST_F(AdsWindow, ARewardedVideoPlaysOverTheLobbyAndItsCoinsArrive) {
   ASSERT_TRUE(Settle());
   EXPECT_EQ(info().coin, before + reward) << "the reward arrived";
   EXPECT_EQ(engine().prefs().GetInt(std::string(DefaultValueForGame::prefs_currentLimit), 0), 4);
+}
+
+TEST_F(AdsWindow, ABundlesPictureIsDownloadedAndDrawnWhereTheAppObjectShowsIt) {
+  // A bundle on the server with one picture: its left half red, its right half blue.
+  Picture felt(120, 60);
+  for (int y = 0; y < felt.height; ++y)
+    for (int x = 0; x < felt.width; ++x) {
+      uint8_t* p = felt.At(x, y);
+      p[0] = x < 60 ? 220 : 20, p[1] = 30, p[2] = x < 60 ? 20 : 220, p[3] = 255;
+    }
+  const std::filesystem::path folder = server_->dir / "server" / "Asset" / "Android";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "looks.bundle", std::ios::binary) << WriteBundle({{"felt", "Texture2D", EncodePng(felt)}});
+
+  // The wait picture of the app object, over the lobby.
+  SceneObject& canvas = engine().CreateObject("BundleCanvas");
+  canvas.Add<Canvas>().drawOrder = 50;
+  SceneObject& wait = engine().CreateObject("WaitImage", &canvas);
+  wait.rect().anchorFrom = wait.rect().anchorTo = wait.rect().pivot = {0, 0};
+  wait.rect().offset = {500, 300};
+  wait.rect().sizeAdjust = {240, 120};
+  Image& image = wait.Add<Image>();
+  GameManager* app = GameManager::instance(engine());
+  ASSERT_NE(app, nullptr);
+  app->waitImage = &image;
+  app->assetName = "felt";
+  // The scene's loader: once its texture is in, its other object gets "LoadImage".
+  SceneObject& holder = engine().CreateObject("LooksLoader");
+  BBundleLoader& loader = holder.Add<BBundleLoader>();
+  loader.BundleType = BBundleType::Texture;
+  loader.AssetName = "felt";
+  loader.AssetUrl = "looks";
+  loader.FunctionToCallOnOther = "LoadImage";
+  loader.OtherFunctionedObject = [&loader] { loader.LoadImage(); };
+  ASSERT_TRUE(RunUntil([&] { return image.sprite == GameManager::BundlePictureName("felt"); }));
+  Frames(2);
+  const Bitmap shown = Screen("bundle_picture");
+  const Rect r = CanvasRect(wait);
+  auto at = [&](float fx) {
+    const Rgba c = PixelAtLayout(*app_, shown, {r.x + r.width * fx, r.y + r.height * 0.5f});
+    return c;
+  };
+  EXPECT_GT(at(0.25f).r, 180) << "the picture's left half";
+  EXPECT_LT(at(0.25f).b, 60);
+  EXPECT_GT(at(0.75f).b, 180) << "and its right half";
+  EXPECT_LT(at(0.75f).r, 60);
+  EXPECT_TRUE(app_->renderer()->HasPicture(GameManager::BundlePictureName("felt")));
 }
 
 }  // namespace
