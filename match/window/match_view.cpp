@@ -9,6 +9,7 @@
 #include "match/online_screens.h"
 #include "match/tutorial_component.h"
 #include "match/turn_clock.h"
+#include "match/window/boost_panel_view.h"
 #include "match/window/online_match_view.h"
 #include "physics/table_geometry.h"
 #include "rules/player.h"
@@ -353,6 +354,8 @@ void MatchView::OnFrame() {
         pressOnExit_ = true;
     // The chat and the popups of a match against a person take their own presses too.
     if (const OnlineMatchView* online = e.FindComponent<OnlineMatchView>(); online && online->TakesPressAt(hit))
+      pressOnExit_ = true;
+    if (const BoostPanelView* boosts = e.FindComponent<BoostPanelView>(); boosts && boosts->TakesPressAt(hit))
       pressOnExit_ = true;
   }
   const bool menuOpen = shot.hud && shot.hud->exitMenu;
@@ -770,6 +773,8 @@ void RegisterWindowMatchScene(Engine& engine, ShotSettings settings, Audio::Outp
     AddMatchScreens(e, object);
     // A match against a person shows its popups, avatars and chat over the HUD.
     e.CreateObject("OnlineMatchView").Add<OnlineMatchView>();
+    // The boost button and its panel, in every match that has boosts.
+    e.CreateObject("BoostPanelView").Add<BoostPanelView>();
   });
 }
 

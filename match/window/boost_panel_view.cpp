@@ -1,0 +1,123 @@
+#include "match/window/boost_panel_view.h"
+
+#include "engine/ui/widgets.h"
+#include "match/boost_buttons.h"
+#include "match/match_table.h"
+#include "rules/player.h"
+
+namespace pool {
+namespace {
+
+constexpr Color kGold{245 / 255.0f, 184 / 255.0f, 51 / 255.0f, 1};
+
+}  // namespace
+
+const std::array<const char*, 4> BoostPanelView::kLabels{"Masse", "Power", "Long line", "Wall line"};
+
+SceneObject& BoostPanelView::Widget(SceneObject& parent, const std::string& name, Vec2 at, Vec2 size) {
+  SceneObject& go = engine().CreateObject(name, &parent);
+  LayoutRect& rt = go.rect();
+  rt.anchorFrom = rt.anchorTo = rt.pivot = {0, 0};
+  rt.offset = at;
+  rt.sizeAdjust = size;
+  return go;
+}
+
+SceneObject* BoostPanelView::AddButton(SceneObject& parent, const std::string& name, Vec2 at, Vec2 size,
+                                       const std::string& label, std::function<void()> onClick) {
+  SceneObject& go = Widget(parent, name, at, size);
+  Image& img = go.Add<Image>();
+  img.sprite = "rounded";
+  img.type = Image::Type::Sliced;
+  img.color = kGold;
+  go.Add<Button>().onClick.Listen(std::move(onClick));
+  Text& t = Widget(go, name + "Label", {0, 0}, size).Add<Text>();
+  t.text = label;
+  t.fontSize = 22;
+  t.bold = true;
+  t.color = Color::Bytes(25, 25, 25);
+  return &go;
+}
+
+void BoostPanelView::Show(SceneObject* o, bool on) {
+  if (o != nullptr && o->activeFlag() != on) o->SetActive(on);
+}
+
+bool BoostPanelView::TakesPressAt(const SceneObject* hit) const {
+  for (const SceneObject* o = hit; o != nullptr; o = o->parent())
+    if (o == canvas_) return true;
+  return false;
+}
+
+void BoostPanelView::OnCreate() {
+  canvas_ = &engine().CreateObject("BoostCanvas");
+  canvas_->Add<Canvas>().drawOrder = 2;
+  auto panel = [this]() { return engine().Context<BoostInstances>().panel; };
+  opener_ = AddButton(*canvas_, "ShowBoostsButton", kOpenerAt, kOpenerSize, "Boosts", [panel] {
+    if (ShowBoostBtns* p = panel()) p->ShowBoostBtnsDlg();
+  });
+  // The mark on the button while any boost is owned.
+  existAlert_ = &Widget(*opener_, "BoostExistAlert", {kOpenerSize.x - 14, kOpenerSize.y - 14}, {20, 20});
+  Image& mark = existAlert_->Add<Image>();
+  mark.sprite = "circle";
+  mark.color = Color::Bytes(230, 40, 40);
+  mark.raycastTarget = false;
+
+  panel_ = &Widget(*canvas_, "BoostPanel", kPanelAt, kPanelSize);
+  Image& back = panel_->Add<Image>();
+  back.sprite = "rounded";
+  back.type = Image::Type::Sliced;
+  back.color = Color::Bytes(20, 20, 30, 230);
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    const BOOST_TYPE type = static_cast<BOOST_TYPE>(i);
+    const std::string name(BoostObjectName(type));
+    SceneObject& holder = Widget(*panel_, name, {12 + static_cast<float>(i) * 137, 12}, kBoostSize);
+    Slot& s = slots_[i];
+    // The button spends the boost of its own type: the binding names the type.
+    s.button = AddButton(holder, "BoostButton", {0, 0}, kBoostSize, kLabels[i], [panel, i] {
+      if (ShowBoostBtns* p = panel()) {
+        static constexpr std::array<const char*, 4> kNames{"MASSE_SHOT", "POWER_SHOT", "LONG_AIMLINE", "WALL_AIMLINE"};
+        p->TouchBoost(p->boosts[i], kNames[i]);
+      }
+    });
+    // The glow lies over the button, lighting it while the aid is on.
+    s.glow = &Widget(*s.button, "BoostGlow", {0, 0}, kBoostSize);
+    Image& glow = s.glow->Add<Image>();
+    glow.sprite = "rounded";
+    glow.type = Image::Type::Sliced;
+    glow.color = Color::Bytes(255, 255, 170, 110);
+    glow.raycastTarget = false;
+    s.numberFrame = &Widget(*s.button, "Boost_NumberFrame", {kBoostSize.x - 34, kBoostSize.y - 34}, {30, 30});
+    Image& frame = s.numberFrame->Add<Image>();
+    frame.sprite = "circle";
+    frame.color = Color::Bytes(200, 30, 30);
+    frame.raycastTarget = false;
+    s.number = &Widget(*s.numberFrame, "BoostNumber", {0, 0}, {30, 30}).Add<Text>();
+    s.number->fontSize = 18;
+    s.number->bold = true;
+  }
+  canvas_->SetActive(false);
+}
+
+void BoostPanelView::OnFrameEnd() {
+  Engine& e = engine();
+  ShowBoostBtns* p = e.Context<BoostInstances>().panel;
+  const CueController* cue = e.Context<ShotInstances>().cueController;
+  // The boosts belong to a running rack; the one-ball tutorial has none.
+  const bool on = p != nullptr && cue != nullptr && cue->started && !cue->isOneBall && e.Context<Player>().win == 0;
+  Show(canvas_, on);
+  if (!on) return;
+  Show(existAlert_, p->boostExistAlert);
+  Show(panel_, p->boostBtns());
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    const Boost& b = p->boosts[i];
+    Slot& s = slots_[i];
+    s.number->text = b.boost_num;
+    Show(s.numberFrame, b.boostNumberFrame);
+    Show(s.glow, b.boostGlow);
+    // Only in the local player's shot window (and, on 4:3, once a shot).
+    s.button->Get<Button>()->interactable = b.interactable && cue->shotHappanedAndCanOpen;
+  }
+}
+
+}  // namespace pool
