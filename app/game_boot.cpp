@@ -27,6 +27,7 @@
 #include "match/match_scene_additions.h"
 #include "server/global_info.h"
 #include "shop/table_model.h"
+#include "social/avatar_pictures.h"
 #include "social/sprite_atlas_files.h"
 #include "social/tournament.h"
 #include "server/net_settings.h"
@@ -146,6 +147,8 @@ bool PrepareDevice(Engine& engine, const std::string& configPath) {
   });
   // The result screen's video and the interstitial after practice.
   engine.Context<MatchSceneAdditions>().onBuild.push_back(AddMatchAds);
+  // The match popup's avatars come from the device's picture store.
+  ConnectMatchAvatars(engine);
   RegisterFirstScene(engine);
   RegisterBootScene(engine);
   RegisterLobbyScene(engine);

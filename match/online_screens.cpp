@@ -5,21 +5,17 @@
 #include "engine/room/room_client.h"
 #include "match/boost_buttons.h"
 #include "match/hud_texts.h"
+#include "match/match_avatars.h"
 #include "match/match_server.h"
 #include "match/match_table.h"
 #include "match/room_manager.h"
 #include "rules/player.h"
+#include "server/avatar_name.h"
 #include "server/global_info.h"
 
 namespace pool {
 
 namespace {
-
-// Where the scene puts the versus popup's avatar frames and the top bar's.
-const FlyingFrame kPopupFrame1{{1, 1, 1}, {-200, 0, 0}};
-const FlyingFrame kPopupFrame2{{1, 1, 1}, {200, 0, 0}};
-const FlyingFrame kTopBarFrame1{{0.5f, 0.5f, 1}, {-420, 300, 0}};
-const FlyingFrame kTopBarFrame2{{0.5f, 0.5f, 1}, {420, 300, 0}};
 
 double Seconds(Engine& e) { return static_cast<double>(e.clock().micros()) / 1e6; }
 
@@ -47,7 +43,7 @@ void OnlineScreens::OnFirstFrame() {
   popup_->Start();
   chat_->Start();
   end_.Reset();
-  search_->Start(kPopupFrame1, kPopupFrame2, kTopBarFrame1, kTopBarFrame2);
+  search_->Start(AvatarFrames::kPopup1, AvatarFrames::kPopup2, AvatarFrames::kTopBar1, AvatarFrames::kTopBar2);
   // A friend match starts at once (nobody is searched for); its fee goes to the server as the screen starts.
   if (e.Context<GlobalInfo>().IsFriendMatch())
     if (MatchServer* server = MatchServerOf(e)) server->GameStart();
@@ -86,6 +82,12 @@ void OnlineScreens::Wire(Engine& e) {
     if (ShowBoostBtns* panel = e.Context<BoostInstances>().panel) panel->CloseAll();
   };
   popupScene_.setBackButton = [&hud](bool on) { hud.SetBackButton(on); };
+  // The popup's pictures come from the app's picture store (downloaded when
+  // not cached); the built-in avatars need none.
+  popupScene_.LoadAvatarSprite = [&e](PopupAvatar& avatar) {
+    const MatchAvatarPictures& pictures = e.Context<MatchAvatarPictures>();
+    if (pictures.load && IsCustomAvatarName(avatar.avatar)) pictures.load(avatar.avatar);
+  };
   popupScene_.callFromAi = [this] { rematch_->CallFromAi(); };
   popupScene_.watchdogFinished = [this] { watchdog_->GameState = gameState::Finished; };
   popupScene_.goToChart = [leave] { leave("ChartScene"); };
@@ -129,7 +131,13 @@ void OnlineScreens::Wire(Engine& e) {
     if (!cue.isGameEnded) hud.GameEnd();
   };
   messages_ = std::make_unique<HudMessages>(hud, player, info, end_, link, &log);
-  messages_->onOpponentProfile = [this] { search_->SetFound(); };
+  messages_->onOpponentProfile = [this, &e, &info] {
+    // A new profile may carry a picture uploaded since it was cached: it is
+    // downloaded afresh when the popup shows it.
+    if (const MatchAvatarPictures& pictures = e.Context<MatchAvatarPictures>(); pictures.forget)
+      pictures.forget(info.opponentProfile.avatar);
+    search_->SetFound();
+  };
   hud.remote = messages_.get();
   chat_ = std::make_unique<NewChatScript>(kEmojiCount, &log);
   hudChat_ = std::make_unique<HudChat>(*chat_, link, &log);

@@ -40,6 +40,19 @@ struct OnlineMatchOptions {
   float tournamentSeconds = 300;
 };
 
+/// Where the match scene's avatar frames rest, in layout points from the
+/// middle of the 1280 x 720 layout (the window draws them there; scale 1 is
+/// the popup frame's size): the versus popup's two frames, and the top bar's
+/// two, which the start sequence shifts and scales for the screen's layout as
+/// the avatars land (on 16:9 onto the top bar's avatar spots).
+struct AvatarFrames {
+  static constexpr float kPopupFrameSize = 150;
+  static constexpr FlyingFrame kPopup1{{1, 1, 1}, {-200, 45, 0}};
+  static constexpr FlyingFrame kPopup2{{1, 1, 1}, {200, 45, 0}};
+  static constexpr FlyingFrame kTopBar1{{0.24444f, 0.24444f, 1}, {-308, 342, 0}};
+  static constexpr FlyingFrame kTopBar2{{0.24444f, 0.24444f, 1}, {297, 342, 0}};
+};
+
 /// The online match screens of the running match on this device; null outside one.
 struct OnlineScreenInstances {
   class OnlineScreens* screens = nullptr;

@@ -43,6 +43,8 @@ void PopupUI::Start() {
   } else {
     BackToChart = false;
   }
+  // The own picture shows in the popup too, an uploaded one from its file.
+  if (!Practice() && s_.LoadAvatarSprite) s_.LoadAvatarSprite(avatar1);
 }
 
 void PopupUI::SetPopup() {

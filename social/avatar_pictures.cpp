@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/ui/pictures.h"
 #include "engine/ui/widgets.h"
+#include "match/match_avatars.h"
 #include "server/avatar_name.h"
 #include "server/global_info.h"
 #include "server/request_context.h"
@@ -17,9 +18,13 @@ namespace pool {
 AvatarLoader& AvatarLoader::Create(Engine& engine) { return engine.CreateObject("AvatarLoader").Add<AvatarLoader>(); }
 
 void AvatarLoader::LoadAvatar(const std::string& url, const std::string& name, Image& avatar, Callback1 callback) {
+  LoadAvatar(url, name, avatar.object().id(), std::move(callback));
+}
+
+void AvatarLoader::LoadAvatar(const std::string& url, const std::string& name, ObjectId avatar, Callback1 callback) {
   _url = url;
   _name = name;
-  _avatar = avatar.object().id();
+  _avatar = avatar;
   if (callback) _callback1.push_back(std::move(callback));
   Start();
 }
@@ -137,16 +142,25 @@ void AvatarPictures::LoadAvatarSprite(const std::string& name, Image& avatar, bo
     avatar.sprite = name;
     return;
   }
-  DownloadAvatar(name, avatar);
+  DownloadAvatar(name, avatar.object().id());
 }
 
-void AvatarPictures::DownloadAvatar(const std::string& name, Image& avatar) {
+void AvatarPictures::LoadAvatarPicture(const std::string& name) {
+  if (!IsCustomAvatarName(name) || HasPicture(name)) return;
+  if (auto cached = LoadTextureFromFile(name)) {
+    ShowPicture(name, *cached);
+    return;
+  }
+  DownloadAvatar(name, 0);
+}
+
+void AvatarPictures::DownloadAvatar(const std::string& name, ObjectId avatar) {
   const std::string root = engine().Context<GameServerLink>().Root();
   // Only uploaded-picture names become download names.
   const std::string url = AvatarStore::IsCacheName(name) ? AvatarDownloadAddress(root + "Corvello/", name) : "";
   if (root.empty() || url.empty()) {
     engine().log().Warning("avatar: the picture \"" + name.substr(0, 40) + "\" is not downloaded");
-    OnAvatarLoaded(std::nullopt, {}, name, avatar.object().id());
+    OnAvatarLoaded(std::nullopt, {}, name, avatar);
     return;
   }
   ++downloadsStarted;
@@ -339,6 +353,15 @@ std::optional<Picture> AvatarPictures::LoadCueTexture(int32_t cueId) {
   std::optional<Picture> texture = AtlasTexture(CuePictureName(engine().Context<GlobalInfo>(), cueId), kCuesAtlas);
   UnloadUnusedResources();
   return texture;
+}
+
+void ConnectMatchAvatars(Engine& engine) {
+  engine.Context<MatchAvatarPictures>() = MatchAvatarPictures{
+      [&engine](const std::string& name) { AvatarPictures::Of(engine).LoadAvatarPicture(name); },
+      [&engine](const std::string& name) {
+        // Only an uploaded picture has a cache file; a built-in name keeps its picture.
+        if (IsCustomAvatarName(name)) AvatarPictures::Of(engine).DeleteTextureFile(name);
+      }};
 }
 
 }  // namespace pool

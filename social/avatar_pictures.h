@@ -58,6 +58,8 @@ class AvatarLoader : public Component {
   /// A new object "AvatarLoader" in the current scene with a loader on it.
   static AvatarLoader& Create(Engine& engine);
   void LoadAvatar(const std::string& url, const std::string& name, Image& avatar, Callback1 callback);
+  /// The same for an image given by its object's id (0: none; the picture is only cached and shown by name).
+  void LoadAvatar(const std::string& url, const std::string& name, ObjectId avatar, Callback1 callback);
   void LoadAvatar(const std::string& url, Callback2 callback);
   bool Busy() const { return transfer_ != nullptr; }
 
@@ -93,6 +95,10 @@ class AvatarPictures : public Component {
   /// it arrives, if it still exists). Sets ProfileOpen's isCustom unless it is a
   /// shop card (`isShopAvatar`).
   void LoadAvatarSprite(const std::string& name, Image& avatar, bool isShopAvatar = false);
+  /// Makes a custom picture shown under its avatar name, for whichever image
+  /// names it: from the cache, or downloaded once and cached. Built-in names
+  /// need nothing.
+  void LoadAvatarPicture(const std::string& name);
   /// The sprite's full name ("path/name") when the atlas at `path` holds it; else empty.
   std::string LoadSpriteFromAtlas(const std::string& spriteName, const std::string& path) const;
   std::string LoadSpriteFromSpriteAtlas(const std::string& spriteName, const std::string& path) const {
@@ -152,11 +158,15 @@ class AvatarPictures : public Component {
   void OnRemove() override;
 
  private:
-  void DownloadAvatar(const std::string& name, Image& avatar);
+  void DownloadAvatar(const std::string& name, ObjectId avatar);
   std::optional<Picture> AtlasTexture(const std::string& sprite, const std::string& path) const;
   SpriteAtlases atlases_ = SpriteAtlases::Shipped();
   std::unique_ptr<AvatarStore> store_;
   net::HttpTransport* storeTransport_ = nullptr;
 };
+
+/// Serves the match popup's avatar pictures (MatchAvatarPictures) from the
+/// device's AvatarPictures, made when first needed.
+void ConnectMatchAvatars(Engine& engine);
 
 }  // namespace pool

@@ -111,12 +111,34 @@ void OnlineMatchView::OnCreate() {
   BuildTopBar(*canvas_);
   BuildChat(*canvas_);
   BuildPopup(*canvas_);
+  // The rain falls over the game-end popup.
+  coinRain_ = &Widget(*canvas_, "CoinRain", {0, 0}, {1280, 720});
+  for (int i = 0; i < kMaxCoins; ++i) {
+    Image& coin = Widget(*coinRain_, "Coin" + std::to_string(i), {0, 0}, {kCoinSize, kCoinSize}).Add<Image>();
+    coin.sprite = "circle";
+    coin.color = Color::Bytes(250, 200, 40);
+    coin.raycastTarget = false;
+    coin.object().SetActive(false);
+    coins_[static_cast<size_t>(i)].image = &coin;
+  }
   canvas_->SetActive(false);
+}
+
+Rect OnlineMatchView::FrameRect(Vec3 position, Vec3 scale) {
+  const float w = AvatarFrames::kPopupFrameSize * scale.x, h = AvatarFrames::kPopupFrameSize * scale.y;
+  return {640 + position.x - w / 2, 360 + position.y - h / 2, w, h};
+}
+
+float OnlineMatchView::NextRandom() {
+  // A small generator of its own: the rain looks the same on every run.
+  coinSeed_ = coinSeed_ * 1664525u + 1013904223u;
+  return static_cast<float>(coinSeed_ >> 8) / static_cast<float>(1u << 24);
 }
 
 OnlineMatchView::Half OnlineMatchView::BuildHalf(SceneObject& parent, const std::string& prefix, float x) {
   Half h;
-  h.avatar = &Widget(parent, prefix + "Avatar", {x - kAvatarSize / 2, 200}, {kAvatarSize, kAvatarSize});
+  // The avatar frame sits on the canvas, over the popup: it flies to the top bar and back.
+  h.avatar = &Widget(*canvas_, prefix + "Avatar", {x - kAvatarSize / 2, 200}, {kAvatarSize, kAvatarSize});
   h.disc = &h.avatar->Add<Image>();
   h.disc->sprite = "circle";
   h.disc->raycastTarget = false;
@@ -282,6 +304,70 @@ void OnlineMatchView::OnFrameEnd() {
   DrawTopBar(*s);
   DrawChat(*s);
   DrawPopup(*s);
+  DrawFlight(*s);
+  DrawCoinRain(*s);
+}
+
+void OnlineMatchView::DrawFlight(OnlineScreens& s) {
+  const PopupUI& p = s.popup();
+  const SearchOponentAnimation& search = s.search();
+  // Landed: the top bar's own frames mark the turns until the flight back.
+  const bool landed = TopBarAvatarsShown(s);
+  const bool searching = !search.isFound && !search.coinanimation;
+  Show(half1_.avatar, !landed);
+  Show(half2_.avatar, !landed && !searching);
+  const std::array<Half*, 2> halves{&half1_, &half2_};
+  const std::array<Vec3, 2> at{search.position1, search.position2};
+  const std::array<float, 2> alpha{p.Avatar1Frame, p.Avatar2Frame};
+  for (size_t i = 0; i < 2; ++i) {
+    Half& h = *halves[i];
+    const Rect r = FrameRect(at[i], search.scale);
+    h.avatar->rect().offset = {r.x, r.y};
+    h.avatar->rect().sizeAdjust = {r.width, r.height};
+    h.initial->object().rect().sizeAdjust = {r.width, r.height};
+    h.initial->fontSize = std::max(1.0f, 64 * r.height / kAvatarSize);
+    h.disc->color.a = alpha[i];
+    h.initial->color.a = alpha[i];
+  }
+}
+
+bool OnlineMatchView::TopBarAvatarsShown(OnlineScreens& s) {
+  const SearchOponentAnimation& search = s.search();
+  return s.popup().GAMESTARTED && !s.popup().PopupWindow && search.flyanimation_time < -1 && !search.reverseanimation;
+}
+
+void OnlineMatchView::DrawCoinRain(OnlineScreens& s) {
+  const SearchOponentAnimation& search = s.search();
+  const std::array<const CoinEffect*, 2> effects{&search.coinEffect1, &search.coinEffect2};
+  const float dt = engine().clock().deltaTime();
+  for (size_t side = 0; side < 2; ++side) {
+    const CoinEffect& effect = *effects[side];
+    if (!effect.active) {
+      // A hidden effect takes its coins with it.
+      coinsDue_[side] = 0;
+      for (Coin& c : coins_)
+        if (c.side == static_cast<int>(side)) c.side = -1;
+      continue;
+    }
+    // Coins are let go at the effect's rate a second.
+    coinsDue_[side] += effect.rateOverTime * dt;
+    while (coinsDue_[side] >= 1) {
+      coinsDue_[side] -= 1;
+      auto free = std::find_if(coins_.begin(), coins_.end(), [](const Coin& c) { return c.side < 0; });
+      if (free == coins_.end()) break;
+      free->side = static_cast<int>(side);
+      free->at = {kCoinRainX[side] + (2 * NextRandom() - 1) * kCoinRainHalfWidth, 720 + NextRandom() * kCoinSize};
+      free->velocity = {(2 * NextRandom() - 1) * 40, -kCoinFallSpeed * (0.8f + 0.4f * NextRandom())};
+    }
+  }
+  for (Coin& c : coins_) {
+    if (c.side >= 0) {
+      c.at = c.at + c.velocity * dt;
+      if (c.at.y < -kCoinSize) c.side = -1;  // fallen out of sight
+    }
+    Show(&c.image->object(), c.side >= 0);
+    if (c.side >= 0) c.image->object().rect().offset = c.at;
+  }
 }
 
 void OnlineMatchView::DrawPopup(OnlineScreens& s) {
@@ -300,7 +386,6 @@ void OnlineMatchView::DrawPopup(OnlineScreens& s) {
             1);
   half1_.name->text = p.name1;
   half1_.level->text = p.levelTextsShown ? "Level " + p.level1 : "";
-  Show(half2_.avatar, !searching);
   Show(spinner_, searching || s.spinner().easing());
   if (!searching) {
     SetAvatar(*half2_.disc, *half2_.initial, p.avatar2Custom.active ? p.avatar2Custom.avatar : p.avatar2.avatar,
@@ -344,10 +429,17 @@ void OnlineMatchView::DrawPopup(OnlineScreens& s) {
 void OnlineMatchView::DrawTopBar(OnlineScreens& s) {
   const PopupUI& p = s.popup();
   const MatchHud* hud = engine().Context<ShotInstances>().hud;
-  // The avatars sit on the top bar once they have flown there.
-  const bool shown = p.GAMESTARTED && !p.PopupWindow;
+  // The avatars sit on the top bar once they have flown there, where they landed.
+  const bool shown = TopBarAvatarsShown(s);
   for (size_t i = 0; i < 2; ++i) Show(&barDisc_[i]->object(), shown);
   if (shown) {
+    const std::array<Vec3, 2> at{s.search().position1, s.search().position2};
+    for (size_t i = 0; i < 2; ++i) {
+      const Rect r = FrameRect(at[i], s.search().scale);
+      barDisc_[i]->object().rect().offset = {r.x, r.y};
+      barDisc_[i]->object().rect().sizeAdjust = {r.width, r.height};
+      barInitial_[i]->object().rect().sizeAdjust = {r.width, r.height};
+    }
     SetAvatar(*barDisc_[0], *barInitial_[0], p.avatar1Custom.active ? p.avatar1Custom.avatar : p.avatar1.avatar,
               p.name1, p.Avatar1TobBarFrame);
     SetAvatar(*barDisc_[1], *barInitial_[1], p.avatar2Custom.active ? p.avatar2Custom.avatar : p.avatar2.avatar,

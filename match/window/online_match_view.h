@@ -1,10 +1,11 @@
 #pragma once
 // The screens of a match against a person as the window shows them: the
 // versus popup with both players' avatars, names and levels and the search
-// spinner while the search runs, the game-end popup with the winner, the
-// rematch offer and the way back, the top bar's avatars marking whose turn it
-// is, the chat button with its emoji grid and quick texts, and the chat
-// bubbles of both sides. It draws what the online screens (OnlineScreens)
+// spinner while the search runs, the avatars' flight to the top bar at the
+// break and back at the match end, the game-end popup with the winner, the
+// rematch offer and the way back and the coin rain over the winner's side,
+// the top bar's avatars marking whose turn it is, the chat button with its
+// emoji grid and quick texts, and the chat bubbles of both sides. It draws what the online screens (OnlineScreens)
 // hold and sends its presses to them; with no online screens it shows nothing.
 // Headless it runs the same: the picture is plain data nobody draws.
 
@@ -36,6 +37,17 @@ class OnlineMatchView : public Component {
   static const std::array<const char*, 6> kQuickTexts;
   /// The spinner's dots.
   static constexpr int kSpinnerDots = 8;
+  /// The coins of the rain: the most falling at once, their size, and how
+  /// fast they fall (layout points a second).
+  static constexpr int kMaxCoins = 120;
+  static constexpr float kCoinSize = 22, kCoinFallSpeed = 320;
+  /// The middle of a side's coin rain: [0] over the local player's half, [1] over the opponent's.
+  static constexpr std::array<float, 2> kCoinRainX{440, 840};
+  static constexpr float kCoinRainHalfWidth = 170;
+
+  /// Where an avatar frame at `frame`'s placement is drawn: its lower-left
+  /// corner and size, in layout points.
+  static Rect FrameRect(Vec3 position, Vec3 scale);
 
   /// The press at this object is the online screens' (not the table's).
   bool TakesPressAt(const SceneObject* hit) const;
@@ -65,6 +77,11 @@ class OnlineMatchView : public Component {
   void DrawPopup(OnlineScreens& s);
   void DrawTopBar(OnlineScreens& s);
   void DrawChat(OnlineScreens& s);
+  /// The popup's avatar frames where the start sequence has them, in flight or at rest.
+  void DrawFlight(OnlineScreens& s);
+  void DrawCoinRain(OnlineScreens& s);
+  /// The avatars have landed on the top bar and no flight back has begun.
+  static bool TopBarAvatarsShown(OnlineScreens& s);
   void SetAvatar(Image& disc, Text& initial, const std::string& avatar, const std::string& name, float alpha);
   static void Show(SceneObject* o, bool on);
 
@@ -82,6 +99,17 @@ class OnlineMatchView : public Component {
   Text* playAgainLabel_ = nullptr;
   SceneObject* backToMain_ = nullptr;
   SceneObject* backToChart_ = nullptr;
+  // The coin rain: the pool of coin pictures, with each falling coin's state.
+  SceneObject* coinRain_ = nullptr;
+  struct Coin {
+    Image* image = nullptr;
+    int side = -1;  ///< the rain it fell from; -1: not falling
+    Vec2 at, velocity;
+  };
+  std::array<Coin, kMaxCoins> coins_{};
+  std::array<float, 2> coinsDue_{};
+  uint32_t coinSeed_ = 12345;
+  float NextRandom();
   // The top bar's avatars.
   std::array<Image*, 2> barDisc_{};
   std::array<Text*, 2> barInitial_{};
