@@ -302,6 +302,20 @@ TEST_F(RandomMatchScenario, TheWindowShowsTheSearchBothPlayersTheChatABoostAndTh
   ASSERT_TRUE(slave.Press("QuickText1"));
   ASSERT_TRUE(StepUntil(all, [&] { return master.TextOf("OpponentTextBubbleText") == "Nice shot!"; }, 500));
   ASSERT_TRUE(StepUntil(all, [&] { return !master.Shown("OpponentTextBubble"); }, 400)) << "a bubble goes after 3 s";
+  EXPECT_TRUE(slave.cue().canControll) << "the chat closed by sending gives the aim back";
+
+  // The chat is one of the in-match panels: open, it stops the aim and keeps the boost panel shut.
+  ASSERT_TRUE(master.Press("ChatButton"));
+  Step(all, 0);
+  ASSERT_TRUE(master.Shown("ChatPanel"));
+  EXPECT_FALSE(master.cue().canControll);
+  ASSERT_TRUE(master.Press("ShowBoostsButton"));
+  Step(all, 0);
+  EXPECT_FALSE(master.Shown("BoostPanel")) << "not while the chat is open";
+  ASSERT_TRUE(master.Press("ChatButton"));
+  Step(all, 0);
+  EXPECT_FALSE(master.Shown("ChatPanel"));
+  EXPECT_TRUE(master.cue().canControll);
 
   // A boost on the master's turn: spent once however often it is pressed, the
   // slave's window announces it, and the server's count goes down by one.

@@ -6,6 +6,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/pictures.h"
 #include "engine/ui/widgets.h"
+#include "match/boost_buttons.h"
 #include "match/match_table.h"
 #include "match/online_screens.h"
 #include "rules/player.h"
@@ -220,8 +221,19 @@ void OnlineMatchView::BuildChat(SceneObject& canvas) {
     OnlineScreens* s = e.Context<OnlineScreenInstances>().screens;
     MatchHud* hud = e.Context<ShotInstances>().hud;
     if (s == nullptr || hud == nullptr) return;
-    if (s->chat().chatUi) s->chat().CloseChatUi();
-    else s->hudChat().ShowChatUi(hud->tapToChapIndicator);
+    if (s->chat().chatUi) {
+      s->chat().CloseChatUi();  // the panel switcher follows as the view sees it closed
+      return;
+    }
+    // The chat is one of the switcher's panels: it opens only while no other is
+    // open, and the cue takes no aim while it is (on 16:9, as the switcher keeps it).
+    ShowBoostBtns* panels = e.Context<BoostInstances>().panel;
+    const bool wide = e.Context<ShotInstances>().cueController->settings.screenType == 0;
+    if (panels != nullptr && wide) {
+      panels->ShowChattingDlg();
+      if (!panels->panels().chatOpened) return;
+    }
+    s->hudChat().ShowChatUi(hud->tapToChapIndicator);
   });
   chatPanel_ = &Widget(canvas, "ChatPanel", kChatPanelAt, kChatPanelSize);
   Image& panel = chatPanel_->Add<Image>();
@@ -458,6 +470,10 @@ void OnlineMatchView::DrawChat(OnlineScreens& s) {
   Show(chatButton_, chatOn && live && s.popup().ChatButton);
   // The panel goes with the button (the match end closes it).
   if (!(chatOn && live) && chat.chatUi) chat.CloseChatUi();
+  // However the chat closed (sent, closed, the match end), the switcher closes it too and the cue aims again.
+  if (ShowBoostBtns* panels = engine().Context<BoostInstances>().panel;
+      panels != nullptr && panels->panels().chatOpened && !chat.chatUi)
+    panels->ShowChattingDlgClose();
   Show(chatPanel_, chat.chatUi);
   const std::array<const ChatBubble*, 2> emoji{&chat.receivedUi, &chat.playerReceivedUI};
   const std::array<const std::vector<bool>*, 2> sets{&chat.ReceivedEmoji, &chat.playerReceivedEmoji};
