@@ -25,6 +25,11 @@ void DebugScript::OnKeyDown(int keyCode) {
     (void)keyCode;
     return;
   } else {
+    // The R key shows the match HUD's test text (a check of the message bars' fonts).
+    if (keyCode == 'r') {
+      if (MatchHud* hud = engine().Context<ShotInstances>().hud) hud->ShowLocalLanText();
+      return;
+    }
     if (keyCode != 'c') return;
     Preferences& prefs = engine().prefs();
     const std::string key(DefaultValueForGame::prefs_winCountForSpin);

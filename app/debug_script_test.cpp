@@ -35,6 +35,35 @@ TEST(DebugScript, TheWinKeyCountsOnlyInDebugBuilds) {
 #endif
 }
 
+TEST(DebugScript, TheRKeyShowsTheMatchHudsTestTextInBothBarsOnlyInDebugBuilds) {
+  Engine engine;
+  engine.log().SetSink([](LogLevel, const std::string&) {});
+  ShotSettings practice;
+  practice.computerOpponent = true;
+  RegisterMatchScene(engine, practice);
+  ASSERT_TRUE(engine.LoadScene("Game0"));
+  engine.Step(0.02f);
+  SceneObject& aids = engine.CreateObject("Debug");
+  engine.KeepAcrossScenes(aids);
+  DebugScript& debug = aids.Add<DebugScript>();
+  MatchHud& hud = *engine.Context<ShotInstances>().hud;
+  const std::string centre = hud.centreMessage;
+  debug.OnKeyDown('r');
+#ifdef NDEBUG
+  EXPECT_EQ(hud.mBottomMessage.mPopupText, "");
+  EXPECT_EQ(hud.centreMessage, centre) << "a release build ignores the key";
+#else
+  EXPECT_EQ(hud.mBottomMessage.mPopupText, "You are on stripes!");
+  EXPECT_EQ(hud.centreMessage, "You are on stripes!");
+#endif
+  // Outside a match the key does nothing (and nothing breaks).
+  engine.RegisterScene("Empty", [](Engine&) {});
+  ASSERT_TRUE(engine.LoadScene("Empty"));
+  engine.Step(0.02f);
+  debug.OnKeyDown('r');
+  EXPECT_EQ(engine.Context<ShotInstances>().hud, nullptr);
+}
+
 TEST(DebugScriptRunAutoGame, ThePracticeStartLoadsAMatchAgainstTheHighComputer) {
   Engine engine;
   engine.log().SetSink([](LogLevel, const std::string&) {});

@@ -54,6 +54,11 @@ void MatchHud::ShowPopupMessage0(const std::string& text) {
   messages.push_back("centre|" + centreMessage);
 }
 
+void MatchHud::ShowLocalLanText() {
+  ShowPopupMessageBottom0(localLanText, true);
+  ShowPopupMessage0(localLanText);
+}
+
 void MatchHud::ShowShowPopupMessageRPC(const std::string& text) {
   if (cue_.player().win == 0 && remote) remote->SendPopupMessage(text);
 }

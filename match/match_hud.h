@@ -98,6 +98,9 @@ class MatchHud : public ShotHud {
   void HidePopupMessageBottom0();
   /// The names the texts put in: the local nickname and the opponent's.
   HudNames Names() const;
+  /// Development aid (the R key of a debug build): the test text in the bottom bar and the centre.
+  void ShowLocalLanText();
+  std::string localLanText = "You are on stripes!";
 
   // ---- what the rules show ----------------------------------------------------------
   void ShowBlink(bool flag, int id) override;
