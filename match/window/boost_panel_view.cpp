@@ -1,5 +1,9 @@
 #include "match/window/boost_panel_view.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/event_system.h"
 #include "engine/ui/widgets.h"
 #include "match/boost_buttons.h"
 #include "match/match_table.h"
@@ -63,6 +67,30 @@ void BoostPanelView::OnCreate() {
   mark.color = Color::Bytes(230, 40, 40);
   mark.raycastTarget = false;
 
+  AddButton(*canvas_, "SpinButton", kSpinButtonAt, kOpenerSize, "Spin", [panel] {
+    if (ShowBoostBtns* p = panel()) p->ShowPivotSetting();
+  });
+  // The spin panel: the power bar dimmed (16:9) and a large ball to drag the tip offset on.
+  barBlackout_ = &Widget(*canvas_, "BoostBarBlackout", {0, 0}, {0, 0});
+  Image& dim = barBlackout_->Add<Image>();
+  dim.color = Color::Bytes(0, 0, 0, 150);
+  dim.raycastTarget = false;
+  spinPanel_ = &Widget(*canvas_, "SpinPanel", kSpinBallAt - Vec2{kSpinBallRadius + 20, kSpinBallRadius + 20},
+                       {2 * kSpinBallRadius + 40, 2 * kSpinBallRadius + 40});
+  Image& spinBack = spinPanel_->Add<Image>();
+  spinBack.sprite = "rounded";
+  spinBack.type = Image::Type::Sliced;
+  spinBack.color = Color::Bytes(20, 20, 30, 220);
+  spinBall_ = &Widget(*spinPanel_, "SpinPanelBall", {20, 20}, {2 * kSpinBallRadius, 2 * kSpinBallRadius});
+  Image& ball = spinBall_->Add<Image>();
+  ball.sprite = "circle";
+  ball.color = Color::Bytes(235, 235, 235);
+  spinDot_ = &Widget(*spinBall_, "SpinPanelDot", {0, 0}, {28, 28});
+  Image& dot = spinDot_->Add<Image>();
+  dot.sprite = "circle";
+  dot.color = Color::Bytes(220, 30, 30);
+  dot.raycastTarget = false;
+
   panel_ = &Widget(*canvas_, "BoostPanel", kPanelAt, kPanelSize);
   Image& back = panel_->Add<Image>();
   back.sprite = "rounded";
@@ -99,6 +127,31 @@ void BoostPanelView::OnCreate() {
   canvas_->SetActive(false);
 }
 
+void BoostPanelView::OnFrame() {
+  Engine& e = engine();
+  ShowBoostBtns* p = e.Context<BoostInstances>().panel;
+  CueController* cue = e.Context<ShotInstances>().cueController;
+  if (p == nullptr || cue == nullptr || !p->pivotDlg()) {
+    spinHeld_ = false;
+    return;
+  }
+  // A drag on the spin panel's ball sets the tip offset; its release closes the panel.
+  UiEventSystem& ui = e.Context<UiEventSystem>();
+  const UiEventSystem::Pointer& pointer = ui.pointer();
+  if (pointer.pressedThisFrame)
+    for (const SceneObject* o = ui.Raycast(pointer.position); o != nullptr; o = o->parent())
+      if (o == spinBall_) spinHeld_ = true;
+  if (!spinHeld_) return;
+  Vec2 offset = (pointer.position - kSpinBallAt) * (1 / kSpinBallRadius);
+  const float length = std::sqrt(offset.x * offset.x + offset.y * offset.y);
+  if (length > 1) offset = offset * (1 / length);
+  cue->cueBallPivot.MovePivot(Vec3(offset.x, 0, offset.y), 1);
+  if (pointer.releasedThisFrame || !pointer.held) {
+    spinHeld_ = false;
+    p->ShowPivotSetting();
+  }
+}
+
 void BoostPanelView::OnFrameEnd() {
   Engine& e = engine();
   ShowBoostBtns* p = e.Context<BoostInstances>().panel;
@@ -109,6 +162,18 @@ void BoostPanelView::OnFrameEnd() {
   if (!on) return;
   Show(existAlert_, p->boostExistAlert);
   Show(panel_, p->boostBtns());
+  Show(spinPanel_, p->pivotDlg());
+  if (p->pivotDlg())
+    spinDot_->rect().offset = Vec2{kSpinBallRadius - 14, kSpinBallRadius - 14} +
+                              Vec2{cue->cueBallPivot.PositionX, cue->cueBallPivot.PositionY} * kSpinBallRadius;
+  // The power bar's dimming lies where the bar is drawn.
+  SceneObject* bar = p->boostBarBlackout() ? e.Find("PowerBar") : nullptr;
+  Show(barBlackout_, bar != nullptr);
+  if (bar != nullptr) {
+    const Rect r = CanvasRect(*bar);
+    barBlackout_->rect().offset = {r.x, r.y};
+    barBlackout_->rect().sizeAdjust = {r.width, r.height};
+  }
   for (size_t i = 0; i < slots_.size(); ++i) {
     const Boost& b = p->boosts[i];
     Slot& s = slots_[i];

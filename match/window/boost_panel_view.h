@@ -2,8 +2,11 @@
 // The boosts as the window shows them: the boost button that opens the boost
 // panel (with its mark while any boost is owned), and the panel's four
 // buttons, each with its count in a number frame and its glow while the aid
-// is on. It draws what the match's panel switcher (ShowBoostBtns) holds and
-// sends its presses there; in a match without boosts it shows nothing.
+// is on; and the spin button that opens the spin panel, a large cue ball on
+// which a drag sets the tip offset and the release closes the panel, the power
+// bar dimmed under it. It draws what the match's panel switcher
+// (ShowBoostBtns) holds and sends its presses there; in a match without
+// boosts it shows nothing.
 // Headless it runs the same: the picture is plain data nobody draws.
 
 #include <array>
@@ -23,7 +26,11 @@ class BoostPanelView : public Component {
   /// The boost button's corner and size, in layout points.
   static constexpr Vec2 kOpenerAt{1140, 12}, kOpenerSize{120, 48};
   /// The panel over the opener and one boost's slot in it.
-  static constexpr Vec2 kPanelAt{700, 66}, kPanelSize{560, 124};
+  static constexpr Vec2 kPanelAt{570, 66}, kPanelSize{560, 124};
+  /// The spin button over the boost button, and the spin panel's ball: middle and radius.
+  static constexpr Vec2 kSpinButtonAt{1140, 66};
+  static constexpr Vec2 kSpinBallAt{640, 380};
+  static constexpr float kSpinBallRadius = 130;
   static constexpr Vec2 kBoostSize{124, 100};
   /// The labels of the four buttons, in the order of the boost types.
   static const std::array<const char*, 4> kLabels;
@@ -33,6 +40,7 @@ class BoostPanelView : public Component {
 
  protected:
   void OnCreate() override;
+  void OnFrame() override;
   void OnFrameEnd() override;
 
  private:
@@ -45,6 +53,12 @@ class BoostPanelView : public Component {
   SceneObject* opener_ = nullptr;
   SceneObject* existAlert_ = nullptr;
   SceneObject* panel_ = nullptr;
+  SceneObject* spinPanel_ = nullptr;
+  SceneObject* spinBall_ = nullptr;
+  SceneObject* spinDot_ = nullptr;
+  SceneObject* barBlackout_ = nullptr;
+  /// A drag on the spin panel's ball is under way.
+  bool spinHeld_ = false;
   struct Slot {
     SceneObject* button = nullptr;
     SceneObject* numberFrame = nullptr;

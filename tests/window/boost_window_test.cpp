@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "engine/sdl/window_app.h"
 #include "engine/sdl/window_test_input.h"
@@ -153,6 +154,45 @@ TEST_F(BoostWindowTest, GuestPlaySpendsThePracticeCountsAndThePanelStaysShutOuts
   Click(Middle("ShowBoostsButton"));
   EXPECT_FALSE(Shown("BoostPanel"));
   EXPECT_TRUE(cue().canControll);
+}
+
+TEST_F(BoostWindowTest, TheSpinPanelTakesADragForTheTipOffsetDimsTheBarAndClosesAtTheRelease) {
+  Start();
+  ASSERT_TRUE(Shown("SpinButton"));
+  EXPECT_FALSE(Shown("SpinPanel"));
+  Click(Middle("SpinButton"));
+  ASSERT_TRUE(Shown("SpinPanel"));
+  EXPECT_FALSE(cue().canControll);
+  if (SceneObject* bar = Shown("PowerBar")) {
+    SceneObject* dim = Shown("BoostBarBlackout");
+    ASSERT_NE(dim, nullptr) << "the power bar dimmed under the spin panel";
+    EXPECT_EQ(CanvasRect(*dim), CanvasRect(*bar));
+  }
+  Click(Middle("ShowBoostsButton"));
+  EXPECT_FALSE(Shown("BoostPanel")) << "one panel at a time";
+
+  // A drag from the ball's middle to up and right of it, then the release.
+  const Vec2 middle = BoostPanelView::kSpinBallAt;
+  const float r = BoostPanelView::kSpinBallRadius;
+  for (auto [type, at] : {std::pair{SDL_MOUSEBUTTONDOWN, middle}, std::pair{SDL_MOUSEMOTION, middle + Vec2{r / 2, r / 4}},
+                          std::pair{SDL_MOUSEMOTION, middle + Vec2{r / 2, r / 2}}}) {
+    SDL_Event e = MouseEventAt(*app, static_cast<Uint32>(type), at);
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    Frames(1);
+  }
+  EXPECT_TRUE(Shown("SpinPanel")) << "open while the drag goes on";
+  EXPECT_NEAR(cue().cueBallPivot.PositionX, 0.5f, 0.02f);
+  EXPECT_NEAR(cue().cueBallPivot.PositionY, 0.5f, 0.02f);
+  const Rect dot = CanvasRect(*Shown("SpinPanelDot"));
+  EXPECT_NEAR(dot.center().x, middle.x + r / 2, 1.5f) << "the red dot where the tip strikes";
+  EXPECT_NEAR(dot.center().y, middle.y + r / 2, 1.5f);
+  SDL_Event up = MouseEventAt(*app, SDL_MOUSEBUTTONUP, middle + Vec2{r / 2, r / 2});
+  ASSERT_EQ(SDL_PushEvent(&up), 1);
+  Frames(2);
+  EXPECT_FALSE(Shown("SpinPanel")) << "the release closes the panel";
+  EXPECT_FALSE(Shown("BoostBarBlackout"));
+  EXPECT_TRUE(cue().canControll);
+  EXPECT_NEAR(cue().cueBallPivot.PositionX, 0.5f, 0.02f) << "the offset stays for the shot";
 }
 
 }  // namespace
