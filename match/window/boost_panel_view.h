@@ -27,8 +27,8 @@ class BoostPanelView : public Component {
   static constexpr Vec2 kOpenerAt{1140, 12}, kOpenerSize{120, 48};
   /// The panel over the opener and one boost's slot in it.
   static constexpr Vec2 kPanelAt{570, 66}, kPanelSize{560, 124};
-  /// The spin button over the boost button, and the spin panel's ball: middle and radius.
-  static constexpr Vec2 kSpinButtonAt{1140, 66};
+  /// The spin button beside the boost button, and the spin panel's ball: middle and radius.
+  static constexpr Vec2 kSpinButtonAt{1010, 12};
   static constexpr Vec2 kSpinBallAt{640, 380};
   static constexpr float kSpinBallRadius = 130;
   static constexpr Vec2 kBoostSize{124, 100};
