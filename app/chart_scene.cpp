@@ -11,7 +11,10 @@
 #include "engine/ui/widgets.h"
 #include "match/match_table.h"
 #include "match/tournament_link.h"
+#include "server/game_requests.h"
+#include "server/request_context.h"
 #include "social/chart_screen.h"
+#include "social/profile_screens.h"
 
 namespace pool {
 
@@ -22,20 +25,64 @@ using namespace screen;
 constexpr Color kSlot{0.12f, 0.3f, 0.22f, 1};
 constexpr Color kWinner{0.96f, 0.72f, 0.2f, 1};
 
+Image& Picture(Engine& e, const std::string& name, SceneObject* parent, Vec2 size, Vec2 at) {
+  Image& i = *Panel(e, name, parent, size, at, kLight).Get<Image>();
+  i.raycastTarget = false;
+  return i;
+}
+
 ChartUser& SlotView(Engine& e, const std::string& name, SceneObject* parent, Vec2 at, int32_t slot) {
   SceneObject& box = Panel(e, name, parent, {250, 52}, at, kSlot);
   ChartUser& u = box.Add<ChartUser>();
   u.slot = slot;
   u.questionMark = &Label(e, "QuestionMark", &box, {240, 48}, {0, 0}, "?", 30).object();
-  u.nickname = &Label(e, "Nickname", &box, {170, 30}, {-30, 8}, "", 20);
+  // Built-in avatars are named; an uploaded picture covers the name once it has loaded.
+  u.avatarText = &Label(e, "Avatar", &box, {40, 40}, {-103, 0}, "", 14);
+  u.customAvatar = &Picture(e, "CustomAvatar", &box, {40, 40}, {-103, 0});
+  u.customAvatar->object().SetActive(false);
+  u.nickname = &Label(e, "Nickname", &box, {150, 30}, {-5, 8}, "", 20);
   u.nickname->object().SetActive(false);
-  u.level = &Label(e, "Level", &box, {60, 22}, {-80, -14}, "", 16);
-  u.avatarText = &Label(e, "Avatar", &box, {40, 22}, {100, -14}, "", 14);
+  u.level = &Label(e, "Level", &box, {40, 22}, {-55, -14}, "", 16);
+  u.startImage = &Picture(e, "Star", &box, {18, 18}, {-28, -14});
+  u.crown = &Picture(e, "Crown", &box, {18, 18}, {-82, 18});
+  u.crown->object().SetActive(false);
+  // The potted-ball row: seven balls of the player's group, each lit when potted.
+  SceneObject& holes = FullScreen(e, "Holes", &box);
+  u.holes = &holes;
+  for (int k = 0; k < 7; ++k) {
+    Image& ball = Picture(e, "Ball" + std::to_string(k), &holes, {13, 13}, {static_cast<float>(18 + 14 * k), -14});
+    ball.object().SetActive(false);
+    u.balls.push_back(&ball.object());
+  }
   u.winner = &Panel(e, "Winner", &box, {16, 48}, {117, 0}, kWinner);
   u.winner->SetActive(false);
   Button& b = box.Add<Button>();
   b.onClick.Listen([&u] { u.ShowProfile(); });
   return u;
+}
+
+// The profile window of a bracket player, opened from a slot.
+void ProfileWindow(Engine& e, SceneObject& root) {
+  SceneObject& w = Panel(e, "ProfileWindow", &root, {640, 460}, {0, 0}, kPanel);
+  ProfileScene& p = w.Add<ProfileScene>();
+  // Like the in-match window: the opener says whose profile it shows.
+  p.isGameScene = true;
+  ProfileView& v = p.view;
+  v.nickName = &Label(e, "NickName", &w, {560, 44}, {0, 170}, "", 32);
+  v.avatar = &Picture(e, "Avatar", &w, {96, 96}, {-220, 80});
+  v.CustomAvatar = &Picture(e, "CustomAvatar", &w, {96, 96}, {-220, 80});
+  v.CustomAvatar->object().SetActive(false);
+  v.rank = &Label(e, "Rank", &w, {300, 34}, {60, 110}, "", 24);
+  v.level = &Label(e, "Level", &w, {300, 34}, {60, 70}, "", 24);
+  v.point = &Label(e, "Point", &w, {300, 34}, {60, 30}, "", 24);
+  v.id = &Label(e, "Id", &w, {300, 34}, {60, -10}, "", 22);
+  v.win = &Label(e, "Win", &w, {300, 34}, {60, -50}, "", 22);
+  v.percent = &Label(e, "Percent", &w, {300, 34}, {60, -90}, "", 22);
+  v.tournamentWin = &Label(e, "TournamentWin", &w, {300, 34}, {60, -130}, "", 22);
+  OpenProfileInChartScene& opener = root.Add<OpenProfileInChartScene>();
+  opener.profilePopup = &p;
+  MakeButton(e, "CloseProfile", &w, {180, 56}, {0, -190}, "Close", [&opener] { opener.CloseProfile(); });
+  w.SetActive(false);
 }
 
 void Popup(Engine& e, SceneObject*& out, SceneObject* root, const std::string& name, const std::string& text) {
@@ -54,6 +101,9 @@ void BuildChartScene(Engine& e) {
   chart.Add<FadeGroup>();
   c.chart = &chart;
   ui.prizeText = &Label(e, "PrizeText", &chart, {500, 40}, {0, 320}, "", 28);
+  ui.cupImage = &Picture(e, "CupImage", &chart, {120, 120}, {480, 200});
+  ui.cueImage = &Picture(e, "CueImage", &chart, {256, 16}, {480, 120});
+  for (int i = 0; i < 12; ++i) c.starsForLevels[static_cast<size_t>(i)] = "LevelStar" + std::to_string(i);
   const float columnX[] = {-480, -160, 160};
   for (int32_t b = 0; b < Tournament::kBlocks; ++b) {
     const int column = b < 4 ? 0 : (b < 6 ? 1 : 2);
@@ -65,6 +115,8 @@ void BuildChartScene(Engine& e) {
     block.id = b;
     block.inProgressText = &Label(e, "InProgress", &box, {260, 24}, {0, 58}, "In progress", 16).object();
     block.inProgressText->SetActive(false);
+    block.waitingText = &Label(e, "Waiting", &box, {260, 24}, {0, 58}, "Waiting", 16).object();
+    block.waitingText->SetActive(false);
     for (int k = 0; k < 2; ++k)
       block.users[static_cast<size_t>(k)] =
           &SlotView(e, "Slot" + std::to_string(2 * b + k), &box, {0, k == 0 ? 20.0f : -36.0f}, 2 * b + k);
@@ -109,6 +161,8 @@ void BuildChartScene(Engine& e) {
   w._coinFall = &Panel(e, "CoinFall", &win, {680, 10}, {0, -200}, kWinner);
   w._coinFall->SetActive(false);
   ui.winnerUI = &win;
+
+  ProfileWindow(e, root);
 }
 
 }  // namespace
@@ -121,6 +175,19 @@ void RegisterChartScene(Engine& engine) {
   link.setMeLost = [&engine] { engine.Context<Tournament>().MeLost = true; };
   link.matchRoom = [&engine] { return engine.Context<Tournament>().GetMatchRoom(); };
   link.setWinner = [&engine](int win) { engine.Context<Tournament>().SetWinner(win, engine.Context<GlobalInfo>()); };
+  link.pos = [&engine] { return engine.Context<Tournament>().pos; };
+  link.opponentPos = [&engine] { return engine.Context<Tournament>().opponentPos; };
+  link.ballCount = [&engine](bool mine) -> int& {
+    Tournament& t = engine.Context<Tournament>();
+    return mine ? t.ballNum : t.opponentBallNum;
+  };
+  link.setTournamentBall = [&engine](int pos, int count, int ball) {
+    const int32_t t_id = engine.Context<Tournament>().t_id;
+    if (const ChartPorts& p = engine.Context<ChartPorts>(); p.server) {
+      if (BracketServer* s = p.server()) return s->SetTournamentBall(t_id, pos, count, ball);
+    }
+    if (Net* net = engine.Context<GameServerLink>().Hub()) net->SendMsg(std::make_unique<Game::SetTournamentBall>(t_id, pos, count, ball));
+  };
 
   ChartPorts& p = engine.Context<ChartPorts>();
   p.loadScene = [&engine](const std::string& scene) {

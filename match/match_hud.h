@@ -118,6 +118,19 @@ class MatchHud : public ShotHud {
   /// A tournament match against a person of the bracket: the rack keeps who breaks.
   bool IsMatch() const override { return tournament != nullptr && tournament->IsMatch(); }
   const TournamentLink* tournament = nullptr;
+  /// The bracket's slots and ball counts, and the potted-ball report to the
+  /// game server; without a bracket the rules' own counters.
+  int pos() const override { return tournament && tournament->pos ? tournament->pos() : RulesView::pos(); }
+  int opponentPos() const override {
+    return tournament && tournament->opponentPos ? tournament->opponentPos() : RulesView::opponentPos();
+  }
+  int& ballNum() override { return tournament && tournament->ballCount ? tournament->ballCount(true) : RulesView::ballNum(); }
+  int& opponentBallNum() override {
+    return tournament && tournament->ballCount ? tournament->ballCount(false) : RulesView::opponentBallNum();
+  }
+  void SetTournamentBall(int p, int count, int ball) override {
+    if (tournament && tournament->setTournamentBall) tournament->setTournamentBall(p, count, ball);
+  }
   void ShowOneBallFoul() override {
     if (onOneBallFoul) onOneBallFoul();
   }

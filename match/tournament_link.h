@@ -18,6 +18,13 @@ struct TournamentLink {
   std::function<std::string()> matchRoom;
   /// Tournament.SetWinner: the result into the bracket, 1 a win.
   std::function<void(int win)> setWinner;
+  /// Tournament.pos and Tournament.opponentPos: the two slots of the pair.
+  std::function<int()> pos, opponentPos;
+  /// Tournament.ballNum (`mine`) or Tournament.opponentBallNum: the running
+  /// counts of balls potted in the match, which the shot report raises.
+  std::function<int&(bool mine)> ballCount;
+  /// Game.SetTournamentBall(pos, count, ball) to the game server.
+  std::function<void(int pos, int count, int ball)> setTournamentBall;
 
   bool IsMatch() const { return isMatch && isMatch(); }
   bool MeLost() const { return meLost && meLost(); }

@@ -1,5 +1,6 @@
-// Writes the table and cue atlases the game ships (assets/atlases): the cloth
-// colours, cloth patterns, table frames and cues as pictures, each atlas a
+// Writes the table, cue, cup and level-star atlases the game ships
+// (assets/atlases): the cloth colours, cloth patterns, table frames, cues,
+// the eight tournament cups and the twelve level stars as pictures, each atlas a
 // PNG whose sprites sit in the grid social/sprite_atlas_files.h reads. The
 // pictures follow the shop's colour tables, so a bought cloth or frame looks
 // the same in the card and on the table. Run again after a catalogue change:
@@ -91,6 +92,47 @@ Picture Cue(std::string_view name, int width, int height) {
   return p;
 }
 
+// A tournament cup: bowl, stem and foot, a metal of its own for each cup.
+Picture Cup(int index, int side) {
+  static constexpr Rgb kMetals[] = {{232, 190, 60, 255},  {200, 200, 210, 255}, {205, 127, 50, 255},
+                                    {120, 200, 230, 255}, {230, 120, 160, 255}, {150, 220, 120, 255},
+                                    {180, 140, 230, 255}, {250, 240, 200, 255}};
+  const Rgb metal = kMetals[index % 8];
+  Picture p(side, side);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      const float u = (x + 0.5f) / side - 0.5f, v = (y + 0.5f) / side;
+      const float bowl = 0.34f * std::sqrt(std::max(0.0f, 1 - (v - 0.12f) / 0.5f));
+      const bool inBowl = v > 0.12f && v < 0.55f && std::fabs(u) < bowl;
+      const bool handle = v > 0.18f && v < 0.4f && std::fabs(std::hypot(std::fabs(u) - 0.32f, v - 0.29f) - 0.08f) < 0.025f;
+      const bool stem = v >= 0.55f && v < 0.8f && std::fabs(u) < 0.05f;
+      const bool foot = v >= 0.8f && v < 0.9f && std::fabs(u) < 0.22f;
+      const bool inside = inBowl || handle || stem || foot;
+      Put(p, x, y, metal, 0.75f + 0.5f * (0.5f - std::fabs(u)), inside ? 255 : 0);
+    }
+  return p;
+}
+
+// A level star: five points, one colour for each band of levels.
+Picture Star(int index, int side) {
+  const float hue = index / 12.0f * 6.0f;
+  const auto channel = [hue](float offset) {
+    const float k = std::fmod(offset + hue, 6.0f);
+    return static_cast<uint8_t>(255 * (1 - std::max(0.0f, std::min({k, 4 - k, 1.0f}))) * 0.6f + 90);
+  };
+  const Rgb colour{channel(5), channel(3), channel(1), 255};
+  Picture p(side, side);
+  const float c = side / 2.0f;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      const float dx = x + 0.5f - c, dy = y + 0.5f - c;
+      const float r = std::hypot(dx, dy) / c, a = std::atan2(dy, dx) + 3.14159f / 2;
+      const float edge = 0.5f + 0.45f * std::pow(std::fabs(std::cos(a * 2.5f)), 3.0f);
+      Put(p, x, y, colour, 1.1f - 0.3f * r, r < edge ? 255 : 0);
+    }
+  return p;
+}
+
 Picture Sprite(const std::string& path, const std::string& name, int index) {
   const int n = std::atoi(name.c_str());
   if (path.find("ColorAtlas") != std::string::npos) {
@@ -105,6 +147,8 @@ Picture Sprite(const std::string& path, const std::string& name, int index) {
     return Wood(TableLookOf({1, id, -1}).frame, 64);
   }
   if (path.find("PatternsAtlas") != std::string::npos) return Motif(index, 128);
+  if (path.find("CupsAtlas") != std::string::npos) return Cup(index, 64);
+  if (path.find("LevelStars") != std::string::npos) return Star(index, 64);
   return Cue(name, 256, 16);
 }
 
@@ -119,7 +163,7 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path folder = argv[1];
   const SpriteAtlases atlases = SpriteAtlases::Shipped();
-  for (const std::string& path : SpriteAtlases::TablePaths()) {
+  for (const std::string& path : SpriteAtlases::FilePaths()) {
     const std::vector<std::string>& names = atlases.sprites.at(path);
     const int count = static_cast<int>(names.size());
     Picture first = Sprite(path, names[0], 0);

@@ -304,6 +304,15 @@ std::optional<Picture> AvatarPictures::AtlasTexture(const std::string& sprite, c
   return SpriteAtlasFiles(engine().Context<AtlasFolder>().folder, atlases_, engine().log()).LoadSprite(sprite, path);
 }
 
+std::string AvatarPictures::LoadAtlasPicture(const std::string& sprite, const std::string& path) {
+  const std::string name = LoadSpriteFromAtlas(sprite, path);
+  if (name.empty()) return name;
+  // Without the atlas file the image keeps the name and the window draws it plain.
+  if (!HasPicture(name))
+    if (std::optional<Picture> pixels = AtlasTexture(sprite, path)) ShowPicture(name, *pixels);
+  return name;
+}
+
 std::optional<Picture> AvatarPictures::LoadFrameTexture(const std::string& id) const {
   return AtlasTexture(id, FrameAtlasOf(id));
 }

@@ -101,6 +101,9 @@ class AvatarPictures : public Component {
   void LoadAvatarPicture(const std::string& name);
   /// The sprite's full name ("path/name") when the atlas at `path` holds it; else empty.
   std::string LoadSpriteFromAtlas(const std::string& spriteName, const std::string& path) const;
+  /// The same full name for an image to draw, with the sprite's pixels copied
+  /// out of its atlas file and shown under that name when the file has them.
+  std::string LoadAtlasPicture(const std::string& sprite, const std::string& path);
   std::string LoadSpriteFromSpriteAtlas(const std::string& spriteName, const std::string& path) const {
     return LoadSpriteFromAtlas(spriteName, path);
   }

@@ -85,6 +85,7 @@ void BracketRoom::Start(double now) {
     return;
   }
   canStart = true;
+  if (hooks.tierLoad) hooks.tierLoad();
   JoinRoomNow();
 }
 
@@ -95,6 +96,7 @@ void BracketRoom::RecvTournamentStart(int status, int32_t subCoin) {
     return;
   }
   canStart = true;
+  if (hooks.tierLoad) hooks.tierLoad();
   JoinRoomNow();
 }
 
@@ -534,15 +536,30 @@ void BracketRoom::SetWinnerCall(const RemoteCall& call) {
   ApplyResult(*slot, *winning);
 }
 
+void BracketRoom::SetBalls(const RemoteCall& call) {
+  const auto* slot = Arg<int32_t>(call, 0);
+  const auto* count = Arg<int32_t>(call, 1);
+  const auto* num = Arg<int32_t>(call, 2);
+  if (!slot || !count || !num || call.args.size() != 3) {
+    log_.Warning("bracket: a potted ball of the wrong shape was dropped");
+    return;
+  }
+  if (*slot < 0 || *slot >= Tournament::kSlots || *num < 1 || *num > 15) {
+    log_.Warning("bracket: a potted ball outside the bracket (slot " + std::to_string(*slot) + ", ball " +
+                 std::to_string(*num) + ") was dropped");
+    return;
+  }
+  if (hooks.setBall) hooks.setBall(*slot, *count, *num);
+}
+
 void BracketRoom::OnCall(const RemoteCall& call) {
   if (call.name == "CreateUser") CreateUser(call);
   else if (call.name == "RequestSeat") RequestSeat(call);
   else if (call.name == "SetT_ID") SetT_ID(call);
   else if (call.name == "StartGame") StartGame(call);
   else if (call.name == "SetWinner") SetWinnerCall(call);
-  else if (call.name == "SetBalls") {
-    // No sender in the live bracket: the ball rows stay as they are.
-  } else log_.Warning("bracket: unknown call " + call.name + " was dropped");
+  else if (call.name == "SetBalls") SetBalls(call);
+  else log_.Warning("bracket: unknown call " + call.name + " was dropped");
 }
 
 // ---------------------------------------------------------------- results and stages

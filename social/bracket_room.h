@@ -14,6 +14,7 @@
 // ("RequestSeat") and the master answers with the seat's "CreateUser", so two
 // devices that enter within the same moment never share a seat number.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -49,6 +50,11 @@ class BracketServer {
   virtual void CheckTournamentGame(int32_t t_id, int32_t game, std::function<void(int32_t game, int32_t pos)> done) = 0;
   virtual void GetTournamentWinner(int32_t t_id, int32_t stage, std::function<void(std::optional<std::vector<Result>>)> done) = 0;
   virtual void GameEndAI(int32_t aiId, int32_t aiWin) = 0;
+  /// A ball potted in a bracket match: the player's slot, its count, the ball's number.
+  virtual void SetTournamentBall(int32_t t_id, int32_t pos, int32_t i, int32_t num) = 0;
+  /// The bracket's stored potted balls, (slot, count, ball) each; no call on a failed transfer.
+  using Ball = std::array<int32_t, 3>;
+  virtual void GetTournamentBall(int32_t t_id, std::function<void(std::vector<Ball>)> done) = 0;
 };
 
 /// What the bracket asks of the screen and the app; each may be empty.
@@ -64,6 +70,10 @@ struct BracketHooks {
   std::function<void(const std::string& room, int players)> joinOrCreate;
   std::function<void()> leaveRoom;
   std::function<void()> firstTournament;             ///< the analytics event of a first tournament
+  /// The entry is settled: the tier's pictures and prize label.
+  std::function<void()> tierLoad;
+  /// A potted ball of the player in `slot` ("SetBalls"): its count and number.
+  std::function<void(int32_t slot, int32_t i, int32_t num)> setBall;
   /// The wall clock in 100-ns ticks; only what crosses the wire.
   std::function<int64_t()> wallTicks;
 };
@@ -148,6 +158,7 @@ class BracketRoom {
   void SetT_ID(const room::RemoteCall& call);
   void StartGame(const room::RemoteCall& call);
   void SetWinnerCall(const room::RemoteCall& call);
+  void SetBalls(const room::RemoteCall& call);
   void ApplyResult(int32_t slot, int32_t winning);
   void SetOpponent();
   void PlayGame();

@@ -36,6 +36,8 @@ struct Books {
   int failAiInfo = 0;  // the next n computer profile requests fail
   int idRequests = 0, aiInfoRequests = 0;
   std::map<int32_t, int> aiInfoAsked;
+  std::map<int32_t, std::vector<BracketServer::Ball>> balls;  // t_id -> (slot, count, ball) potted
+  int ballPolls = 0;
 };
 
 class ScriptedServer : public BracketServer {
@@ -107,6 +109,13 @@ class ScriptedServer : public BracketServer {
     });
   }
   void GameEndAI(int32_t, int32_t) override { ++books_.gameEndAI; }
+  void SetTournamentBall(int32_t t_id, int32_t pos, int32_t i, int32_t num) override {
+    books_.balls[t_id].push_back({pos, i, num});
+  }
+  void GetTournamentBall(int32_t t_id, std::function<void(std::vector<Ball>)> done) override {
+    ++books_.ballPolls;
+    Later([this, t_id, done] { done(books_.balls[t_id]); });
+  }
 
   /// Hands out the replies that are due.
   void Pump() {

@@ -9,7 +9,14 @@
 #include "engine/ui/widgets.h"
 #include "match/room_manager.h"
 #include "server/request_context.h"
+#include "engine/ui/pictures.h"
+#include "server/avatar_name.h"
+#include "social/avatar_pictures.h"
 #include "social/net_bracket_server.h"
+#include "social/profile_screens.h"
+#include "social/profile_text.h"
+#include "social/social_ports.h"
+#include "social/sprite_atlas_files.h"
 
 namespace pool {
 
@@ -18,6 +25,7 @@ namespace {
 struct ChartStatics {
   ChartUI* ui = nullptr;
   ChartController* controller = nullptr;
+  OpenProfileInChartScene* opener = nullptr;
 };
 
 void ShowObject(SceneObject* o, bool on) {
@@ -44,6 +52,8 @@ class NoServer : public BracketServer {
     done(std::nullopt);
   }
   void GameEndAI(int32_t, int32_t) override {}
+  void SetTournamentBall(int32_t, int32_t, int32_t, int32_t) override {}
+  void GetTournamentBall(int32_t, std::function<void(std::vector<Ball>)>) override {}
 };
 
 }  // namespace
@@ -52,17 +62,67 @@ class NoServer : public BracketServer {
 
 void ChartUser::SetViewFromProfile(const Profile* profile) {
   if (profile == nullptr) return;
+  Engine& e = engine();
   ShowObject(questionMark, false);
   isAI = profile->ai;
   user_id = profile->ai ? 1 : profile->user_id;
   if (avatarText != nullptr) avatarText->text = profile->avatar;
+  avatarName_ = profile->avatar;
+  if (avatarRoutine_ != 0) StopRoutine(avatarRoutine_);
+  avatarRoutine_ = StartRoutine(LoadAvatar());
   if (nickname != nullptr) {
     nickname->text = profile->Nickname;
     ShowObject(&nickname->object(), true);
   }
   if (level != nullptr) level->text = std::to_string(profile->level);
+  if (startImage != nullptr) {
+    const ChartController* c = ChartController::instance(e);
+    const std::optional<std::string> star = c != nullptr ? c->GetStarDependOnLevel(profile->level) : std::nullopt;
+    startImage->sprite = star ? AvatarPictures::Of(e).LoadAtlasPicture(*star, kLevelStarsAtlas) : "";
+  }
+  if (crown != nullptr) {
+    // Seat profiles carry rank 0, so in the bracket the crown stays hidden.
+    const std::optional<std::string> c = CrownSprite(profile->rank);
+    ShowObject(&crown->object(), c.has_value());
+    if (c) {
+      crown->sprite = AvatarPictures::Of(e).LoadSpriteFromAtlas(*c, AvatarPictures::kAvatarsAtlas);
+      AvatarPictures::Of(e).UnloadUnusedResources();
+    }
+  }
   computerId_ = profile->user_id;
 }
+
+Routine ChartUser::LoadAvatar() {
+  Engine& e = engine();
+  AvatarPictures& pictures = AvatarPictures::Of(e);
+  if (!IsCustomAvatarName(avatarName_)) {
+    if (avatar != nullptr) pictures.LoadAvatarSprite(avatarName_, *avatar, true);
+    ShowObject(customAvatar != nullptr ? &customAvatar->object() : nullptr, false);
+    ShowObject(avatar != nullptr ? &avatar->object() : nullptr, true);
+    co_return;
+  }
+  if (customAvatar == nullptr) co_return;
+  pictures.LoadAvatarSprite(avatarName_, *customAvatar, true);
+  // The built-in image stays until the uploaded picture has arrived and is a real one.
+  co_await Until([this] {
+    const UiPictures::Entry* shown = engine().Context<UiPictures>().Find(customAvatar->sprite);
+    return shown != nullptr && shown->picture->width > kMinCustomWidth;
+  });
+  ShowObject(&customAvatar->object(), true);
+  ShowObject(avatar != nullptr ? &avatar->object() : nullptr, false);
+}
+
+void ChartUser::SetBall(int32_t, int32_t num) {
+  int32_t image = -1;
+  if (num >= 1 && num <= 7) image = num - 1;
+  else if (num >= 9 && num <= 15) image = num - 9;
+  if (image < 0 || static_cast<size_t>(image) >= balls.size() || balls[static_cast<size_t>(image)] == nullptr) return;
+  SceneObject* ball = balls[static_cast<size_t>(image)];
+  if (Image* picture = ball->Get<Image>()) picture->sprite = "ball_" + std::to_string(num);
+  ShowObject(ball, true);
+}
+
+void ChartUser::ShowHoles(bool show) { ShowObject(holes, show); }
 
 void ChartUser::SetViewFromIndex(int index) {
   if (index <= 0 || index > Tournament::kSlots) return;
@@ -75,7 +135,9 @@ void ChartUser::ShowProfile() {
   Click(e);
   if (questionMark != nullptr && questionMark->activeFlag()) return;
   // A computer slot opens that computer's own profile rather than the current opponent's.
-  if (Ports(e).openProfile) Ports(e).openProfile(isAI ? computerId_ : user_id, isAI);
+  const int32_t id = isAI ? computerId_ : user_id;
+  if (Ports(e).openProfile) Ports(e).openProfile(id, isAI);
+  else if (OpenProfileInChartScene* opener = OpenProfileInChartScene::instance(e)) opener->OpenProfile(id, isAI);
 }
 
 void ChartBlock::SetInGame() {
@@ -133,12 +195,23 @@ std::string ChartUI::PrizeLabel(const std::string& term, int64_t prize, bool rig
   return rightToLeft ? std::to_string(prize) + " " + term : term + " " + std::to_string(prize);
 }
 
-void ChartUI::OnFirstFrame() {
+void ChartUI::TournamentLoad() {
   Engine& e = engine();
   const ChartPorts& p = Ports(e);
+  const GlobalInfo& info = e.Context<GlobalInfo>();
+  // The lobby's tournament tier and the chosen tier are the same number.
+  const int32_t tier = info.bet_index;
+  if (tier >= 1 && tier <= static_cast<int32_t>(cupIndexes.size())) {
+    AvatarPictures& pictures = AvatarPictures::Of(e);
+    const size_t k = static_cast<size_t>(tier - 1);
+    if (cupImage != nullptr)
+      cupImage->sprite = pictures.LoadAtlasPicture("CupsAtlas1_" + std::to_string(cupIndexes[k]), kCupsAtlas);
+    if (cueImage != nullptr) cueImage->sprite = pictures.LoadAtlasPicture(cueNames[k], "DynamicAtlases/CuesAtlas");
+  } else {
+    e.log().Warning("chart: tier " + std::to_string(tier) + " has no cup or cue picture");
+  }
   if (prizeText != nullptr)
-    prizeText->text = PrizeLabel(p.prizeTerm ? p.prizeTerm() : "Prize",
-                                 static_cast<int64_t>(e.Context<GlobalInfo>().curBet.prize_amount),
+    prizeText->text = PrizeLabel(p.prizeTerm ? p.prizeTerm() : "Prize", static_cast<int64_t>(info.curBet.prize_amount),
                                  p.rightToLeft && p.rightToLeft());
 }
 
@@ -182,6 +255,52 @@ Routine ChartUI::LostConnection() {
   for (SceneObject* o : connectionNotAvailable) ShowObject(o, true);
 }
 
+// ---------------------------------------------------------------- the profile opener
+
+OpenProfileInChartScene* OpenProfileInChartScene::instance(Engine& engine) { return engine.Context<ChartStatics>().opener; }
+
+void OpenProfileInChartScene::OnCreate() { engine().Context<ChartStatics>().opener = this; }
+
+void OpenProfileInChartScene::OnFirstFrame() { id = 0; }
+
+void OpenProfileInChartScene::OnRemove() {
+  if (engine().Context<ChartStatics>().opener == this) engine().Context<ChartStatics>().opener = nullptr;
+}
+
+void OpenProfileInChartScene::OpenProfile(int32_t user_id, bool ai) {
+  Engine& e = engine();
+  // The chart is no match: the match-started gate of the in-match opener does not apply here.
+  if (const SocialPorts& ports = e.Context<SocialPorts>(); ports.practiceMode && ports.practiceMode()) return;
+  if (profilePopup == nullptr) return;
+  ShowObject(&profilePopup->object(), true);
+  if (SceneObject* parent = profilePopup->object().parent()) ShowObject(parent, true);
+  const GlobalInfo& info = e.Context<GlobalInfo>();
+  if (info.IsPlayGuest()) return;
+  id = user_id;
+  isAI = ai;
+  if (user_id == 1 && !ai) {
+    id = info.opponentProfile.user_id;
+    isAI = !e.Context<Player>().IsNet();
+  }
+  ProfileOpenStatics& s = e.Context<ProfileOpenStatics>();
+  s.id = id;
+  s.isAI = isAI;
+  profilePopup->object().name = "ProfileWindow";
+  profilePopup->UserInfoInit();
+  profilePopup->UpdateProfile();
+  // The window draws the current opponent's picture; on the chart it is the chosen player's.
+  for (const auto& p : e.Context<Tournament>().userList)
+    if (p && p->user_id == id) {
+      profilePopup->SetAvatarProfile(p->avatar);
+      break;
+    }
+}
+
+void OpenProfileInChartScene::CloseProfile() {
+  Click(engine());
+  if (profilePopup != nullptr) ShowObject(&profilePopup->object(), false);
+}
+
 // ---------------------------------------------------------------- the controller
 
 ChartController::ChartController() = default;
@@ -192,6 +311,12 @@ ChartController* ChartController::instance(Engine& engine) { return engine.Conte
 void ChartController::OnCreate() { engine().Context<ChartStatics>().controller = this; }
 
 double ChartController::Now() const { return static_cast<double>(engine().clock().micros()) / 1e6; }
+
+std::optional<std::string> ChartController::GetStarDependOnLevel(int32_t level) const {
+  const std::optional<int> band = ProfileStarForLevel(level);
+  if (!band) return std::nullopt;
+  return starsForLevels[static_cast<size_t>(*band)];
+}
 
 ChartUser* ChartController::SlotView(int32_t slot) {
   if (slot == Tournament::kChampionSlot) return champion;
@@ -259,6 +384,12 @@ void ChartController::OnFirstFrame() {
     if (b >= 0 && b < static_cast<int32_t>(blocks.size()) && blocks[static_cast<size_t>(b)]) blocks[static_cast<size_t>(b)]->SetInGame();
   };
   h.showBackButton = [this] { ShowObject(backtoMainBtn, true); };
+  h.tierLoad = [this] {
+    if (ChartUI* ui = ChartUI::instance(engine())) ui->TournamentLoad();
+  };
+  h.setBall = [this](int32_t slot, int32_t i, int32_t num) {
+    if (ChartUser* v = SlotView(slot)) v->SetBall(i, num);
+  };
   h.openChart = [this] {
     Draw();
     ActivateChart(true);

@@ -56,6 +56,27 @@ class StoredResultsRequest : public Game::GetTournamentWinner {
   std::function<void(std::optional<std::vector<BracketServer::Result>>)> done_;
 };
 
+// The request hands the entries over one by one, in order; the list goes on
+// once it is done with them (an unreadable reply gives an empty list).
+class StoredBallsRequest : public Game::GetTournamentBall {
+ public:
+  StoredBallsRequest(int32_t t_id, std::function<void(std::vector<BracketServer::Ball>)> done)
+      : StoredBallsRequest(t_id, std::move(done), std::make_shared<std::vector<BracketServer::Ball>>()) {}
+  bool Analysis(NetIO& nio) override {
+    const bool handled = Game::GetTournamentBall::Analysis(nio);
+    done_(*list_);
+    return handled;
+  }
+
+ private:
+  StoredBallsRequest(int32_t t_id, std::function<void(std::vector<BracketServer::Ball>)> done,
+                     std::shared_ptr<std::vector<BracketServer::Ball>> list)
+      : Game::GetTournamentBall(t_id, [list](int32_t pos, int32_t i, int32_t num) { list->push_back({pos, i, num}); }),
+        done_(std::move(done)), list_(std::move(list)) {}
+  std::function<void(std::vector<BracketServer::Ball>)> done_;
+  std::shared_ptr<std::vector<BracketServer::Ball>> list_;
+};
+
 }  // namespace
 
 class NetBracketServer::FeeReceiver : public Game::BracketScreen {
@@ -106,6 +127,14 @@ void NetBracketServer::GetTournamentWinner(int32_t t_id, int32_t stage,
 
 void NetBracketServer::GameEndAI(int32_t aiId, int32_t aiWin) {
   net_.SendMsg(std::make_unique<Game::GameEndAI>(ctx_, aiId, aiWin, player_.win, t_.TournamentMatch));
+}
+
+void NetBracketServer::SetTournamentBall(int32_t t_id, int32_t pos, int32_t i, int32_t num) {
+  net_.SendMsg(std::make_unique<Game::SetTournamentBall>(t_id, pos, i, num));
+}
+
+void NetBracketServer::GetTournamentBall(int32_t t_id, std::function<void(std::vector<Ball>)> done) {
+  net_.SendMsg(std::make_unique<StoredBallsRequest>(t_id, std::move(done)));
 }
 
 }  // namespace pool

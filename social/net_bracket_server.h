@@ -29,6 +29,8 @@ class NetBracketServer : public BracketServer {
   void GetTournamentWinner(int32_t t_id, int32_t stage,
                            std::function<void(std::optional<std::vector<Result>>)> done) override;
   void GameEndAI(int32_t aiId, int32_t aiWin) override;
+  void SetTournamentBall(int32_t t_id, int32_t pos, int32_t i, int32_t num) override;
+  void GetTournamentBall(int32_t t_id, std::function<void(std::vector<Ball>)> done) override;
 
  private:
   class FeeReceiver;

@@ -23,14 +23,19 @@ SpriteAtlases SpriteAtlases::Shipped() {
   cues.push_back("cue_01");
   for (const CueRow& c : catalogue::Cues()) cues.push_back(std::string(c.fileName));
   a.sprites["Images/Avatars/21"] = {"21"};
+  auto& cups = a.sprites[kCupsAtlas];
+  for (int n = 1; n <= 8; ++n) cups.push_back("CupsAtlas1_" + std::to_string(n));
+  auto& stars = a.sprites[kLevelStarsAtlas];
+  for (int n = 0; n < 12; ++n) stars.push_back("LevelStar" + std::to_string(n));
   return a;
 }
 
-std::vector<std::string> SpriteAtlases::TablePaths() {
+std::vector<std::string> SpriteAtlases::FilePaths() {
   std::vector<std::string> paths;
   for (const auto& [path, names] : Shipped().sprites)
     if (path.find("Frame") != std::string::npos || path.find("Color") != std::string::npos ||
-        path.find("Patterns") != std::string::npos || path.find("Cues") != std::string::npos)
+        path.find("Patterns") != std::string::npos || path.find("Cues") != std::string::npos ||
+        path.find("Cups") != std::string::npos || path.find("LevelStars") != std::string::npos)
       paths.push_back(path);
   return paths;
 }

@@ -30,11 +30,15 @@ struct SpriteAtlases {
   /// ("DynamicAtlases/FrameAtlas" + ceil(n / 2)), colours "0".."15" two an atlas
   /// ("DynamicAtlases/ColorAtlas" + floor(n / 2) + 1), the patterns by their
   /// file names, the cues by theirs and the plain "cue_01", and the fallback
-  /// picture "Images/Avatars/21".
+  /// picture "Images/Avatars/21", the tournament cups "CupsAtlas1_1".."CupsAtlas1_8"
+  /// and the level stars "LevelStar0".."LevelStar11".
   static SpriteAtlases Shipped();
-  /// The atlases whose pictures ship as files (the table and cue atlases).
-  static std::vector<std::string> TablePaths();
+  /// The atlases whose pictures ship as files (the table, cue, cup and level-star atlases).
+  static std::vector<std::string> FilePaths();
 };
+
+inline constexpr const char* kCupsAtlas = "DynamicAtlases/CupsAtlas1";
+inline constexpr const char* kLevelStarsAtlas = "DynamicAtlases/LevelStarsAtlas";
 
 /// Where the atlas pictures are, reached as engine.Context<AtlasFolder>(); the
 /// app sets it from its build settings. Empty: no atlas has pixels.

@@ -70,7 +70,7 @@ TEST(SpriteAtlasFiles, EveryShippedTableSpriteReads) {
   Log log;
   const SpriteAtlases atlases = SpriteAtlases::Shipped();
   SpriteAtlasFiles files(kShipped, atlases, log);
-  for (const std::string& path : SpriteAtlases::TablePaths()) {
+  for (const std::string& path : SpriteAtlases::FilePaths()) {
     for (const std::string& name : atlases.sprites.at(path)) {
       const std::optional<Picture> sprite = files.LoadSprite(name, path);
       ASSERT_TRUE(sprite) << path << " " << name;

@@ -21,10 +21,13 @@
 #include "engine/engine.h"
 #include "engine/ui/widgets.h"
 #include "match/match_table.h"
+#include "match/tournament_link.h"
 #include "match/room_manager.h"
 #include "rules/player.h"
 #include "server/global_info.h"
+#include "server/request_context.h"
 #include "social/chart_screen.h"
+#include "social/net_bracket_server.h"
 #include "social/tournament.h"
 #include "tests/loopback_game_server.h"
 #include "tests/roomserver_process.h"
@@ -95,6 +98,12 @@ TEST_F(TournamentScenario, APersonPlaysTheBracketAgainstTheServersComputerPlayer
   EXPECT_NE(t().t_id, -1);
   EXPECT_LT(info().coin, coins) << "the entry fee was taken";
   for (int s = 1; s < 8; ++s) EXPECT_TRUE(t().userList[static_cast<size_t>(s)]->ai) << s;
+  // During the count-down a computer slot's avatar opens that computer's profile from the server.
+  ASSERT_TRUE(Press("Slot5"));
+  ASSERT_TRUE(StepUntil([&] {
+    SceneObject* n = e().Find("NickName");
+    return n != nullptr && n->Get<Text>() != nullptr && n->Get<Text>()->text == t().userList[5]->Nickname;
+  }, 120)) << "the profile window shows the computer player's server profile";
 
   for (int stage = 0; stage < 3; ++stage) {
     ASSERT_TRUE(StepUntil([&] { return e().activeSceneName() == "Game0" && e().FindComponent<MatchTable>(); }, 12000))
@@ -103,6 +112,18 @@ TEST_F(TournamentScenario, APersonPlaysTheBracketAgainstTheServersComputerPlayer
     EXPECT_EQ(info().opponentProfile.user_id, t().userList[static_cast<size_t>(t().opponentPos)]->user_id);
     // Let the search start the match, then end it as won.
     StepUntil([] { return false; }, 400, 0);
+    if (stage == 0) {
+      // A potted ball goes to the game server's bracket under the player's slot.
+      e().Context<TournamentLink>().setTournamentBall(t().pos, 0, 3);
+      // Requests travel side by side: the read goes once the write is answered.
+      ASSERT_TRUE(StepUntil([&] { return e().Context<AccountHub>().services->Settled(); }, 500));
+      const GameServerLink& link = e().Context<GameServerLink>();
+      NetBracketServer books(*link.Hub(), *link.Context(), t(), e().Context<Player>());
+      std::optional<std::vector<BracketServer::Ball>> stored;
+      books.GetTournamentBall(t().t_id, [&](std::vector<BracketServer::Ball> list) { stored = std::move(list); });
+      ASSERT_TRUE(StepUntil([&] { return stored.has_value(); }, 500));
+      EXPECT_EQ(*stored, (std::vector<BracketServer::Ball>{{t().pos, 0, 3}}));
+    }
     e().Context<Player>().win = 1;
     const bool back = StepUntil([&] { return e().activeSceneName() == "ChartScene"; }, 2000);
     ASSERT_TRUE(back) << "back to the chart";
