@@ -179,9 +179,23 @@ TEST_F(TournamentScenario, TwoPartnersMeetInTheirMatchRoomAndBothSeeTheChampion)
     ASSERT_TRUE(press(*x, "tournamentButton"));
     step([] { return false; }, 2);
   }
+  // The second must be in the room before the master's wait for computer
+  // players ends. That wait is engine time and the fee and the join are real
+  // time, so on a loaded machine each device goes on alone until it is in.
+  auto inBracketRoom = [](Engine& x) {
+    const room::RoomState* r = RoomManagerComponent::Find(x)->client().room();
+    return r != nullptr && r->name.rfind("TournamentV1_", 0) == 0;
+  };
+  auto stepOne = [](Engine& x, const std::function<bool()>& done, int frames) {
+    for (int i = 0; i < frames && !done(); ++i) {
+      x.Step(0.02f);
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    return done();
+  };
   for (Engine* x : both) {
     ASSERT_TRUE(press(*x, "TourCard1"));
-    step([] { return false; }, 5);
+    ASSERT_TRUE(stepOne(*x, [&] { return inBracketRoom(*x); }, 5000));
   }
   Tournament& ta = engine->Context<Tournament>();
   Tournament& tb = second.Context<Tournament>();
