@@ -11,6 +11,7 @@
 #include "server/game_type.h"
 #include "server/global_info.h"
 #include "server/user_requests.h"
+#include "social/tournament.h"
 
 namespace pool {
 
@@ -43,7 +44,11 @@ void LobyUI::OnPlay1vs1ButtonPressed() {
   Load(engine(), "Play1vs1");
 }
 
-void LobyUI::OnTournamentButtonPressed() { Load(engine(), "TournamentLobby"); }
+void LobyUI::OnTournamentButtonPressed() {
+  // A new bracket, as the lobby's own tournament road starts one.
+  engine().Context<Tournament>().LoadTournament();
+  Load(engine(), "TournamentLobby");
+}
 
 void LobyUI::OnWithFriendsButtonPressed() { Load(engine(), "WithFriend"); }
 

@@ -8,6 +8,7 @@
 #include "engine/ui/widgets.h"
 #include "server/global_info.h"
 #include "server/net_settings.h"
+#include "social/tournament.h"
 
 namespace pool {
 namespace {
@@ -97,6 +98,17 @@ TEST(LobyUI, EachButtonLoadsItsScene) {
   EXPECT_EQ(d.loads["Shop0"], 1);
   EXPECT_EQ(d.engine.Context<GlobalInfo>().ShopTabName, "Coins");
   EXPECT_EQ(d.engine.Context<ShellLinks>().shopReturnScene, "Screen");
+
+  // The tournament button starts a new bracket before the tier picker.
+  Device f;
+  Tournament& t = f.engine.Context<Tournament>();
+  t.winner.fill(3);
+  t.TournamentMatch = 2;
+  f.engine.RegisterScene("TournamentLobby0", [&f](Engine&) { ++f.loads["TournamentLobby0"]; });
+  f.Put<LobyUI>().OnTournamentButtonPressed();
+  EXPECT_EQ(f.loads["TournamentLobby0"], 1);
+  EXPECT_EQ(t.TournamentMatch, 0);
+  EXPECT_EQ(t.winner[6], -1);
 
   Device e;
   e.Put<LobyUI>().OnPlay1vs1ButtonPressed();
