@@ -324,18 +324,20 @@ void BracketRoom::AskForBracketId() {
   if (idRequestOut_ || t_.t_id != -1 || !IsMaster()) return;
   idRequestOut_ = true;
   idAskedAt_ = now_;
-  server_.GetMaxTournamentId(Guarded([this](std::optional<int32_t> id) {
-    if (!idRequestOut_ && !id) return;  // already counted as failed
-    idRequestOut_ = false;
-    if (!id || *id < 0) {
-      log_.Warning("bracket: no bracket id from the server; asking again in " + std::to_string(idBackoff_) + " s");
-      idRetryAt_ = now_ + idBackoff_;
-      idBackoff_ = std::min(idBackoff_ * 2, kMaxBackoff);
-      return;
-    }
-    if (t_.t_id != -1 || !IsMaster()) return;
-    Send("SetT_ID", CallTarget::All, {RoomValue{*id}, RoomValue{t_.upTimeTicks}});
-  }));
+  server_.GetMaxTournamentId(Guarded([this](std::optional<int32_t> id) { OnSetTID(id); }));
+}
+
+void BracketRoom::OnSetTID(std::optional<int32_t> id) {
+  if (!idRequestOut_ && !id) return;  // already counted as failed
+  idRequestOut_ = false;
+  if (!id || *id < 0) {
+    log_.Warning("bracket: no bracket id from the server; asking again in " + std::to_string(idBackoff_) + " s");
+    idRetryAt_ = now_ + idBackoff_;
+    idBackoff_ = std::min(idBackoff_ * 2, kMaxBackoff);
+    return;
+  }
+  if (t_.t_id != -1 || !IsMaster()) return;
+  Send("SetT_ID", CallTarget::All, {RoomValue{*id}, RoomValue{t_.upTimeTicks}});
 }
 
 void BracketRoom::ScheduleSeatFill(double delay) {

@@ -147,6 +147,8 @@ class BracketRoom {
   void JoinRoomNow();
   void ClaimSeat();
   void AskForBracketId();
+  /// The bracket id's reply: shared with the master's join time, or asked again later.
+  void OnSetTID(std::optional<int32_t> id);
   void ScheduleSeatFill(double delay);
   void MakeRndUsers();
   void GetAIInfoCB(std::optional<Profile> reply, int32_t requested);
