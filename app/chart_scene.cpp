@@ -25,7 +25,7 @@ using namespace screen;
 constexpr Color kSlot{0.12f, 0.3f, 0.22f, 1};
 constexpr Color kWinner{0.96f, 0.72f, 0.2f, 1};
 
-Image& Picture(Engine& e, const std::string& name, SceneObject* parent, Vec2 size, Vec2 at) {
+Image& PictureBox(Engine& e, const std::string& name, SceneObject* parent, Vec2 size, Vec2 at) {
   Image& i = *Panel(e, name, parent, size, at, kLight).Get<Image>();
   i.raycastTarget = false;
   return i;
@@ -38,19 +38,19 @@ ChartUser& SlotView(Engine& e, const std::string& name, SceneObject* parent, Vec
   u.questionMark = &Label(e, "QuestionMark", &box, {240, 48}, {0, 0}, "?", 30).object();
   // Built-in avatars are named; an uploaded picture covers the name once it has loaded.
   u.avatarText = &Label(e, "Avatar", &box, {40, 40}, {-103, 0}, "", 14);
-  u.customAvatar = &Picture(e, "CustomAvatar", &box, {40, 40}, {-103, 0});
+  u.customAvatar = &PictureBox(e, "CustomAvatar", &box, {40, 40}, {-103, 0});
   u.customAvatar->object().SetActive(false);
   u.nickname = &Label(e, "Nickname", &box, {150, 30}, {-5, 8}, "", 20);
   u.nickname->object().SetActive(false);
   u.level = &Label(e, "Level", &box, {40, 22}, {-55, -14}, "", 16);
-  u.startImage = &Picture(e, "Star", &box, {18, 18}, {-28, -14});
-  u.crown = &Picture(e, "Crown", &box, {18, 18}, {-82, 18});
+  u.startImage = &PictureBox(e, "Star", &box, {18, 18}, {-28, -14});
+  u.crown = &PictureBox(e, "Crown", &box, {18, 18}, {-82, 18});
   u.crown->object().SetActive(false);
   // The potted-ball row: seven balls of the player's group, each lit when potted.
   SceneObject& holes = FullScreen(e, "Holes", &box);
   u.holes = &holes;
   for (int k = 0; k < 7; ++k) {
-    Image& ball = Picture(e, "Ball" + std::to_string(k), &holes, {13, 13}, {static_cast<float>(18 + 14 * k), -14});
+    Image& ball = PictureBox(e, "Ball" + std::to_string(k), &holes, {13, 13}, {static_cast<float>(18 + 14 * k), -14});
     ball.object().SetActive(false);
     u.balls.push_back(&ball.object());
   }
@@ -69,8 +69,8 @@ void ProfileWindow(Engine& e, SceneObject& root) {
   p.isGameScene = true;
   ProfileView& v = p.view;
   v.nickName = &Label(e, "NickName", &w, {560, 44}, {0, 170}, "", 32);
-  v.avatar = &Picture(e, "Avatar", &w, {96, 96}, {-220, 80});
-  v.CustomAvatar = &Picture(e, "CustomAvatar", &w, {96, 96}, {-220, 80});
+  v.avatar = &PictureBox(e, "Avatar", &w, {96, 96}, {-220, 80});
+  v.CustomAvatar = &PictureBox(e, "CustomAvatar", &w, {96, 96}, {-220, 80});
   v.CustomAvatar->object().SetActive(false);
   v.rank = &Label(e, "Rank", &w, {300, 34}, {60, 110}, "", 24);
   v.level = &Label(e, "Level", &w, {300, 34}, {60, 70}, "", 24);
@@ -101,8 +101,8 @@ void BuildChartScene(Engine& e) {
   chart.Add<FadeGroup>();
   c.chart = &chart;
   ui.prizeText = &Label(e, "PrizeText", &chart, {500, 40}, {0, 320}, "", 28);
-  ui.cupImage = &Picture(e, "CupImage", &chart, {120, 120}, {480, 200});
-  ui.cueImage = &Picture(e, "CueImage", &chart, {256, 16}, {480, 120});
+  ui.cupImage = &PictureBox(e, "CupImage", &chart, {120, 120}, {480, 200});
+  ui.cueImage = &PictureBox(e, "CueImage", &chart, {256, 16}, {480, 120});
   for (int i = 0; i < 12; ++i) c.starsForLevels[static_cast<size_t>(i)] = "LevelStar" + std::to_string(i);
   const float columnX[] = {-480, -160, 160};
   for (int32_t b = 0; b < Tournament::kBlocks; ++b) {
