@@ -4,6 +4,7 @@
 #include "app/shell_links.h"
 #include "core/log.h"
 #include "engine/engine.h"
+#include "match/tutorial_script.h"
 #include "server/global_info.h"
 
 namespace pool {
@@ -252,6 +253,25 @@ void StartOutsideServices(Engine& engine) {
   };
   links.sendRatings = [e] {
     if (KochavaEventSender* k = KochavaEventSender::instance(*e)) k->SendRatings();
+  };
+
+  // The tutorials' moments, sent from the match.
+  TutorialAnalytics& tutorials = engine.Context<TutorialAnalytics>();
+  auto standard = [e](void (PromoStandardEvents::*event)()) {
+    return [e, event] {
+      if (PromoStandardEvents* a = PromoStandardEvents::pInstance(*e)) (a->*event)();
+    };
+  };
+  tutorials.tutorialOneStart = standard(&PromoStandardEvents::TutorialOneStart);
+  tutorials.tutorialOneStepOne = standard(&PromoStandardEvents::TutorialOneStepOne);
+  tutorials.tutorialOneComplete = standard(&PromoStandardEvents::TutorialOneComplete);
+  tutorials.tutorialTwoStart = standard(&PromoStandardEvents::TutorialTwoStart);
+  tutorials.tutorialTwoEnd = standard(&PromoStandardEvents::TutorialTwoEnd);
+  tutorials.tutorialEnd = standard(&PromoStandardEvents::TutorialEnd);
+  tutorials.nineBallTutorialStarted = standard(&PromoStandardEvents::NineBallTutorialStarted);
+  tutorials.nineBallTutorialEnded = standard(&PromoStandardEvents::NineBallTutorialEnded);
+  tutorials.firstGamePlayed = [e] {
+    if (KochavaEventSender* k = KochavaEventSender::instance(*e)) k->SendFirstGamePlayedEvent();
   };
 }
 

@@ -14,6 +14,7 @@
 #include "rules/data/user_data.h"
 #include "server/game_type.h"
 #include "server/global_info.h"
+#include "server/request_context.h"
 #include "server/user_requests.h"
 #include "social/tournament.h"
 
@@ -150,6 +151,8 @@ void Game1vs1Play::ApplyAIInfo(Engine& e, const UserManager::GetAIInfo& reply) {
     e.Context<AISettings>().ai_level = *level;
     e.Context<NextMatch>().settings.computer.ai_level = *level;
   }
+  // The computer's picture is fetched again rather than taken from an old cache file.
+  if (const AvatarFileLink& files = e.Context<AvatarFileLink>(); files.remove) files.remove(ai.avatar);
   info.ai_loaded = true;
 }
 

@@ -78,6 +78,7 @@ void GameManager::OnCreate() {
   tutorials.tutorialFinished = &tutorialFinished;
   tutorials.isOnePlayerTutorialShown = &isOnePlayerTutorialShown;
   tutorials.isPlayingOneBallTutorial = &isPlayingOneBallTutorial;
+  tutorials.isNineBallTutorialShown = &isNineBallTutorialShown;
   Engine* device = &engine();
   tutorials.reloadGame = [device] { ReloadGameAfterTutorial(*device); };
   tutorials.ballToPot = [device](int n) { return DynamicLocalization::ballToPot(*device, n); };

@@ -12,7 +12,9 @@
 #include "engine/engine.h"
 #include "engine/text/localization.h"
 #include "engine/ui/widgets.h"
+#include "match/in_match_screens.h"
 #include "match/match_scene_additions.h"
+#include "match/match_table.h"
 #include "rules/player.h"
 #include "server/global_info.h"
 #include "server/user_requests.h"
@@ -279,8 +281,15 @@ void InGameAds::OnFrame() {
 
 void InGameAds::OnGameEnd() {
   const bool offer = GameManager::statics(engine()).loggedIn && !engine().Context<GlobalInfo>().IsTournament();
-  if (showAdButton != nullptr) showAdButton->object().SetActive(offer);
+  if (showAdButton == nullptr) return;
+  // The offer names the coins the match screen worked out for this tier (its showAdTextCoinCount).
+  if (const GameUIHandler* ui = engine().Context<ShotInstances>().gameUI)
+    if (SceneObject* label = showAdButton->object().FindChild("Label"); label != nullptr && label->Get<Text>() != nullptr)
+      label->Get<Text>()->text = ResultAdOfferText(ui->showAdTextCoinCount);
+  showAdButton->object().SetActive(offer);
 }
+
+std::string ResultAdOfferText(int32_t coins) { return "Watch a video for " + std::to_string(coins) + " coins"; }
 
 void InGameAds::OnShowAdButtonClicked() {
   if (InGameAds* ads = instance(engine())) ads->OnButtonClickedShowResultAds();
@@ -447,7 +456,7 @@ void AddMatchAds(Engine& engine) {
   InGameAds& ads = root.Add<InGameAds>();
   const int32_t coins = DefaultValueForGame::GetCoinsForResultScreen(engine.Context<GlobalInfo>().bet_index);
   ads.showAdButton = &MakeButton(engine, "ShowAdButton", &root, {380, 60}, {0, -300},
-                                 "Watch a video for " + std::to_string(coins) + " coins");
+                                 ResultAdOfferText(coins));
   SceneObject& wait = FullScreen(engine, "LoadAdObj", &root);
   wait.Add<Image>().color = {0, 0, 0, 0.8f};
   ads.loadAdObj = &wait;

@@ -204,5 +204,7 @@ class ShowRewardText : public Component {
 void BuildLobbyVideos(Engine& engine, SceneObject& view);
 /// Adds the result screen's video and the interstitial after practice to a match scene.
 void AddMatchAds(Engine& engine);
+/// The result screen's video offer for a number of coins.
+std::string ResultAdOfferText(int32_t coins);
 
 }  // namespace pool

@@ -13,6 +13,7 @@
 #include "engine/ui/widgets.h"
 #include "match/match_table.h"
 #include "server/global_info.h"
+#include "server/request_context.h"
 #include "server/net_settings.h"
 #include "server/user_requests.h"
 
@@ -184,6 +185,8 @@ TEST(Game1vs1Play, TheComputersServerProfile) {
   GlobalInfo& info = engine.Context<GlobalInfo>();
   // The play press drew a computer profile; the reply fills it in.
   info.opponentProfile.ai = true;
+  std::vector<std::string> removed;
+  engine.Context<AvatarFileLink>().remove = [&removed](const std::string& name) { removed.push_back(name); };
   UserManager::GetAIInfo reply({}, 977);
   reply.extid = 4242;
   reply.avatar = "gavatar_977";
@@ -212,6 +215,8 @@ TEST(Game1vs1Play, TheComputersServerProfile) {
   EXPECT_EQ(info.opponentProfile.Nickname, "Rita");
   EXPECT_EQ(info.opponentProfile.cue_id, 5);
   EXPECT_EQ(info.opponentProfile.table, Profile::TableInfo(3, 2, 4));
+  // The computer's cached picture goes at each reply, so it is fetched anew.
+  EXPECT_EQ(removed, std::vector<std::string>(3, "avatar_977"));
 
   // A person met before the reply came keeps the profile that came with them.
   info.opponentProfile = Profile();
@@ -219,6 +224,7 @@ TEST(Game1vs1Play, TheComputersServerProfile) {
   info.ai_loaded = false;
   Game1vs1Play::ApplyAIInfo(engine, reply);
   EXPECT_EQ(info.opponentProfile.Nickname, "Zoe");
+  EXPECT_EQ(removed.size(), 3u) << "a person's picture is not touched";
   EXPECT_FALSE(info.ai_loaded);
 }
 

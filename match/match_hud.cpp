@@ -163,6 +163,7 @@ void MatchHud::SetTopBalls() {
   cue_.ballSelected = true;
   if (tutorial) {
     tutorial->firstTotorials.isBallSelected = true;
+    if (cue_.isNineBallGame) tutorial->ShowFirstNineMessage();
     tutorial->checkballPotToshow();
   }
 }
@@ -200,6 +201,7 @@ void MatchHud::EnableHighlighter() {
   int id = cue_.LowestBallInPlay();
   if (!rows.NineBallId.empty()) id = *std::min_element(rows.NineBallId.begin(), rows.NineBallId.end());
   cue_.EnableHighlighter(id);
+  if (tutorial && rows.NineBallId.size() == 1) tutorial->ShowLastNineMessage();
   cue_.SendToOther("OnEnableHighlighter", {std::to_string(id)});
 }
 

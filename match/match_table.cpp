@@ -167,7 +167,11 @@ void MatchTable::OnFrame() {
   const double now = static_cast<double>(e.clock().micros()) / 1e6;
   checker_->deltaTime = e.clock().deltaTime();
   checker_->Update(now);
-  const TouchInput& touch = e.Context<TouchState>().touch;
+  TouchInput touch = e.Context<TouchState>().touch;
+  // The one-ball tutorial's cue touch area is off until its start button:
+  // the table and the cue take no press before the player has read the panel.
+  if (const TutorialComponent* tutorial = object().Get<TutorialComponent>(); tutorial && !tutorial->CueTakesTouches())
+    touch.pressed = touch.down = touch.released = false;
   // A release on a lit pocket marker calls that pocket.
   if (cue_->started && cue_->LocalToMove() && touch.released) hud_->TapPocketMarker(touch.world);
   cue_->Update(touch, e.clock().deltaTime(), now);

@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/room/local_room_hub.h"
 #include "match/boost_buttons.h"
+#include "match/match_avatars.h"
 #include "match/match_table.h"
 #include "match/room_manager.h"
 #include "rules/player.h"
@@ -36,7 +37,9 @@ struct Device {
     info.boosts = {0, 0, 2, 0};
     info.myProfile.Nickname = nick;
     info.myProfile.user_id = id;
-    info.myProfile.avatar = "3";
+    info.myProfile.avatar = "avatar_" + std::to_string(id);
+    // The avatar cache's deletions, by picture name.
+    engine.Context<MatchAvatarPictures>().forget = [this](const std::string& name) { removedPictures.push_back(name); };
     SceneObject& rooms = engine.CreateObject("RoomManager");
     rooms.Add<RoomManagerComponent>(*client);
     engine.RegisterScene("MainLobby0", [](Engine&) {});
@@ -47,6 +50,7 @@ struct Device {
   Player& player() { return engine.Context<Player>(); }
   GlobalInfo& info() { return engine.Context<GlobalInfo>(); }
   std::unique_ptr<room::LocalRoomClient> client;
+  std::vector<std::string> removedPictures;
   Engine engine;
 };
 
@@ -88,6 +92,11 @@ TEST_F(OnlineScreensTest, TwoDevicesMeetPlayToOneResultEachAndLeaveTheResultScre
   ASSERT_TRUE(RunUntil([&] { return ann->screens()->search().isFound && bob->screens()->search().isFound; }, 5));
   EXPECT_EQ(ann->info().opponentProfile.Nickname, "Bob");
   EXPECT_EQ(bob->info().opponentProfile.Nickname, "Ann");
+  // Each side drops its cached picture of the opponent, so it is fetched anew, and keeps its own.
+  for (const auto& [device, theirs] : {std::pair{ann.get(), "avatar_12"}, std::pair{bob.get(), "avatar_11"}}) {
+    EXPECT_FALSE(device->removedPictures.empty());
+    for (const std::string& name : device->removedPictures) EXPECT_EQ(name, theirs);
+  }
   ASSERT_TRUE(RunUntil([&] { return ann->cue()->started && bob->cue()->started; }, 10));
   EXPECT_EQ(ann->player().player_type, PLAYER_TYPE::MASTER) << "the room's master breaks";
   EXPECT_EQ(bob->player().player_type, PLAYER_TYPE::SLAVE);

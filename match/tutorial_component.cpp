@@ -42,6 +42,18 @@ void TutorialComponent::OnFirstFrame() {
   scene.layout16x9 = cue.settings.screenType != 1;
   scene.sceneName = [&e] { return e.activeSceneName(); };
   scene.ballToPot = flags.ballToPot;
+  // The events are read when sent: the senders may come and go with their object.
+  Engine* device = &e;
+  auto event = [device](std::function<void()> TutorialAnalytics::*which) {
+    return [device, which] {
+      if (const auto& send = device->Context<TutorialAnalytics>().*which) send();
+    };
+  };
+  scene.tutorialTwoStart = event(&TutorialAnalytics::tutorialTwoStart);
+  scene.tutorialTwoEnd = event(&TutorialAnalytics::tutorialTwoEnd);
+  scene.firstGamePlayed = event(&TutorialAnalytics::firstGamePlayed);
+  scene.nineBallTutorialStarted = event(&TutorialAnalytics::nineBallTutorialStarted);
+  scene.nineBallTutorialEnded = event(&TutorialAnalytics::nineBallTutorialEnded);
   script.SetScene(std::move(scene));
   hud.tutorial = &script;
 
@@ -53,6 +65,7 @@ void TutorialComponent::OnFirstFrame() {
     if (!checker.rulesRanHere || cue.isOneBall) return;
     script.CheckCondition();
     script.dragEffect();
+    if (cue.isNineBallGame) script.ShowFirstNineMessage();
   };
 
   if (GameUIHandler* ui = shot.gameUI; ui && flags.coinsForResultScreen)
@@ -61,6 +74,7 @@ void TutorialComponent::OnFirstFrame() {
   if (!cue.isOneBall) return;
   oneBall_.emplace();
   oneBall_->OnEnable(flags);
+  oneBall_->tutorialOneStart = event(&TutorialAnalytics::tutorialOneStart);
   hud.onOneBallFoul = [this] {
     if (oneBall_) oneBall_->ShowFoul();
   };
@@ -77,10 +91,28 @@ void TutorialComponent::OnFrame() {
   Engine& e = engine();
   const float dt = e.clock().deltaTime();
   TutorialScriptOf(e).Update(dt);
-  if (!oneBall_) return;
   const ShotInstances& shot = e.Context<ShotInstances>();
   if (shot.cueController == nullptr) return;
   CueController& cue = *shot.cueController;
+  const TutorialAnalytics& analytics = e.Context<TutorialAnalytics>();
+  // The match's end while the first tutorial is not done (outside practice).
+  const int win = e.Context<Player>().win;
+  if (win != 0 && !endSeen_) {
+    endSeen_ = true;
+    const TutorialFlags& flags = e.Context<TutorialFlags>();
+    if (!TutorialFlags::Read(flags.isTutorialShown) && !TutorialFlags::Read(flags.isPracticeMode) &&
+        analytics.tutorialEnd)
+      analytics.tutorialEnd();
+  }
+  if (win == 0) endSeen_ = false;
+  // Each strike of the player in the one-ball rack is the tutorial's shot.
+  const bool struck = cue.strikeCount != strikesSeen_;
+  strikesSeen_ = cue.strikeCount;
+  if (!oneBall_) return;
+  if (struck && e.Context<Player>().IsPlayer()) {
+    oneBall_->isBallSHot = true;
+    if (analytics.tutorialOneStepOne) analytics.tutorialOneStepOne();
+  }
   const bool pressed = e.Context<TouchState>().touch.pressed;
   // A touch of the cue takes the foul message away.
   if (pressed && oneBall_->isFoul) oneBall_->HideFoul();
@@ -101,6 +133,7 @@ void TutorialComponent::TutorialCompleted() {
   if (completed_ || !oneBall_) return;
   completed_ = true;
   Engine& e = engine();
+  if (const auto& send = e.Context<TutorialAnalytics>().tutorialOneComplete) send();
   TutorialFlags& flags = e.Context<TutorialFlags>();
   TutorialFlags::Write(flags.isOnePlayerTutorialShown, true);
   TutorialScript& script = TutorialScriptOf(e);

@@ -27,6 +27,9 @@ class TutorialComponent : public Component {
   void TutorialCompleted();
   /// The completion popup's button (GameUIHandler.ReloadGame).
   void ReloadGame();
+  /// The table takes touches: always, but in the one-ball rack only while the
+  /// overlay holds the cue's touch area on (mCueBoxCollider).
+  bool CueTakesTouches() const { return !oneBall_ || oneBall_->mCueBoxCollider; }
   /// The aiming gesture's demo, moved every frame of the one-ball rack.
   AimingDemo demo;
 
@@ -39,6 +42,9 @@ class TutorialComponent : public Component {
   std::optional<OneBallTutorial> oneBall_;
   bool completed_ = false;
   float demoTime_ = 0;
+  /// The match's result was seen (its analytics sent once).
+  bool endSeen_ = false;
+  int strikesSeen_ = 0;
 };
 
 }  // namespace pool

@@ -140,6 +140,27 @@ void TutorialScript::CheckProgress() {
   }
 }
 
+void TutorialScript::ShowFirstNineMessage() {
+  if (s_.hud == nullptr || TutorialFlags::Read(s_.flags.isNineBallTutorialShown)) return;
+  if (isFirstNineMessageShown || !(s_.localToMove && s_.localToMove())) return;
+  isFirstNineMessageShown = true;
+  if (s_.nineBallTutorialStarted) s_.nineBallTutorialStarted();
+  s_.hud->ShowFirstNineBallMessage();
+}
+
+void TutorialScript::ShowLastNineMessage() {
+  if (s_.hud == nullptr || TutorialFlags::Read(s_.flags.isNineBallTutorialShown)) return;
+  if (!isFirstNineMessageShown || isSecondNineMessageShown || !(s_.localToMove && s_.localToMove())) return;
+  if (s_.prefs) {
+    s_.prefs->SetString("NineBallFirstTime", "true");
+    s_.prefs->Save();
+  }
+  isSecondNineMessageShown = true;
+  s_.hud->ShowLastNineBallMessage();
+  // Once with the message: each later turn with one ball left would repeat it.
+  if (s_.nineBallTutorialEnded) s_.nineBallTutorialEnded();
+}
+
 // ---- OneBallTutorial --------------------------------------------------------------------------
 
 void OneBallTutorial::OnEnable(TutorialFlags flags) {
@@ -165,6 +186,7 @@ void OneBallTutorial::StartGame() {
   mBackToHomeButton = true;
   mCueBoxCollider = true;
   isStartClicked = true;
+  if (tutorialOneStart) tutorialOneStart();
 }
 
 bool OneBallTutorial::Update(float dt, bool pressed) {

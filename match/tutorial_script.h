@@ -31,6 +31,8 @@ struct TutorialFlags {
   bool* tutorialFinished = nullptr;
   bool* isOnePlayerTutorialShown = nullptr;
   bool* isPlayingOneBallTutorial = nullptr;
+  /// The nine-ball messages run only while this is false ("NineBallFirstTime").
+  bool* isNineBallTutorialShown = nullptr;
   /// The real match after the one-ball tutorial: the opponent drawn, its
   /// server profile asked for, then the match scene loaded.
   std::function<void()> reloadGame;
@@ -43,6 +45,20 @@ struct TutorialFlags {
   static void Write(bool* flag, bool value) {
     if (flag != nullptr) *flag = value;
   }
+};
+
+/// The tutorials' analytics events, pointed at the senders by the app shell
+/// (engine.Context<TutorialAnalytics>()); an empty one sends nothing.
+struct TutorialAnalytics {
+  /// The one-ball tutorial: its start button, each shot of the player, its completion.
+  std::function<void()> tutorialOneStart, tutorialOneStepOne, tutorialOneComplete;
+  /// The first-match tutorial: its clock step, every step done, and the
+  /// attribution's first game played that goes with it.
+  std::function<void()> tutorialTwoStart, tutorialTwoEnd, firstGamePlayed;
+  /// A match ended while the first tutorial was not done and practice was off.
+  std::function<void()> tutorialEnd;
+  /// The nine-ball messages: the first shown, the last ball reached.
+  std::function<void()> nineBallTutorialStarted, nineBallTutorialEnded;
 };
 
 struct FirstTutorials {
@@ -75,6 +91,8 @@ struct TutorialScene {
   std::function<std::string(int n)> ballToPot;
   /// Analytics of the second tutorial's start and end, and the first game played.
   std::function<void()> tutorialTwoStart, tutorialTwoEnd, firstGamePlayed;
+  /// Analytics of the nine-ball messages.
+  std::function<void()> nineBallTutorialStarted, nineBallTutorialEnded;
 };
 
 class TutorialScript {
@@ -105,6 +123,12 @@ class TutorialScript {
   void CheckwinToPot();
   /// Writes the flags; ends the tutorial when its steps are done.
   void CheckProgress();
+  /// Nine-ball, on the local player's turn while the nine-ball tutorial was
+  /// never shown: the first message, once (at the rack's rows and at a turn end).
+  void ShowFirstNineMessage();
+  /// Nine-ball, one ball left on the local player's turn: after the first
+  /// message, "NineBallFirstTime" is stored and the last message shows once.
+  void ShowLastNineMessage();
 
   /// Frame time: the timed shows and hides.
   void Update(float dt);
@@ -139,6 +163,8 @@ class OneBallTutorial {
   bool showLines = false;
   bool isBallSHot = false;
   bool isFoul = false;
+  /// The start button's analytics event.
+  std::function<void()> tutorialOneStart;
 
   /// Enabled with the app shell's flags.
   void OnEnable(TutorialFlags flags);

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "app/account_services.h"
+#include "app/analytics_events.h"
 #include "app/bet_button.h"
 #include "app/change_scene.h"
 #include "app/default_value_for_game.h"
@@ -857,6 +858,13 @@ TEST_F(LobbyScenario, AGuestPlaysAStakeMatchAgainstTheComputerAndComesBackWithTh
   EXPECT_EQ(server_->Stored("coin", id), after);
 
   ASSERT_TRUE(RunUntil([&] { return Shown("ResultPanel"); }));
+  // The result screen's video offer names the coins the match screen set for the tier.
+  const GameUIHandler* ui = engine().Context<ShotInstances>().gameUI;
+  ASSERT_NE(ui, nullptr);
+  EXPECT_EQ(ui->showAdTextCoinCount, DefaultValueForGame::GetCoinsForResultScreen(info().bet_index));
+  ASSERT_TRUE(Shown("ShowAdButton"));
+  EXPECT_EQ(engine().Find("ShowAdButton")->FindChild("Label")->Get<Text>()->text,
+            "Watch a video for " + std::to_string(ui->showAdTextCoinCount) + " coins");
   Press("BackToLobby");
   ASSERT_TRUE(RunUntil([&] { return engine().activeSceneName() == "MainLobby0"; }));
   Frames(2);
@@ -999,6 +1007,22 @@ TEST_F(LobbyScenario, ANewPlayerIsLedThroughTheOneBallTutorialIntoAFirstRealMatc
     // A match ended before the groups were set leaves the tutorial for the next one.
     EXPECT_EQ(engine().prefs().GetInt("TutorialShown"), 0);
   }
+
+  // The tutorials' moments went to the analytics in their order, and the
+  // first game played to the attribution once every step was done.
+  const auto& sent = engine().Context<OutsideServices>().analytics->sent;
+  std::vector<std::string> steps;
+  for (const AnalyticsEvent& a : sent)
+    if (a.kind == StandardEvent::TutorialStart || a.kind == StandardEvent::TutorialComplete) steps.push_back(a.values.at(0));
+  std::vector<std::string> expected{"tutorial1_start", "tutorial_complete", "tutorial2_start"};
+  // A match that finishes the tutorial ends it before the match's own end is counted.
+  if (groupsSet) expected.push_back("tutorial2_complete");
+  else expected.push_back("001InGame");
+  EXPECT_EQ(steps, expected);
+  int firstGames = 0;
+  for (const AttributionEvent& a : engine().Context<OutsideServices>().attribution->sent)
+    if (a.name == "First Game Played") ++firstGames;
+  EXPECT_EQ(firstGames, groupsSet ? 1 : 0);
 
   // A restart keeps the flags.
   Launch({.withMatch = true});
