@@ -151,8 +151,10 @@ void Game1vs1Play::ApplyAIInfo(Engine& e, const UserManager::GetAIInfo& reply) {
     e.Context<AISettings>().ai_level = *level;
     e.Context<NextMatch>().settings.computer.ai_level = *level;
   }
-  // The computer's picture is fetched again rather than taken from an old cache file.
-  if (const AvatarFileLink& files = e.Context<AvatarFileLink>(); files.remove) files.remove(ai.avatar);
+  // The computer's own picture is fetched again rather than taken from an old
+  // cache file; a built-in avatar has no file and keeps its atlas picture.
+  if (const AvatarFileLink& files = e.Context<AvatarFileLink>(); files.remove && ai.avatar.find("avatar") != std::string::npos)
+    files.remove(ai.avatar);
   info.ai_loaded = true;
 }
 

@@ -226,6 +226,12 @@ TEST(Game1vs1Play, TheComputersServerProfile) {
   EXPECT_EQ(info.opponentProfile.Nickname, "Zoe");
   EXPECT_EQ(removed.size(), 3u) << "a person's picture is not touched";
   EXPECT_FALSE(info.ai_loaded);
+  // A built-in avatar has no cached file: nothing is deleted.
+  info.opponentProfile.ai = true;
+  reply.avatar = "7";
+  Game1vs1Play::ApplyAIInfo(engine, reply);
+  EXPECT_EQ(info.opponentProfile.avatar, "7");
+  EXPECT_EQ(removed.size(), 3u);
 }
 
 }  // namespace

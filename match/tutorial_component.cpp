@@ -75,6 +75,8 @@ void TutorialComponent::OnFirstFrame() {
   oneBall_.emplace();
   oneBall_->OnEnable(flags);
   oneBall_->tutorialOneStart = event(&TutorialAnalytics::tutorialOneStart);
+  // The demo's hand starts on the cue ball and sweeps across the table from it.
+  if (!cue.BallControllers.empty()) demo.handPosition = cue.BallControllers[0].position;
   hud.onOneBallFoul = [this] {
     if (oneBall_) oneBall_->ShowFoul();
   };

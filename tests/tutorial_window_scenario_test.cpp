@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -108,14 +109,41 @@ TEST_F(TutorialWindow, ANewGuestIsLedThroughTheDrawnTutorialIntoARealMatch) {
   // The start panel is drawn over the table; its button starts the steps.
   const Vec2 panel = CenterOf("TutorialStartPanel") + Vec2{-200, 90};
   EXPECT_TRUE(Near(At(panel), 20, 40, 70)) << "the start panel";
+  // Beside the panel the table takes no touch yet: a pull down the power bar's side moves no bar.
+  CueController& cue = *engine().Context<ShotInstances>().cueController;
+  auto screen = [this](Vec3 world) {
+    const auto p = app_->view().TableToScreen({world.x, world.y, world.z});
+    return Vec2{p.x, p.y};
+  };
+  float pulled = 0;
+  DragInWindow(*app_, screen({19, 0, 2}), screen({19, 0, -4}), [&] {
+    Frames(1);
+    pulled = std::max(pulled, cue.PowerBar.displacementVal);
+  });
+  Frames(30);
+  EXPECT_EQ(pulled, 0.0f);
+  EXPECT_EQ(cue.strikeCount, 0);
+  EXPECT_FALSE(tutorial->oneBall()->showLines);
   Click("TutorialStart");
   EXPECT_TRUE(tutorial->oneBall()->instructionParent);
   Frames(2);
   EXPECT_EQ(TextOf("TutorialInstruction"), "Touch the table to aim");
+  // The aiming demo: the fingertip sweeps across the table from the cue ball and the cue swings with it.
+  ASSERT_NE(engine().Find("AimingDemoHand"), nullptr);
+  const Vec2 handFrom = CenterOf("AimingDemoHand");
+  const Vec3 cueFrom = app_->view().scene.cue.direction;
+  Frames(60);
+  const Vec2 handTo = CenterOf("AimingDemoHand");
+  EXPECT_NEAR(handTo.x, handFrom.x, 1.0f);
+  EXPECT_GT(std::abs(handTo.y - handFrom.y), 20.0f) << "it moves across the table";
+  const Vec3 cueTo = app_->view().scene.cue.direction;
+  EXPECT_GT(std::abs(cueTo.x * cueFrom.z - cueTo.z * cueFrom.x), 0.05f) << "the drawn cue turns";
+  EXPECT_TRUE(Near(At(handTo), 255, 205, 170)) << "the fingertip is drawn";
   // A touch on the table shows the lines; the instruction follows the aim.
   ClickInWindow(*app_, {640, 330}, [this] { Frames(1); });
   Frames(2);
   EXPECT_TRUE(tutorial->oneBall()->showLines);
+  EXPECT_EQ(engine().Find("AimingDemoHand"), nullptr) << "the first touch ends the demo";
   const std::string step = TextOf("TutorialInstruction");
   EXPECT_TRUE(step == "Turn the cue toward the ball" || step == "Pull the bar down to strike") << step;
 

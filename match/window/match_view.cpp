@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -115,6 +116,7 @@ void MatchView::OnCreate() {
   BuildSpinBall(*inMatch_);
   BuildClocks(*inMatch_);
   BuildExit(*inMatch_);
+  BuildHints(*inMatch_);
   BuildTutorial(canvas);
   BuildResultPanel(canvas);
 }
@@ -253,6 +255,106 @@ void MatchView::DrawTutorial() {
   else if (o && o->instructionParent && o->secondInstruction) text = "Turn the cue toward the ball";
   else if (o && o->instructionParent && o->firstInstruction) text = "Touch the table to aim";
   tutorialText_->text = text;
+}
+
+SceneObject* MatchView::AddHint(SceneObject& canvas, const std::string& name, Vec2 at, Vec2 size,
+                                const std::string& text) {
+  SceneObject& go = Widget(canvas, name, at, size);
+  Image& back = go.Add<Image>();
+  back.sprite = "rounded";
+  back.type = Image::Type::Sliced;
+  back.color = Color::Bytes(255, 214, 90, 240);
+  back.raycastTarget = false;
+  Text* t = AddText(go, name + "Text", {8, 0}, {size.x - 16, size.y}, 22);
+  t->text = text;
+  t->bold = true;
+  t->color = Color::Bytes(30, 24, 10);
+  t->raycastTarget = false;
+  go.SetActive(false);
+  hints_.push_back({name, &go});
+  return &go;
+}
+
+SceneObject* MatchView::hint(const std::string& name) const {
+  for (const auto& [n, o] : hints_)
+    if (n == name) return o;
+  return nullptr;
+}
+
+// The hints of a first match sit beside what they point at: the clocks, the
+// opponent's avatar, the chat button, the top bar's rows; the drag hint
+// follows the cue ball.
+void MatchView::BuildHints(SceneObject& canvas) {
+  AddHint(canvas, "clockTickIndicatorP", {kPlayerClockAt.x - 110, 608}, {270, 44}, "Your clock is running");
+  AddHint(canvas, "clockTickIndicatorO", {kOpponentClockAt.x - 110, 608}, {270, 44}, "The opponent's clock is running");
+  AddHint(canvas, "tapToViewPorfileIndicator", {800, 560}, {330, 44}, "Tap the avatar to see the profile");
+  AddHint(canvas, "tapToChapIndicator", {880, 90}, {250, 44}, "Tap here to chat");
+  AddHint(canvas, "ballToPotIndicator", {440, 596}, {400, 44}, "");
+  AddHint(canvas, "ballToPotIndicatorIpad", {440, 556}, {400, 44}, "");
+  AddHint(canvas, "winTheGameIndicator", {440, 486}, {400, 44}, "Pot the 8 ball to win the game!");
+  AddHint(canvas, "winTheGameIndicatoripad", {440, 446}, {400, 44}, "Pot the 8 ball to win the game!");
+  AddHint(canvas, "dragToPlaceBall", {0, 0}, {320, 40}, "Drag the cue ball to place it");
+  AddHint(canvas, "firstNineBallMessage", {390, 410}, {500, 44}, "Hit the lowest numbered ball first");
+  AddHint(canvas, "lastNineBallMessage", {390, 410}, {500, 44}, "Pot the 9 ball to win!");
+  // The aiming demo's fingertip.
+  demoHand_ = &Widget(canvas, "AimingDemoHand", {0, 0}, {kHandSize, kHandSize});
+  Image& hand = demoHand_->Add<Image>();
+  hand.sprite = "circle";
+  hand.color = Color::Bytes(255, 205, 170, 245);
+  hand.raycastTarget = false;
+  demoHand_->SetActive(false);
+}
+
+void MatchView::DrawHints(CueController& cue) {
+  Engine& e = engine();
+  const MatchHud* hud = e.Context<ShotInstances>().hud;
+  const bool playing = e.Context<Player>().win == 0;
+  auto show = [this](const char* name, bool on) {
+    SceneObject* o = hint(name);
+    if (o && o->activeFlag() != on) o->SetActive(on);
+    return o;
+  };
+  const bool h = hud && playing;
+  show("clockTickIndicatorP", h && hud->clockTickIndicatorP);
+  show("clockTickIndicatorO", h && hud->clockTickIndicatorO);
+  show("tapToViewPorfileIndicator", h && (hud->tapToViewPorfileIndicator || hud->tapToViewPorfileIndicatoipad));
+  show("tapToChapIndicator", h && hud->tapToChapIndicator);
+  for (auto [name, on, text] : {std::tuple{"ballToPotIndicator", h && hud->ballToPotIndicator, h ? &hud->ballToPotText : nullptr},
+                                std::tuple{"ballToPotIndicatorIpad", h && hud->ballToPotIndicatorIpad,
+                                           h ? &hud->ballToPotTextIpad : nullptr}}) {
+    SceneObject* o = show(name, on);
+    if (on && o) o->FindChild(std::string(name) + "Text")->Get<Text>()->text = *text;
+  }
+  show("winTheGameIndicator", h && hud->winTheGameIndicator);
+  show("winTheGameIndicatoripad", h && hud->winTheGameIndicatoripad);
+  show("firstNineBallMessage", h && hud->firstNineBallMessage);
+  show("lastNineBallMessage", h && hud->lastNineBallMessage && !hud->firstNineBallMessage);
+  // The drag hint speaks while the player may move the cue ball.
+  const CueShotChecker* checker = e.Context<ShotInstances>().cueShotChecker;
+  const bool inHand = cue.started && cue.moveAvailable && cue.LocalToMove() && !(checker && checker->is_playing) &&
+                      !cue.isShoting;
+  SceneObject* drag = show("dragToPlaceBall", h && hud->dragToPlaceBall && inHand && !cue.BallControllers.empty());
+  if (drag && drag->activeFlag()) {
+    const Vec2 ball = ScreenOf(cue.BallControllers[0].position);
+    drag->rect().offset = {ball.x - 160, ball.y + 36};
+  }
+}
+
+void MatchView::DrawAimingDemo(CueController& cue, SceneView& scene) {
+  TutorialComponent* t = engine().FindComponent<TutorialComponent>();
+  const OneBallTutorial* o = t ? t->oneBall() : nullptr;
+  const bool on = o && o->handObject && !o->isFoul && !cue.BallControllers.empty();
+  if (demoHand_->activeFlag() != on) demoHand_->SetActive(on);
+  if (!on) return;
+  const Vec2 at = ScreenOf({t->demo.handPosition.x, 0, t->demo.handPosition.z});
+  demoHand_->rect().offset = {at.x - kHandSize / 2, at.y - kHandSize / 2};
+  // The demo turns the cue about the cue ball by its angle, as the gesture would.
+  const float a = t->demo.cueAngles.y * 3.14159265f / 180.0f;
+  const float c = std::cos(a), s = std::sin(a);
+  auto turn = [c, s](Vec3 v) { return Vec3(v.x * c + v.z * s, v.y, v.z * c - v.x * s); };
+  const Vec3 ball = cue.BallControllers[0].position;
+  scene.cue.tip = ball + turn(scene.cue.tip - ball);
+  scene.cue.direction = turn(scene.cue.direction);
 }
 
 // The top bar: each side's name over the balls it has left to pot.
@@ -704,6 +806,8 @@ void MatchView::Draw() {
   DrawClocks(cue);
   DrawExit(cue);
   DrawTutorial();
+  DrawHints(cue);
+  DrawAimingDemo(cue, scene);
   DrawLayout();
   barFill_->fillAmount = cue.isShoting ? 0 : cue.PowerBar.displacementVal;
   const bool barFurniture = cue.settings.screenType == 0 ? cue.furniture.SideCueRight : cue.furniture.ControlCue;

@@ -57,6 +57,8 @@ class MatchView : public Component {
   static constexpr float kClockSize = 48;
   /// The exit button's size, in layout points (its corner comes from the screen layout).
   static constexpr Vec2 kExitButtonSize{120, 48};
+  /// The aiming demo's hand (a fingertip): its size in layout points.
+  static constexpr float kHandSize = 36;
 
  protected:
   void OnCreate() override;
@@ -83,6 +85,13 @@ class MatchView : public Component {
   void BuildExit(SceneObject& canvas);
   /// The one-ball tutorial's start panel, instructions, foul message and completion popup.
   void BuildTutorial(SceneObject& canvas);
+  /// The first match's hints, the nine-ball messages and the aiming demo's hand.
+  void BuildHints(SceneObject& canvas);
+  /// A hidden hint: a light panel with its dark text; touches go through it.
+  SceneObject* AddHint(SceneObject& canvas, const std::string& name, Vec2 at, Vec2 size, const std::string& text);
+  void DrawHints(CueController& cue);
+  /// The aiming demo swings the cue drawn in the scene while its hand shows.
+  void DrawAimingDemo(CueController& cue, SceneView& scene);
   void Draw();
   void DrawTutorial();
   void DrawClocks(CueController& cue);
@@ -121,6 +130,10 @@ class MatchView : public Component {
   SceneObject* fineAimButton_ = nullptr;
   SceneObject* tutorialStart_ = nullptr;
   SceneObject* tutorialComplete_ = nullptr;
+  /// The hints by the HUD's names (clockTickIndicatorP, ballToPotIndicator, ...).
+  std::vector<std::pair<std::string, SceneObject*>> hints_;
+  SceneObject* hint(const std::string& name) const;
+  SceneObject* demoHand_ = nullptr;
   Text* tutorialText_ = nullptr;
   Text* waitingText_ = nullptr;
   Text* handHint_ = nullptr;

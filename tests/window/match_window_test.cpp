@@ -11,6 +11,7 @@
 #include "engine/sdl/window_app.h"
 #include "engine/sdl/window_test_input.h"
 #include "engine/ui/widgets.h"
+#include "match/tutorial_component.h"
 #include "match/window/match_view.h"
 #include "physics/table_geometry.h"
 #include "rules/player.h"
@@ -315,6 +316,75 @@ TEST_F(WindowMatchTest, TheExitMenuOpensOnScreenAndLeavingEndsTheMatchAsALoss) {
   const Rgba result = PixelAt(shot, {640, 420});
   EXPECT_LT(result.r, 60) << "the result panel";
   EXPECT_GT(result.g, result.r);
+}
+
+TEST_F(WindowMatchTest, TheFirstMatchHintsShowOnScreenWhileTheTutorialHoldsThemUp) {
+  MatchHud& hud = *engine.Context<ShotInstances>().hud;
+  TutorialScript& script = TutorialScriptOf(engine);
+  script.firstTotorials.isFirstTutorialComplete = true;  // the one-ball tutorial is behind
+  auto shown = [this](const char* name) {
+    SceneObject* o = engine.Find(name);
+    return o != nullptr && o->activeFlag();
+  };
+  auto yellow = [](Rgba c) { return c.r > 220 && c.g > 180 && c.b < 140; };
+  auto snapshot = [this](const std::string& name) {
+    app->Draw();
+    Bitmap shot = app->ReadPixels();
+    if (const char* dir = std::getenv("POOL_SCREENSHOT_DIR")) WritePng(std::string(dir) + "/" + name + ".png", shot);
+    return shot;
+  };
+  // The hints' panels, near their left edge (clear of their texts).
+  auto panel = [this](const char* name) {
+    const LayoutRect& rt = engine.Find(name)->rect();
+    return rt.offset + Vec2{5, rt.sizeAdjust.y / 2};
+  };
+
+  // The first shot's turn end: the clock hint of the side to move, for 3 s.
+  EXPECT_FALSE(shown("clockTickIndicatorP"));
+  script.CheckCondition();
+  Frames(1);
+  ASSERT_TRUE(shown("clockTickIndicatorP"));
+  EXPECT_FALSE(shown("clockTickIndicatorO"));
+  Bitmap shot = snapshot("hint_clock");
+  const Vec2 clockHint = panel("clockTickIndicatorP");
+  EXPECT_TRUE(yellow(PixelAt(shot, clockHint))) << "drawn beside the player's clock";
+  Frames(155);
+  EXPECT_FALSE(shown("clockTickIndicatorP")) << "gone after 3 s";
+  shot = snapshot("hint_clock_gone");
+  EXPECT_FALSE(yellow(PixelAt(shot, clockHint)));
+
+  // A pocketed ball of the player's: the balls-left hint with its number, on the 16:9 layout.
+  hud.rows.PlayerBallId = {2, 3, 5};
+  hud.hitbyplayer = true;
+  script.checkballPotToshow();
+  Frames(1);
+  ASSERT_TRUE(shown("ballToPotIndicator"));
+  EXPECT_FALSE(shown("ballToPotIndicatorIpad"));
+  EXPECT_EQ(engine.Find("ballToPotIndicatorText")->Get<Text>()->text, "3");
+  shot = snapshot("hint_balls_left");
+  EXPECT_TRUE(yellow(PixelAt(shot, panel("ballToPotIndicator"))));
+
+  // The drag hint after the shot follows the cue ball while it may be placed.
+  script.dragEffect();
+  Frames(1);
+  ASSERT_TRUE(shown("dragToPlaceBall"));
+  const Vec2 ball = Screen(cue().BallControllers[0].position);
+  const LayoutRect& drag = engine.Find("dragToPlaceBall")->rect();
+  EXPECT_NEAR(drag.offset.x + drag.sizeAdjust.x / 2, ball.x, 1.0f);
+  EXPECT_GT(drag.offset.y, ball.y) << "just above the ball";
+  shot = snapshot("hint_drag");
+  EXPECT_TRUE(yellow(PixelAt(shot, panel("dragToPlaceBall"))));
+  cue().moveAvailable = false;
+  Frames(1);
+  EXPECT_FALSE(shown("dragToPlaceBall")) << "not once the ball is no longer in hand";
+
+  // With a result no hint stays over the result screen.
+  hud.winTheGameIndicator = true;
+  Frames(1);
+  EXPECT_TRUE(shown("winTheGameIndicator"));
+  engine.Context<Player>().win = 1;
+  Frames(1);
+  EXPECT_FALSE(shown("winTheGameIndicator"));
 }
 
 }  // namespace
