@@ -7,6 +7,7 @@
 #include "app/audio_souces_manager.h"
 #include "app/game_manager.h"
 #include "app/main_menu_manager.h"
+#include "app/social_clients.h"
 #include "engine/engine.h"
 #include "engine/text/localization.h"
 #include "engine/ui/canvas.h"
@@ -114,6 +115,22 @@ void WireRewardPorts(Engine& engine) {
     }
   };
   if (AccountServices* s = services()) p.shareAssetsBaseUrl = s->settings().root() + "Corvello/assets/share/";
+  // Trophies unlock their Play Games achievements through the device's client.
+  p.playGamesSignedIn = [e] { return e->Context<SocialClients>().playGames.IsAuthenticated(); };
+  p.reportAchievement = [e](const std::string& id, double progress) {
+    e->Context<SocialClients>().playGames.ReportProgress(id, progress);
+  };
+  p.googleAchievments = PlayGamesTrophyAchievements();
+}
+
+std::vector<std::string> PlayGamesTrophyAchievements() {
+  // The game's Play Games account: one 18-character id per trophy, trophy 1 first.
+  std::vector<std::string> ids;
+  for (int id = 1; id <= 16; ++id) {
+    std::string n = std::to_string(id);
+    ids.push_back("CorvelloTrophy" + std::string(4 - n.size(), '0') + n);
+  }
+  return ids;
 }
 
 }  // namespace pool

@@ -63,6 +63,8 @@ class PlayGamesPort {
   virtual std::string UserName() const = 0;
   virtual std::string UserImageUrl() const = 0;
   virtual void SignOut() = 0;
+  /// An achievement's progress, 100 unlocking it; the outcome is not reported back.
+  virtual void ReportProgress(const std::string& /*achievementId*/, double /*progress*/) {}
 };
 
 // ---------------------------------------------------------------------------
@@ -155,6 +157,11 @@ class LocalPlayGames final : public PlayGamesPort {
   std::string UserName() const override { return authenticated_ ? player->name : ""; }
   std::string UserImageUrl() const override { return authenticated_ ? player->imageUrl : ""; }
   void SignOut() override { authenticated_ = false; }
+  /// Kept while signed in, as the service would; dropped otherwise.
+  void ReportProgress(const std::string& achievementId, double progress) override {
+    if (authenticated_) reported.push_back({achievementId, progress});
+  }
+  std::vector<std::pair<std::string, double>> reported;
   void Update() { later_.Update(); }
   bool debugLog() const { return debugLog_; }
   /// The player has signed in interactively on this device (a silent sign-in may succeed).

@@ -28,6 +28,14 @@ constexpr int32_t kGuest = 3;
 void Notification::Reward(int32_t reward, bool cash) {
   if (RewardAmount != nullptr) RewardAmount->text = "+" + std::to_string(reward);
   if (RewardType != nullptr) RewardType->text = cash ? "Cash" : "Coins";
+  if (rewardPicture != nullptr && panel != nullptr) {
+    rewardPicture->sprite = cash ? panel->CashReward : panel->CoinsReward;
+    rewardPicture->object().transform().localScale = {1, 1, 1};
+  }
+}
+
+void Notification::Icon(const std::string& picture) {
+  if (notificationIcon != nullptr) notificationIcon->sprite = picture;
 }
 
 void Notification::SetNotificationLevelUp(int32_t level, int32_t reward, bool rewardInCash) {
@@ -38,6 +46,12 @@ void Notification::SetNotificationLevelUp(int32_t level, int32_t reward, bool re
   if (NotificationText != nullptr) NotificationText->text = "LEVEL UP!";
   Show(Crown, false);
   Reward(reward, rewardInCash);
+  if (panel != nullptr) Icon(panel->levelUpImage);
+  // A level-up's cash picture is drawn larger than its coins.
+  if (rewardPicture != nullptr) {
+    const float scale = rewardInCash ? 1.4f : 1.0f;
+    rewardPicture->object().transform().localScale = {scale, scale, scale};
+  }
   originalText = "LEVEL UP!";
   shareImageUrl = shareAssetsBaseUrl + SharePage(Archievment::LevelUpOf(level, reward, rewardInCash), gameTypeSuffix);
 }
@@ -52,7 +66,10 @@ void Notification::SetNotificationRankUp(int32_t rank, const std::string& rankNa
   crownIndex = CrownIndex(rank);
   Show(Crown, true);
   if (Crown != nullptr && Crown->Get<Text>() != nullptr) Crown->Get<Text>()->text = "Crown " + std::to_string(crownIndex + 1);
+  if (SceneObject* picture = Crown != nullptr ? Crown->FindChild("CrownPicture") : nullptr; picture && panel)
+    picture->Get<Image>()->sprite = panel->CrownPicture(rank);
   Reward(reward, rewardInCash);
+  if (panel != nullptr) Icon(panel->rankUpImage);
   originalText = text;
   shareImageUrl = shareAssetsBaseUrl + SharePage(Archievment::RankUpOf(rank, reward, text, rewardInCash), gameTypeSuffix);
 }
@@ -62,6 +79,7 @@ void Notification::SetTrophy(int32_t id, const std::string& text, int32_t reward
   if (NotificationText != nullptr) NotificationText->text = text;
   Show(Crown, false);
   Reward(reward, rewardInCash);
+  if (panel != nullptr) Icon(panel->TrophyPicture(id));
   originalText = text;
   shareImageUrl = shareAssetsBaseUrl + SharePage(Archievment::TrophyOrCup(id, text, reward, rewardInCash,
                                                                           Archievment::Type::Trophy),
@@ -73,6 +91,7 @@ void Notification::SetCup(int32_t id, const std::string& text, int32_t reward, b
   if (NotificationText != nullptr) NotificationText->text = text;
   Show(Crown, false);
   Reward(reward, rewardInCash);
+  if (panel != nullptr) Icon(panel->CupPicture(id));
   originalText = text;
   shareImageUrl = shareAssetsBaseUrl + SharePage(Archievment::TrophyOrCup(id, text, reward, rewardInCash,
                                                                           Archievment::Type::Cup),
@@ -83,7 +102,11 @@ void Notification::HandleGetButtonClicked() {
   // The bonus came with the match result; the claim only marks the row.
   if (GetButton != nullptr) GetButton->interactable = false;
   RewardClaimed = true;
+  if (panel != nullptr) panel->CheckAllClaimed();
+  StartRoutine(changeShareState());
 }
+
+Routine Notification::changeShareState() { co_await Wait(1.0f); }
 
 void Notification::HandleShareFBButtonClicked() {
   Engine& e = engine();
@@ -124,16 +147,46 @@ void NotificationPanel::OnRemove() {
   if (s.instance == this) s.instance = nullptr;
 }
 
+void NotificationPanel::CheckAllClaimed() {
+  int claimed = 0;
+  for (const Notification* n : Notifications) claimed += n->RewardClaimed ? 1 : 0;
+  engine().log().Debug("notices: " + std::to_string(claimed) + " of " + std::to_string(Notifications.size()) + " claimed");
+}
+
+namespace {
+std::string ById(const std::vector<std::string>& pictures, int32_t id) {
+  return id >= 1 && static_cast<size_t>(id) <= pictures.size() ? pictures[static_cast<size_t>(id) - 1] : std::string();
+}
+}  // namespace
+
+std::string NotificationPanel::TrophyPicture(int32_t id) const { return ById(trophys, id); }
+std::string NotificationPanel::CupPicture(int32_t id) const { return ById(cups, id); }
+
+std::string NotificationPanel::CrownPicture(int32_t rank) const {
+  const int i = CrownIndex(rank);
+  return i >= 0 && static_cast<size_t>(i) < Crowns.size() ? Crowns[static_cast<size_t>(i)] : std::string();
+}
+
 Notification& NotificationPanel::MakeRow(int a) {
   using namespace shop_ui;
   Engine& e = engine();
   SceneObject& row = Panel(e, "Notice" + std::to_string(a), container, {560, 90}, {0, -100.0f * a - 60}, kCard);
   Notification& n = row.Add<Notification>();
+  n.panel = this;
+  SceneObject& icon = Panel(e, "notificationIcon", &row, {56, 56}, {-180, 0}, {1, 1, 1, 1});
+  n.notificationIcon = icon.Get<Image>();
+  n.notificationIcon->raycastTarget = false;
   n.Level = &Label(e, "Level", &row, {60, 40}, {-240, 0}, "", 24, kGold);
   n.NotificationText = &Label(e, "NotificationText", &row, {260, 40}, {-70, 10}, "", 20);
   n.RewardAmount = &Label(e, "RewardAmount", &row, {100, 30}, {-90, -25}, "", 18, kGold);
   n.RewardType = &Label(e, "RewardType", &row, {80, 30}, {0, -25}, "", 16);
+  SceneObject& reward = Panel(e, "RewardPicture", &row, {24, 24}, {50, -25}, {1, 1, 1, 1});
+  n.rewardPicture = reward.Get<Image>();
+  n.rewardPicture->raycastTarget = false;
   n.Crown = &Label(e, "Crown", &row, {70, 30}, {-240, 25}, "", 14, kGold).object();
+  Panel(e, "CrownPicture", n.Crown, {24, 24}, {-40, 0}, {1, 1, 1, 1}).Get<Image>()->raycastTarget = false;
+  n.CoinAnimation = &Group(e, "CoinAnimation", &row, {60, 60}, {-90, 0});
+  n.CoinAnimation->SetActive(false);
   SceneObject& get = Group(e, "GetContainer", &row, {200, 80}, {170, 0});
   Notification* self = &n;
   n.GetButton = &MakeButton(e, "GetButton", &get, {90, 44}, {-50, 0}, "Get", [self] { self->HandleGetButtonClicked(); });
@@ -161,6 +214,8 @@ void NotificationPanel::ShowArchievments(bool changeSize) {
   for (const Archievment& r : Archievments) {
     Show(noNewNot, false);
     Show(newNot, true);
+    // A trophy the panel has no picture for makes no row.
+    if (r.type == Archievment::Type::Trophy && TrophyPicture(r.TrophyId).empty()) continue;
     Notification& n = MakeRow(a++);
     Notifications.push_back(&n);
     switch (r.type) {
@@ -174,7 +229,14 @@ void NotificationPanel::ShowArchievments(bool changeSize) {
         n.SetNotificationRankUp(r.Rank, std::string(rankupName(r.Rank)), r.RewardAmount, r.NotificationText,
                                 r.isCashReward);
         break;
-      case Archievment::Type::Trophy: n.SetTrophy(r.TrophyId, r.NotificationText, r.RewardAmount, r.isCashReward); break;
+      case Archievment::Type::Trophy: {
+        n.SetTrophy(r.TrophyId, r.NotificationText, r.RewardAmount, r.isCashReward);
+        // Unlocked on Play Games too, when signed in there; its answer is not read.
+        const RewardPorts& p = e.Context<RewardPorts>();
+        const std::string id = ById(googleAchievments, r.TrophyId);
+        if (!id.empty() && p.playGamesSignedIn && p.playGamesSignedIn() && p.reportAchievement) p.reportAchievement(id, 100);
+        break;
+      }
       case Archievment::Type::Cup: n.SetCup(r.TrophyId, r.NotificationText, r.RewardAmount, r.isCashReward); break;
     }
   }
@@ -199,6 +261,20 @@ NotificationPanel& BuildNotificationPanel(Engine& engine, SceneObject& popup) {
   list.rect().pivot = {0.5f, 1};
   NotificationPanel& panel = popup.Add<NotificationPanel>();
   panel.container = &list;
+  // The pictures by name; the trophies' and cups' follow their ids, the pool cup after the cups.
+  for (int32_t id = 1; id <= kTrophyCount; ++id) panel.trophys.push_back("trophy_" + std::to_string(id));
+  for (int32_t id = 1; id <= kCupCount; ++id) panel.cups.push_back("cup_" + std::to_string(id));
+  panel.poolCup = "cup_pool";
+  panel.poolCupEU = "cup_pool_eu";
+  panel.cups.push_back(panel.poolCup);
+  panel.levelUpImage = "notice_level_up";
+  panel.rankUpImage = "notice_rank_up";
+  panel.CashReward = "reward_cash";
+  panel.CoinsReward = "reward_coins";
+  // The first slot for ranks up to 11, then the crowns of ranks 12 to 14 as the profiles show them.
+  panel.Crowns = {"Crons_0", "Crons_0", "Crons_1", "Crons_2"};
+  panel.googleAchievments = engine.Context<RewardPorts>().googleAchievments;
+  if (SceneObject* close = popup.FindChild("CloseNotifications")) panel.CloseButton = close->Get<Button>();
   panel.newNot = &Label(engine, "NewNotices", &popup, {300, 30}, {0, 190}, "New notices", 20, kGold).object();
   panel.newNot->SetActive(false);
   panel.noNewNot = popup.FindChild("NoNotices");

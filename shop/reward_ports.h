@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pool {
 
@@ -54,6 +55,11 @@ struct RewardPorts {
   std::function<void(const std::string& url, std::function<void()> done)> shareLink;
   /// The share pages' base address (the game's web host and "/Corvello/assets/share/").
   std::string shareAssetsBaseUrl;
+  /// Play Games: the player is signed in there, and an achievement's progress (100 unlocks it).
+  std::function<bool()> playGamesSignedIn;
+  std::function<void(const std::string& achievementId, double progress)> reportAchievement;
+  /// The Play Games achievement of each trophy, by trophy id (settings of the game's account).
+  std::vector<std::string> googleAchievments;
   /// Puts the lobby's menu canvas before the camera (true) or over the screen.
   std::function<void(bool)> menuCanvasCameraSpace;
 };

@@ -337,5 +337,64 @@ TEST(Notices, RowsPlaceAndFillInQueueOrderAndGuestsCannotShare) {
   EXPECT_TRUE(r.Shown(r.panel->scrollButtons[0]));
 }
 
+TEST(Notices, EachRowShowsItsPicturesTrophiesUnlockOnPlayGamesAndATrophyWithoutAPictureMakesNoRow) {
+  Rewards r;
+  std::vector<std::pair<std::string, double>> reported;
+  bool signedIn = true;
+  RewardPorts& p = r.engine.Context<RewardPorts>();
+  p.playGamesSignedIn = [&signedIn] { return signedIn; };
+  p.reportAchievement = [&reported](const std::string& id, double progress) { reported.push_back({id, progress}); };
+  for (int i = 1; i <= 16; ++i) r.panel->googleAchievments.push_back("achievement" + std::to_string(i));
+  EXPECT_EQ(r.panel->cups.back(), r.panel->poolCup) << "the pool cup follows the cups";
+  NotificationListener& q = r.engine.Context<NotificationListener>();
+  q.AddTrophy(6, 500, r.engine.log());
+  q.AddCup(2, 5, r.engine.log());
+  q.AddLevelUp(21, 1000, true);
+  q.AddRankUp(14, 20, true, r.engine.log());
+  q.Check();
+  r.panel->Archievments = q.ArList;
+  r.panel->ShowArchievments(true);
+  r.Frames(1);
+  ASSERT_EQ(r.panel->Notifications.size(), 4u);
+  const std::vector<Notification*>& rows = r.panel->Notifications;
+  struct Row {
+    const char* what;
+    std::string icon, reward;
+    float rewardScale;
+  };
+  const Row expected[] = {
+      {"the level-up, paid in cash, its cash picture drawn larger", "notice_level_up", "reward_cash", 1.4f},
+      {"the rank-up", "notice_rank_up", "reward_cash", 1.0f},
+      {"the trophy", "trophy_6", "reward_coins", 1.0f},
+      {"the cup", "cup_2", "reward_cash", 1.0f},
+  };
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(expected[i].what);
+    EXPECT_EQ(rows[i]->notificationIcon->sprite, expected[i].icon);
+    EXPECT_EQ(rows[i]->rewardPicture->sprite, expected[i].reward);
+    EXPECT_FLOAT_EQ(rows[i]->rewardPicture->object().transform().localScale.x, expected[i].rewardScale);
+  }
+  EXPECT_EQ(rows[1]->Crown->FindChild("CrownPicture")->Get<Image>()->sprite, r.panel->Crowns[3])
+      << "rank 14 wears the fourth crown";
+  EXPECT_EQ(reported, (std::vector<std::pair<std::string, double>>{{"achievement6", 100}}))
+      << "the trophy is unlocked on Play Games";
+
+  // Claimed: the row's button locks and the share state stays as it was a second later.
+  rows[2]->HandleGetButtonClicked();
+  r.Frames(60);
+  EXPECT_TRUE(rows[2]->RewardClaimed);
+  EXPECT_TRUE(r.Shown(rows[2]->GetContainer));
+  EXPECT_FALSE(r.Shown(rows[2]->ShareContainer));
+
+  // Not signed in to Play Games: no report; a trophy without a picture: no row.
+  signedIn = false;
+  r.panel->trophys.resize(5);
+  r.panel->ShowArchievments(true);
+  r.Frames(1);
+  EXPECT_EQ(r.panel->Notifications.size(), 3u);
+  for (Notification* n : r.panel->Notifications) EXPECT_NE(n->notificationIcon->sprite, "trophy_6");
+  EXPECT_EQ(reported.size(), 1u);
+}
+
 }  // namespace
 }  // namespace pool
