@@ -20,6 +20,7 @@
 #include "match/match_table.h"
 #include "match/tutorial_component.h"
 #include "match/window/match_view.h"
+#include "shop/table_model.h"
 #include "tests/loopback_game_server.h"
 #include "tests/window_click.h"
 
@@ -161,6 +162,51 @@ TEST_F(TutorialWindow, ANewGuestIsLedThroughTheDrawnTutorialIntoARealMatch) {
   EXPECT_EQ(engine().Context<GlobalInfo>().coin, coins - 50) << "its fee is taken";
   EXPECT_EQ(engine().Find("TutorialCompletePopup"), nullptr);
   EXPECT_EQ(engine().Find("TutorialStartPanel"), nullptr);
+}
+
+TEST_F(TutorialWindow, AnEffectCuesTrailIsDrawnBehindATouchedBall) {
+  // A shared-device eight-ball match with the player's effect cue.
+  ShotSettings& next = engine().Context<NextMatch>().settings;
+  next = ShotSettings{};
+  next.hotSeat = true;
+  engine().Context<GlobalInfo>().myProfile.cue_id = 49;
+  ASSERT_TRUE(engine().LoadScene("Game0"));
+  Frames(3);
+  TableModel* model = TableModel::instance(engine());
+  ASSERT_NE(model, nullptr);
+  model->ChangeEffects(49, false);
+  Frames(4);
+  ASSERT_GE(model->activeEffect(), 0) << "the cue's effects are on";
+  CueController& cue = *engine().Context<ShotInstances>().cueController;
+  ASSERT_TRUE(cue.BallControllers[3].hasTrailEffect);
+
+  // Ball 3 rolls across empty cloth after the break, touched by another ball.
+  const Vec3 from{-12, cue.ballRadius, -7}, to{4, cue.ballRadius, -7};
+  auto screen = [this](Vec3 world) {
+    const auto p = app_->view().TableToScreen({world.x, world.y, world.z});
+    return Vec2{p.x, p.y};
+  };
+  // The cloth on the ball's way before it passes: the picture to compare with.
+  const Vec2 behind = screen({-6, cue.ballRadius, -7});
+  const Rgba cloth = At(behind);
+  cue.is_firstshoot = false;
+  cue.moveAvailable = false;
+  cue.BallTouched(3);
+  ASSERT_TRUE(cue.BallControllers[3].trailActive);
+  for (int i = 0; i <= 16; ++i) {
+    cue.BallControllers[3].position = from + (to - from) * (static_cast<float>(i) / 16);
+    Frames(1);
+  }
+  // Where the ball has just been, the trail's particles are drawn over the cloth.
+  const Rgba trail = At(behind);
+  const int change = std::abs(trail.r - cloth.r) + std::abs(trail.g - cloth.g) + std::abs(trail.b - cloth.b);
+  EXPECT_GT(change, 40) << "the trail is drawn behind the ball";
+
+  // Effects off: the cloth shows again a moment later.
+  model->DisableBallEffects();
+  Frames(30);
+  const Rgba after = At(behind);
+  EXPECT_LT(std::abs(after.r - cloth.r) + std::abs(after.g - cloth.g) + std::abs(after.b - cloth.b), 12);
 }
 
 }  // namespace
