@@ -24,96 +24,38 @@
 #include "match/window/table_view.h"
 #include "server/global_info.h"
 #include "shop/table_tab.h"
-#include "tests/loopback_game_server.h"
-#include "tests/window_click.h"
+#include "tests/window_scenario.h"
 
 namespace pool {
 namespace {
 
-struct Colour {
-  int r, g, b;
-};
 constexpr Colour kGold{255, 217, 77};
 constexpr Colour kOrange{245, 153, 38};
 
-bool Near(Rgba c, Colour want, int tolerance = 24) {
-  return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
-         std::abs(c.b - want.b) <= tolerance;
-}
-
-class ShopWindow : public ::testing::Test {
+class ShopWindow : public WindowScenario {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no display (./test starts Xvfb)";
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    server_ = std::make_unique<LoopbackGameServer>(
-        LoopbackServerOptions{.masterKey = "SHOPWINDOW12", .folderPrefix = "pool_shop_window_", .threads = 2});
-    const std::string config = server_->WriteGameConfig();
-    engine_ = std::make_unique<Engine>(GameEngineOptions(config));
-    engine_->log().SetSink([](LogLevel, const std::string&) {});
-    engine_->prefs().SetInt(std::string(DefaultValueForGame::prefs_tutorialShown), 1);
-    engine_->prefs().SetInt(std::string(DefaultValueForGame::prefs_OneBallTutorialShown), 1);
-    app_ = std::make_unique<WindowApp>(*engine_);
-    WindowOptions options;
-    options.width = 1280;
-    options.height = 720;
-    ASSERT_TRUE(app_->Open(options));
-    UseOnlyTestPointer();
-    KeepGlDriverLoaded();
+    StartServer({.masterKey = "SHOPWINDOW12", .folderPrefix = "pool_shop_window_", .threads = 2});
+    if (IsSkipped()) return;
+    OpenWindow(server_->WriteGameConfig());
+    if (HasFatalFailure()) return;
+    TutorialsBehind();
     app_->renderer()->SetTable(TableShapeOfGame());
     RegisterWindowMatchScene(*engine_, ShotSettings{}, {});
-    ASSERT_TRUE(BootIntoLobby(*engine_, config));
-    Frames(1);
-    ASSERT_TRUE(RunUntil([&] { return engine().Find("MMLogin") != nullptr; })) << "the login view never came";
-    Click("PlayAsGuest");
-    ASSERT_TRUE(RunUntil([&] { return GameManager::statics(engine()).loggedIn; }));
+    ASSERT_TRUE(BootIntoLobby(*engine_, config_));
+    LogInAsGuest();
+    if (HasFatalFailure()) return;
     Frames(10);
   }
-  void TearDown() override {
-    app_.reset();
-    engine_.reset();
-    server_.reset();
-  }
-
-  Engine& engine() { return *engine_; }
-  GlobalInfo& info() { return engine().Context<GlobalInfo>(); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) app_->RunFrame(0.02f);
-  }
-  bool RunUntil(const std::function<bool()>& done) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      engine().Context<AccountHub>().services->Wait(2);
-      Frames(1);
-    }
-    return true;
-  }
+  /// Until every request has been answered (downloads of pictures may go on).
   bool Settle() {
     return RunUntil([&] { return engine().Context<AccountHub>().services->net().analysisDict.empty(); });
   }
-  Rect RectOf(const std::string& name) {
-    SceneObject* o = engine().Find(name);
-    EXPECT_NE(o, nullptr) << name << " is not shown";
-    return o != nullptr ? CanvasRect(*o) : Rect{};
-  }
-  void Click(const std::string& name) { ClickInWindow(*app_, RectOf(name).center(), [this] { Frames(1); }); }
-  Bitmap Screen(const std::string& what) {
-    app_->Draw();
-    Bitmap picture = app_->ReadPixels();
-    if (const char* dir = std::getenv("POOL_SCREENSHOT_DIR"); dir != nullptr && *dir)
-      WritePng(std::string(dir) + "/shop_" + what + ".png", picture);
-    return picture;
-  }
+  /// A point just inside an object's lower left corner.
   Vec2 Edge(const std::string& name) {
     const Rect r = RectOf(name);
     return {r.x + 6, r.y + 6};
   }
-  Rgba At(const Bitmap& picture, Vec2 layout) { return PixelAtLayout(*app_, picture, layout); }
-
-  std::unique_ptr<LoopbackGameServer> server_;
-  std::unique_ptr<Engine> engine_;
-  std::unique_ptr<WindowApp> app_;
 };
 
 TEST_F(ShopWindow, TheTabsAreDrawnAndABoughtClothCoversTheNextMatchsTable) {

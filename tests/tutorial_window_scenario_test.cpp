@@ -21,81 +21,24 @@
 #include "match/tutorial_component.h"
 #include "match/window/match_view.h"
 #include "shop/table_model.h"
-#include "tests/loopback_game_server.h"
-#include "tests/window_click.h"
+#include "tests/window_scenario.h"
 
 namespace pool {
 namespace {
 
 constexpr const char* kMasterKey = "TUTORKEY1234";
 
-class TutorialWindow : public ::testing::Test {
+class TutorialWindow : public WindowScenario {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no display (./test starts Xvfb)";
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    server_ = std::make_unique<LoopbackGameServer>(
-        LoopbackServerOptions{.masterKey = kMasterKey, .folderPrefix = "pool_tutorial_", .threads = 2});
-    const std::string config = server_->WriteGameConfig();
-    engine_ = std::make_unique<Engine>(GameEngineOptions(config));
-    engine_->log().SetSink([](LogLevel, const std::string&) {});
-    app_ = std::make_unique<WindowApp>(*engine_);
-    WindowOptions options;
-    options.width = 1280;
-    options.height = 720;
-    ASSERT_TRUE(app_->Open(options));
-    UseOnlyTestPointer();
-    KeepGlDriverLoaded();
+    StartServer({.masterKey = kMasterKey, .folderPrefix = "pool_tutorial_", .threads = 2});
+    if (IsSkipped()) return;
+    OpenWindow(server_->WriteGameConfig());
+    if (HasFatalFailure()) return;
     RegisterWindowMatchScene(*engine_, ShotSettings{}, {});
-    ASSERT_TRUE(BootIntoLobby(*engine_, config));
+    ASSERT_TRUE(BootIntoLobby(*engine_, config_));
     Frames(2);
   }
-  void TearDown() override {
-    app_.reset();
-    engine_.reset();
-    server_.reset();
-  }
-
-  Engine& engine() { return *engine_; }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) app_->RunFrame(0.02f);
-  }
-  bool RunUntil(const std::function<bool()>& done) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      engine().Context<AccountHub>().services->Wait(2);
-      Frames(1);
-    }
-    return true;
-  }
-  Vec2 CenterOf(const std::string& name) {
-    SceneObject* o = engine().Find(name);
-    EXPECT_NE(o, nullptr) << name << " is not shown";
-    return o != nullptr ? CanvasRect(*o).center() : Vec2{-1, -1};
-  }
-  void Click(const std::string& name) {
-    ClickInWindow(*app_, CenterOf(name), [this] { Frames(1); });
-  }
-  Rgba At(Vec2 layout) {
-    app_->Draw();
-    Bitmap picture = app_->ReadPixels();
-    if (const char* dir = std::getenv("POOL_SCREENSHOT_DIR"); dir != nullptr && *dir)
-      WritePng(std::string(dir) + "/tutorial_" + std::to_string(shots_++) + ".png", picture);
-    return PixelAtLayout(*app_, picture, layout);
-  }
-  std::string TextOf(const std::string& name) {
-    SceneObject* o = engine().Find(name);
-    return o != nullptr && o->Get<Text>() != nullptr ? o->Get<Text>()->text : "<" + name + " hidden>";
-  }
-  static bool Near(Rgba c, int r, int g, int b) {
-    return std::abs(c.r - r) <= 24 && std::abs(c.g - g) <= 24 && std::abs(c.b - b) <= 24;
-  }
-
-  std::unique_ptr<LoopbackGameServer> server_;
-  std::unique_ptr<Engine> engine_;
-  std::unique_ptr<WindowApp> app_;
-  int shots_ = 0;
 };
 
 TEST_F(TutorialWindow, ANewGuestIsLedThroughTheDrawnTutorialIntoARealMatch) {
@@ -109,7 +52,7 @@ TEST_F(TutorialWindow, ANewGuestIsLedThroughTheDrawnTutorialIntoARealMatch) {
   ASSERT_NE(tutorial->oneBall(), nullptr);
   // The start panel is drawn over the table; its button starts the steps.
   const Vec2 panel = CenterOf("TutorialStartPanel") + Vec2{-200, 90};
-  EXPECT_TRUE(Near(At(panel), 20, 40, 70)) << "the start panel";
+  EXPECT_TRUE(Near(At(panel), {20, 40, 70})) << "the start panel";
   // Beside the panel the table takes no touch yet: a pull down the power bar's side moves no bar.
   CueController& cue = *engine().Context<ShotInstances>().cueController;
   auto screen = [this](Vec3 world) {
@@ -139,7 +82,7 @@ TEST_F(TutorialWindow, ANewGuestIsLedThroughTheDrawnTutorialIntoARealMatch) {
   EXPECT_GT(std::abs(handTo.y - handFrom.y), 20.0f) << "it moves across the table";
   const Vec3 cueTo = app_->view().scene.cue.direction;
   EXPECT_GT(std::abs(cueTo.x * cueFrom.z - cueTo.z * cueFrom.x), 0.05f) << "the drawn cue turns";
-  EXPECT_TRUE(Near(At(handTo), 255, 205, 170)) << "the fingertip is drawn";
+  EXPECT_TRUE(Near(At(handTo), {255, 205, 170})) << "the fingertip is drawn";
   // A touch on the table shows the lines; the instruction follows the aim.
   ClickInWindow(*app_, {640, 330}, [this] { Frames(1); });
   Frames(2);
@@ -151,7 +94,7 @@ TEST_F(TutorialWindow, ANewGuestIsLedThroughTheDrawnTutorialIntoARealMatch) {
   // The rules report the ball dropped: the completion popup is drawn.
   engine().Context<ShotInstances>().hud->OneBallPotted();
   Frames(2);
-  EXPECT_TRUE(Near(At(CenterOf("TutorialCompletePopup") + Vec2{-200, 90}), 20, 70, 40)) << "the completion popup";
+  EXPECT_TRUE(Near(At(CenterOf("TutorialCompletePopup") + Vec2{-200, 90}), {20, 70, 40})) << "the completion popup";
   EXPECT_EQ(engine().prefs().GetInt("OneBallTutorial"), 1);
   const int32_t coins = engine().Context<GlobalInfo>().coin;
   Click("TutorialPlay");
