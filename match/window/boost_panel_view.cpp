@@ -7,50 +7,32 @@
 #include "engine/ui/widgets.h"
 #include "match/boost_buttons.h"
 #include "match/match_table.h"
+#include "match/window/window_parts.h"
 #include "rules/player.h"
 
 namespace pool {
 namespace {
 
-constexpr Color kGold{245 / 255.0f, 184 / 255.0f, 51 / 255.0f, 1};
 
 }  // namespace
 
 const std::array<const char*, 4> BoostPanelView::kLabels{"Masse", "Power", "Long line", "Wall line"};
 
 SceneObject& BoostPanelView::Widget(SceneObject& parent, const std::string& name, Vec2 at, Vec2 size) {
-  SceneObject& go = engine().CreateObject(name, &parent);
-  LayoutRect& rt = go.rect();
-  rt.anchorFrom = rt.anchorTo = rt.pivot = {0, 0};
-  rt.offset = at;
-  rt.sizeAdjust = size;
-  return go;
+  return window_parts::Widget(engine(), parent, name, at, size);
 }
 
 SceneObject* BoostPanelView::AddButton(SceneObject& parent, const std::string& name, Vec2 at, Vec2 size,
                                        const std::string& label, std::function<void()> onClick) {
-  SceneObject& go = Widget(parent, name, at, size);
-  Image& img = go.Add<Image>();
-  img.sprite = "rounded";
-  img.type = Image::Type::Sliced;
-  img.color = kGold;
-  go.Add<Button>().onClick.Listen(std::move(onClick));
-  Text& t = Widget(go, name + "Label", {0, 0}, size).Add<Text>();
-  t.text = label;
-  t.fontSize = 22;
-  t.bold = true;
-  t.color = Color::Bytes(25, 25, 25);
-  return &go;
+  return &window_parts::GoldButton(engine(), parent, name, at, size, label, 22.0f, std::move(onClick));
 }
 
 void BoostPanelView::Show(SceneObject* o, bool on) {
-  if (o != nullptr && o->activeFlag() != on) o->SetActive(on);
+  window_parts::Show(o, on);
 }
 
 bool BoostPanelView::TakesPressAt(const SceneObject* hit) const {
-  for (const SceneObject* o = hit; o != nullptr; o = o->parent())
-    if (o == canvas_) return true;
-  return false;
+  return window_parts::IsUnder(hit, canvas_);
 }
 
 void BoostPanelView::OnCreate() {

@@ -9,6 +9,7 @@
 #include "match/boost_buttons.h"
 #include "match/match_table.h"
 #include "match/online_screens.h"
+#include "match/window/window_parts.h"
 #include "rules/player.h"
 #include "server/avatar_name.h"
 
@@ -65,12 +66,7 @@ Color AvatarDiscColour(const std::string& avatar) {
 }
 
 SceneObject& OnlineMatchView::Widget(SceneObject& parent, const std::string& name, Vec2 at, Vec2 size) {
-  SceneObject& go = engine().CreateObject(name, &parent);
-  LayoutRect& rt = go.rect();
-  rt.anchorFrom = rt.anchorTo = rt.pivot = {0, 0};
-  rt.offset = at;
-  rt.sizeAdjust = size;
-  return go;
+  return window_parts::Widget(engine(), parent, name, at, size);
 }
 
 Text* OnlineMatchView::AddText(SceneObject& parent, const std::string& name, Vec2 at, Vec2 size, float fontSize) {
@@ -82,27 +78,15 @@ Text* OnlineMatchView::AddText(SceneObject& parent, const std::string& name, Vec
 
 SceneObject* OnlineMatchView::AddButton(SceneObject& parent, const std::string& name, Vec2 at, Vec2 size,
                                         const std::string& label, std::function<void()> onClick) {
-  SceneObject& go = Widget(parent, name, at, size);
-  Image& img = go.Add<Image>();
-  img.sprite = "rounded";
-  img.type = Image::Type::Sliced;
-  img.color = Color::Bytes(245, 184, 51);
-  go.Add<Button>().onClick.Listen(std::move(onClick));
-  Text* t = AddText(go, name + "Label", {0, 0}, size, size.y >= 56 ? 26.0f : 22.0f);
-  t->text = label;
-  t->bold = true;
-  t->color = Color::Bytes(25, 25, 25);
-  return &go;
+  return &window_parts::GoldButton(engine(), parent, name, at, size, label, size.y >= 56 ? 26.0f : 22.0f, std::move(onClick));
 }
 
 void OnlineMatchView::Show(SceneObject* o, bool on) {
-  if (o != nullptr && o->activeFlag() != on) o->SetActive(on);
+  window_parts::Show(o, on);
 }
 
 bool OnlineMatchView::TakesPressAt(const SceneObject* hit) const {
-  for (const SceneObject* o = hit; o != nullptr; o = o->parent())
-    if (o == canvas_) return true;
-  return false;
+  return window_parts::IsUnder(hit, canvas_);
 }
 
 void OnlineMatchView::OnCreate() {
