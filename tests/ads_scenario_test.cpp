@@ -29,7 +29,7 @@
 #include "services/bbundle_manager.h"
 #include "services/device_clock.h"
 #include "shop/timed_gifts.h"
-#include "tests/loopback_game_server.h"
+#include "tests/headless_scenario.h"
 
 namespace pool {
 namespace {
@@ -38,56 +38,32 @@ namespace {
 constexpr int64_t kStart = 1798452000LL * kMicrosPerSecond;
 constexpr int64_t kDay = 86400LL * kMicrosPerSecond;
 
-class AdsScenario : public ::testing::Test {
+class AdsScenario : public HeadlessScenario {
  protected:
   void SetUp() override {
-    server_ = std::make_unique<LoopbackGameServer>(
-        LoopbackServerOptions{.masterKey = "ADSKEY1234567", .folderPrefix = "pool_ads_"});
-    config_ = server_->WriteGameConfig();
+    StartServer({.masterKey = "ADSKEY1234567", .folderPrefix = "pool_ads_"});
     Boot();
+    if (HasFatalFailure()) return;
     Press("PlayAsGuest");
-    ASSERT_TRUE(RunUntil([&] { return GameManager::statics(engine()).loggedIn; }));
+    ASSERT_TRUE(RunUntil([&] { return LoggedIn(); }));
     id_ = info().myProfile.user_id;
   }
+  /// The game on a device clock of its own (kStart, plus `jump_`, plus engine time), in English.
   void Boot() {
-    engine_ = std::make_unique<Engine>(GameEngineOptions(config_));
-    DeviceClock& clock = engine_->Context<DeviceClock>();
-    Engine* e = engine_.get();
-    clock.nowUtcMicros = [this, e] { return kStart + jump_ + e->clock().micros(); };
-    clock.utcOffsetSeconds = [](int64_t) { return 0; };
-    text::SetCurrentLanguage(engine_->prefs(), "English (United States)");
-    engine_->prefs().SetInt(std::string(DefaultValueForGame::prefs_tutorialShown), 1);
-    engine_->prefs().SetInt(std::string(DefaultValueForGame::prefs_OneBallTutorialShown), 1);
-    ASSERT_TRUE(BootIntoLobby(*engine_, config_));
-    ads().SetLoadSeconds(1.0);
-    ads().SetVideoSeconds(2.0);
-    Frames(2);
-    ASSERT_TRUE(RunUntil([&] { return Object("MMLogin") != nullptr; }));
+    HeadlessScenario::Boot(
+        [this](Engine& e) {
+          DeviceClock& clock = e.Context<DeviceClock>();
+          clock.nowUtcMicros = [this, &e] { return kStart + jump_ + e.clock().micros(); };
+          clock.utcOffsetSeconds = [](int64_t) { return 0; };
+          text::SetCurrentLanguage(e.prefs(), "English (United States)");
+        },
+        [this](Engine&) {
+          ads().SetLoadSeconds(1.0);
+          ads().SetVideoSeconds(2.0);
+        });
   }
-  void TearDown() override {
-    engine_.reset();
-    server_.reset();
-  }
-
-  Engine& engine() { return *engine_; }
-  GlobalInfo& info() { return engine().Context<GlobalInfo>(); }
   LocalAds& ads() { return *engine().Context<AdServices>().localAds; }
-  AccountServices& services() { return *engine().Context<AccountHub>().services; }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine().Step(0.02f);
-  }
-  bool RunUntil(const std::function<bool()>& done, int seconds = 10) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      services().Wait(1);
-      engine().Step(0.02f);
-    }
-    return true;
-  }
-  bool Settle() { return RunUntil([&] { return services().Settled(); }); }
-  SceneObject* Object(const std::string& name) { return engine().Find(name); }
-  bool Shown(const std::string& name) { return Object(name) != nullptr; }
+  /// A press without the shared fixture's checks: some presses here land on a locked button.
   void Press(const std::string& name) {
     SceneObject* o = Object(name);
     ASSERT_NE(o, nullptr) << name;
@@ -104,11 +80,7 @@ class AdsScenario : public ::testing::Test {
   }
   int32_t Limit() { return engine().prefs().GetInt(std::string(DefaultValueForGame::prefs_currentLimit), -1); }
 
-  std::unique_ptr<LoopbackGameServer> server_;
-  std::string config_;
-  std::unique_ptr<Engine> engine_;
   int64_t jump_ = 0;
-  int32_t id_ = 0;
 };
 
 TEST_F(AdsScenario, TheFifthCoinVideoOfADayLocksTheButtonAndTheNextDayUnlocksIt) {

@@ -27,79 +27,28 @@
 #include "services/bbundle.h"
 #include "services/bbundle_manager.h"
 #include "social/avatar_picture.h"
-#include "tests/loopback_game_server.h"
-#include "tests/window_click.h"
+#include "tests/window_scenario.h"
 
 namespace pool {
 namespace {
 
-class AdsWindow : public ::testing::Test {
+class AdsWindow : public WindowScenario {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no display (./test starts Xvfb)";
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    server_ = std::make_unique<LoopbackGameServer>(
-        LoopbackServerOptions{.masterKey = "ADSWINDOW123", .folderPrefix = "pool_ads_window_", .threads = 2});
-    const std::string config = server_->WriteGameConfig();
-    engine_ = std::make_unique<Engine>(GameEngineOptions(config));
-    engine_->log().SetSink([](LogLevel, const std::string&) {});
-    engine_->prefs().SetInt(std::string(DefaultValueForGame::prefs_tutorialShown), 1);
-    engine_->prefs().SetInt(std::string(DefaultValueForGame::prefs_OneBallTutorialShown), 1);
-    app_ = std::make_unique<WindowApp>(*engine_);
-    WindowOptions options;
-    options.width = 1280;
-    options.height = 720;
-    ASSERT_TRUE(app_->Open(options));
-    UseOnlyTestPointer();
-    KeepGlDriverLoaded();
+    StartServer({.masterKey = "ADSWINDOW123", .folderPrefix = "pool_ads_window_", .threads = 2});
+    if (IsSkipped()) return;
+    OpenWindow(server_->WriteGameConfig());
+    if (HasFatalFailure()) return;
+    TutorialsBehind();
     app_->renderer()->SetTable(TableShapeOfGame());
     RegisterWindowMatchScene(*engine_, ShotSettings{}, {});
-    ASSERT_TRUE(BootIntoLobby(*engine_, config));
+    ASSERT_TRUE(BootIntoLobby(*engine_, config_));
     engine_->Context<AdServices>().localAds->SetVideoSeconds(2.0);
-    Frames(1);
-    ASSERT_TRUE(RunUntil([&] { return engine().Find("MMLogin") != nullptr; })) << "the login view never came";
-    Click("PlayAsGuest");
-    ASSERT_TRUE(RunUntil([&] { return GameManager::statics(engine()).loggedIn; }));
+    LogInAsGuest();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(Settle());
     Frames(60);  // the preloaded video is ready
   }
-  void TearDown() override {
-    app_.reset();
-    engine_.reset();
-    server_.reset();
-  }
-
-  Engine& engine() { return *engine_; }
-  GlobalInfo& info() { return engine().Context<GlobalInfo>(); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) app_->RunFrame(0.02f);
-  }
-  bool RunUntil(const std::function<bool()>& done) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      engine().Context<AccountHub>().services->Wait(2);
-      Frames(1);
-    }
-    return true;
-  }
-  bool Settle() { return RunUntil([&] { return engine().Context<AccountHub>().services->Settled(); }); }
-  Rect RectOf(SceneObject* o) {
-    EXPECT_NE(o, nullptr);
-    return o != nullptr ? CanvasRect(*o) : Rect{};
-  }
-  void Click(const std::string& name) { ClickInWindow(*app_, RectOf(engine().Find(name)).center(), [this] { Frames(1); }); }
-  Bitmap Screen(const std::string& what) {
-    app_->Draw();
-    Bitmap picture = app_->ReadPixels();
-    if (const char* dir = std::getenv("POOL_SCREENSHOT_DIR"); dir != nullptr && *dir)
-      WritePng(std::string(dir) + "/ads_" + what + ".png", picture);
-    return picture;
-  }
-
-  std::unique_ptr<LoopbackGameServer> server_;
-  std::unique_ptr<Engine> engine_;
-  std::unique_ptr<WindowApp> app_;
 };
 
 TEST_F(AdsWindow, ARewardedVideoPlaysOverTheLobbyAndItsCoinsArrive) {

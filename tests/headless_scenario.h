@@ -28,13 +28,16 @@ class HeadlessScenario : public ::testing::Test {
     config_ = server_->WriteGameConfig();
   }
   /// An engine of the game's settings, the first-match tutorials behind the
-  /// player; `scenes` registers what the suite's screens load.
-  void Boot(const std::function<void(Engine&)>& scenes = {}) {
+  /// player; `before` sets what the suite needs before the boot (the scenes
+  /// its screens load, a clock), `booted` what it sets on the booted game
+  /// before its first frame.
+  void Boot(const std::function<void(Engine&)>& before = {}, const std::function<void(Engine&)>& booted = {}) {
     engine_ = std::make_unique<Engine>(GameEngineOptions(config_));
-    if (scenes) scenes(*engine_);
+    if (before) before(*engine_);
     engine_->prefs().SetInt(std::string(DefaultValueForGame::prefs_tutorialShown), 1);
     engine_->prefs().SetInt(std::string(DefaultValueForGame::prefs_OneBallTutorialShown), 1);
     ASSERT_TRUE(BootIntoLobby(*engine_, config_));
+    if (booted) booted(*engine_);
     // The lobby's first frame tries the silent sign-in; the login view comes back when it fails.
     Frames(2);
     ASSERT_TRUE(RunUntil([&] { return Shown("MMLogin"); }));

@@ -24,78 +24,41 @@
 #include "match/room_manager.h"
 #include "rules/player.h"
 #include "social/tournament.h"
-#include "tests/loopback_game_server.h"
 #include "tests/roomserver_process.h"
-#include "tests/window_click.h"
+#include "tests/window_scenario.h"
 
 namespace pool {
 namespace {
 
-class TournamentWindow : public ::testing::Test {
+class TournamentWindow : public WindowScenario {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no display (./test starts Xvfb)";
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    server_ = std::make_unique<LoopbackGameServer>(
-        LoopbackServerOptions{.masterKey = "CHARTKEY77", .folderPrefix = "pool_chartwin_", .threads = 2});
+    StartServer({.masterKey = "CHARTKEY77", .folderPrefix = "pool_chartwin_", .threads = 2});
+    if (IsSkipped()) return;
+    // The bracket's room messages come on their own clock: a short pause a frame, longer waits.
+    pause_ = std::chrono::microseconds(200);
+    waitSeconds_ = 20;
     rooms_ = std::make_unique<testing::RoomserverProcess>();
     std::stringstream base;
     base << std::ifstream(server_->WriteGameConfig()).rdbuf();
     const std::string config = (server_->dir / "window.conf").string();
     std::ofstream(config) << base.str() << "room_host = 127.0.0.1\nroom_port = " << rooms_->port() << "\n";
-    engine_ = std::make_unique<Engine>(GameEngineOptions(config));
-    engine_->log().SetSink([](LogLevel, const std::string&) {});
-    app_ = std::make_unique<WindowApp>(*engine_);
-    WindowOptions options;
-    options.width = 1280;
-    options.height = 720;
-    ASSERT_TRUE(app_->Open(options));
-    UseOnlyTestPointer();
-    KeepGlDriverLoaded();
-    engine_->prefs().SetInt(std::string(DefaultValueForGame::prefs_tutorialShown), 1);
-    engine_->prefs().SetInt(std::string(DefaultValueForGame::prefs_OneBallTutorialShown), 1);
+    OpenWindow(config);
+    if (HasFatalFailure()) return;
+    TutorialsBehind();
     RegisterMatchScene(*engine_, ShotSettings{});
-    ASSERT_TRUE(BootIntoLobby(*engine_, config));
+    ASSERT_TRUE(BootIntoLobby(*engine_, config_));
     Frames(2);
   }
   void TearDown() override {
     app_.reset();
     engine_.reset();
     rooms_.reset();
-    server_.reset();
+    WindowScenario::TearDown();
   }
-  Engine& engine() { return *engine_; }
   Tournament& t() { return engine().Context<Tournament>(); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) app_->RunFrame(0.02f);
-  }
-  bool RunUntil(const std::function<bool()>& done, int seconds = 20) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-      Frames(1);
-    }
-    return true;
-  }
-  Vec2 CenterOf(const std::string& name) {
-    SceneObject* o = engine().Find(name);
-    EXPECT_NE(o, nullptr) << name << " is not shown";
-    return o != nullptr ? CanvasRect(*o).center() : Vec2{-1, -1};
-  }
-  void Click(const std::string& name) {
-    ClickInWindow(*app_, CenterOf(name), [this] { Frames(1); });
-  }
-  Rgba At(Vec2 layout) {
-    app_->Draw();
-    Bitmap picture = app_->ReadPixels();
-    return PixelAtLayout(*app_, picture, layout);
-  }
 
-  std::unique_ptr<LoopbackGameServer> server_;
   std::unique_ptr<testing::RoomserverProcess> rooms_;
-  std::unique_ptr<Engine> engine_;
-  std::unique_ptr<WindowApp> app_;
 };
 
 TEST_F(TournamentWindow, AGuestEntersTheFirstCupSeesTheChartFillAndTheChampion) {

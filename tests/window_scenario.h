@@ -83,9 +83,11 @@ class WindowScenario : public ::testing::Test {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) app_->RunFrame(0.02f);
   }
-  /// Frames in real time until `done`, at most `seconds`; between frames the
-  /// account services' transfers get up to 2 ms (or the suite's own pause).
-  bool RunUntil(const std::function<bool()>& done, int seconds = 10) {
+  /// Frames in real time until `done`, at most `seconds` (the suite's
+  /// `waitSeconds_` when not given); between frames the account services'
+  /// transfers get up to 2 ms (or the suite's own pause).
+  bool RunUntil(const std::function<bool()>& done, int seconds = -1) {
+    if (seconds < 0) seconds = waitSeconds_;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (!done()) {
       if (std::chrono::steady_clock::now() > until) return false;
@@ -144,6 +146,8 @@ class WindowScenario : public ::testing::Test {
   std::string config_;
   /// Between frames of RunUntil: zero waits on the account services instead.
   std::chrono::microseconds pause_{0};
+  /// The longest wait of RunUntil.
+  int waitSeconds_ = 10;
 
  private:
   std::string screenshotPrefix_;
